@@ -1,0 +1,72 @@
+# Shared compiler settings for every target of the program.
+add_library(tavo_settings INTERFACE)
+target_compile_features(tavo_settings INTERFACE cxx_std_20)
+target_compile_options(tavo_settings INTERFACE -Wall -Wextra -Werror)
+target_include_directories(tavo_settings INTERFACE ${PROJECT_SOURCE_DIR}/src)
+if(TAVO_SANITIZE)
+  target_compile_options(tavo_settings INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(tavo_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Adds every direct subfolder of DIR (sorted by name) that has a CMakeLists.txt.
+function(tavo_add_subdirectories dir)
+  file(GLOB children RELATIVE ${PROJECT_SOURCE_DIR}/${dir} ${PROJECT_SOURCE_DIR}/${dir}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt)
+      add_subdirectory(${PROJECT_SOURCE_DIR}/${dir}/${child} ${PROJECT_BINARY_DIR}/${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+# tavo_add_library(NAME SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+# A static library of the program; dependencies are private unless named public.
+function(tavo_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC tavo_settings ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# tavo_add_test(NAME SOURCES ... [DEPS ...] [GUI])
+# One GoogleTest program registered with CTest; GUI tests run on the offscreen platform.
+function(tavo_add_test name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE tavo_settings tavo_testsupport ${ARG_DEPS}
+    GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    TAVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TAVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  if(ARG_GUI)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+endfunction()
+
+# tavo_add_benchmark(NAME SOURCES ... [DEPS ...])
+# A Google Benchmark program; it is built but not run by the tests.
+function(tavo_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE tavo_settings ${ARG_DEPS} benchmark::benchmark)
+endfunction()
+
+# tavo_add_fuzz(NAME SOURCES ... [DEPS ...])
+# The sources define LLVMFuzzerTestOneInput. With TAVO_FUZZ and clang a libFuzzer
+# program NAME is built; always a replay program NAME_replay is built that feeds
+# every file of fuzz/corpus/NAME to the target, and CTest runs it.
+function(tavo_add_fuzz name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/FuzzReplayMain.cpp)
+  target_link_libraries(${name}_replay PRIVATE tavo_settings ${ARG_DEPS})
+  add_test(NAME ${name}_replay COMMAND ${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+  set_tests_properties(${name}_replay PROPERTIES TIMEOUT 600)
+  if(TAVO_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE tavo_settings ${ARG_DEPS})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  endif()
+endfunction()

@@ -1,0 +1,40 @@
+#include "tech/MiscUtils/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+TEST(CodePage, EveryByteRoundTripsThroughUnicodeAndUtf8) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(UnicodeToAnsi(AnsiToUnicode(all)), all);
+  EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(all)), all);
+}
+
+TEST(CodePage, RussianLettersMapToTheirCodes) {
+  const AnsiString text = Ansi("Ёж Щука №");
+  EXPECT_EQ(text, "\xA8\xE6 \xD9\xF3\xEA\xE0 \xB9");
+  EXPECT_EQ(AnsiToUtf8(text), "Ёж Щука №");
+}
+
+TEST(CodePage, CharactersOutsideTheCodePageFail) {
+  EXPECT_TAVO_ERROR(UnicodeToAnsi(u"a\u4E2D"), "Can't convert character with code 20013 from Unicode.");
+  EXPECT_TAVO_ERROR(Utf8ToAnsi("\xE4\xB8\xAD"), "Can't convert character with code 20013 from Unicode.");
+  EXPECT_TAVO_ERROR(Utf8ToAnsi("\xC3"), "Can't convert text from Unicode.");
+  EXPECT_TAVO_ERROR(Utf8ToAnsi("\xC0\x80"), "Can't convert text from Unicode.");
+  EXPECT_PROGRAMMING_ERROR(Ansi("中"));
+}
+
+TEST(CodePage, CaseFoldsCyrillic) {
+  EXPECT_EQ(AnsiUpperCase(Ansi("ёжик abc і ў")), Ansi("ЁЖИК ABC І Ў"));
+  EXPECT_EQ(AnsiLowerCase(Ansi("ЁЖИК ABC")), Ansi("ёжик abc"));
+  EXPECT_EQ(AnsiCompareText(Ansi("Ёлка"), Ansi("ёЛКА")), 0);
+  EXPECT_LT(AnsiCompareText("abc", "abd"), 0);
+  EXPECT_GT(AnsiCompareText("abcd", "ABC"), 0);
+}
+
+TEST(CodePage, Utf16SurrogatesAreChecked) {
+  EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("a\xF0\x9F\x98\x80")), "a\xF0\x9F\x98\x80");
+  std::u16string lone(1, char16_t(0xD800));
+  EXPECT_TAVO_ERROR(Utf16ToUtf8(lone), "Can't convert text from Unicode.");
+}

@@ -1,0 +1,124 @@
+#include "tech/MiscUtils/VersionedObject.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+namespace {
+
+struct CountingListener : IChangeListener {
+  int count = 0;
+  TSolidInterfacedObject* last = nullptr;
+  void ObjectChanged(TSolidInterfacedObject* subject) override {
+    ++count;
+    last = subject;
+  }
+};
+
+// An object with a second aspect, like a section that tracks its structure apart.
+struct TwoAspects : TVersionedObjectEx {
+  TAspectController structure{this};
+};
+
+// A parent that forwards its child's changes, as model containers do.
+struct Parent : TVersionedObjectEx, IChangeListener {
+  void ObjectChanged(TSolidInterfacedObject*) override { Changed(); }
+};
+
+}  // namespace
+
+TEST(VersionedObject, ChangesOutsideABracketNotifyAtOnce) {
+  TVersionedObjectEx object;
+  CountingListener listener;
+  object.AddListener(&listener);
+  EXPECT_EQ(object.Version(), 1u);
+  object.Changed();
+  object.Changed();
+  object.Changed();
+  EXPECT_EQ(object.Version(), 4u);
+  EXPECT_EQ(listener.count, 3);
+  EXPECT_EQ(listener.last, &object);
+}
+
+TEST(VersionedObject, BracketsNotifyOnceAtTheOutermostEnd) {
+  TVersionedObjectEx object;
+  CountingListener listener;
+  object.AddListener(&listener);
+
+  object.BeginModify();
+  object.BeginModify();
+  object.Changed();
+  object.Changed();
+  object.EndModify();
+  EXPECT_EQ(listener.count, 0) << "an inner EndModify must not notify";
+  object.Changed();
+  EXPECT_TRUE(object.IsModifying());
+  object.EndModify();
+  EXPECT_EQ(object.Version(), 4u);
+  EXPECT_EQ(listener.count, 1);
+  EXPECT_FALSE(object.IsModifying());
+
+  object.BeginModify();
+  object.EndModify();
+  EXPECT_EQ(listener.count, 1) << "a bracket without a change stays silent";
+}
+
+TEST(VersionedObject, OnlyTheChangedAspectNotifies) {
+  TwoAspects object;
+  CountingListener main, structure;
+  object.AddListener(&main);
+  object.structure.AddListener(&structure);
+  object.BeginModify();
+  object.structure.Changed();
+  object.EndModify();
+  EXPECT_EQ(main.count, 0);
+  EXPECT_EQ(structure.count, 1);
+  EXPECT_EQ(structure.last, &object);
+}
+
+TEST(VersionedObject, DuplicateListenersAndRemoval) {
+  TVersionedObjectEx object;
+  CountingListener listener;
+  object.AddListener(&listener);
+  object.AddListener(&listener);
+  object.Changed();
+  EXPECT_EQ(listener.count, 2);
+  object.RemoveListener(&listener);
+  EXPECT_EQ(object.ListenerCount(), 1);
+  object.Changed();
+  EXPECT_EQ(listener.count, 3);
+  object.RemoveListener(&listener);
+  object.RemoveListener(&listener);  // absent: nothing happens
+  EXPECT_EQ(object.ListenerCount(), 0);
+}
+
+TEST(VersionedObject, EndModifyWithoutBracketIsAProgrammingError) {
+  TVersionedObjectEx object;
+  try {
+    object.EndModify();
+    FAIL() << "expected a programming error";
+  } catch (const EProgrammingError& e) {
+    EXPECT_EQ(e.Message(), "EndModify: ModifyLockCount is already 0.");
+    EXPECT_NE(e.File().find("VersionedObject"), std::string::npos);
+  }
+  EXPECT_EQ(object.ModifyLockCount(), 0);
+}
+
+TEST(VersionedObject, ChangesClimbThroughParentsAndGuardClosesOnError) {
+  TVersionedObjectEx child;
+  Parent parent;
+  CountingListener top;
+  child.AddListener(&parent);
+  parent.AddListener(&top);
+  child.Changed();
+  EXPECT_EQ(top.count, 1);
+
+  try {
+    TModifyGuard guard(child);
+    child.Changed();
+    throw ETavoError("boom");
+  } catch (const ETavoError&) {
+  }
+  EXPECT_FALSE(child.IsModifying());
+  EXPECT_EQ(top.count, 2) << "the bracket closed by the guard still notifies";
+}
