@@ -46,8 +46,10 @@ AnsiString DiskSpace() {
     struct statvfs fs {};
     if (statvfs(path, &fs) != 0)
       continue;
-    text += Decimal(uint64_t(fs.f_bavail) * fs.f_frsize) + "/" +
-            Decimal(uint64_t(fs.f_blocks) * fs.f_frsize) + ".";
+    text += Decimal(uint64_t(fs.f_bavail) * fs.f_frsize);
+    text += '/';
+    text += Decimal(uint64_t(fs.f_blocks) * fs.f_frsize);
+    text += '.';
   }
   return text;
 }
@@ -91,8 +93,16 @@ AnsiString NewGuid() {
   }
   bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
   bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
-  return "{" + Hex(bytes, 4) + "-" + Hex(bytes + 4, 2) + "-" + Hex(bytes + 6, 2) + "-" +
-         Hex(bytes + 8, 2) + "-" + Hex(bytes + 10, 6) + "}";
+  AnsiString text = "{";
+  size_t at = 0;
+  for (const size_t group : {4u, 2u, 2u, 2u, 6u}) {
+    if (at > 0)
+      text += '-';
+    text += Hex(bytes + at, group);
+    at += group;
+  }
+  text += '}';
+  return text;
 }
 
 // The local date and time as a number of days since 30 December 1899, with
