@@ -1,0 +1,155 @@
+#include "tech/ClassReg/ClassRegistry.h"
+
+#include "tech/ClassReg/ClassInfoLoader.h"
+#include "tech/MiscUtils/Format.h"
+
+bool TClassRef::InheritsFrom(const TClassRef& base) const {
+  for (const TClassRef* c = this; c; c = c->Parent())
+    if (c->Type() == base.Type())
+      return true;
+  return false;
+}
+
+void TClassRegistry::RegisterClass(const TClassRef& classRef) {
+  RegisterClass(classRef, ProgramResources());
+}
+
+void TClassRegistry::RegisterClass(const TClassRef& classRef, const TResourceModule& module) {
+  std::lock_guard guard(lock_);
+  AnsiString name = RegistryName(classRef);
+  if (IndexOfLocked(name) >= 0)
+    throw ETavoError(Format("Class \"%s\" already registered.", {name}));
+  items_.push_back(
+      std::make_unique<TClassRegistryItem>(LoadClassDescriptor(name, module), classRef));
+}
+
+void TClassRegistry::RegisterClasses(
+    std::initializer_list<std::reference_wrapper<const TClassRef>> classes) {
+  RegisterClasses(classes, ProgramResources());
+}
+
+void TClassRegistry::RegisterClasses(
+    std::initializer_list<std::reference_wrapper<const TClassRef>> classes,
+    const TResourceModule& module) {
+  std::lock_guard guard(lock_);
+  for (const TClassRef& classRef : classes)
+    RegisterClass(classRef, module);
+}
+
+int TClassRegistry::Count() const {
+  std::lock_guard guard(lock_);
+  return static_cast<int>(items_.size());
+}
+
+const TClassRegistryItem& TClassRegistry::Item(int index) const {
+  std::lock_guard guard(lock_);
+  TV_ASSERT(index >= 0 && index < static_cast<int>(items_.size()));
+  return *items_[index];
+}
+
+const TClassDescriptor& TClassRegistry::Items(int index) const {
+  return Item(index).Descriptor();
+}
+
+int TClassRegistry::IndexOfLocked(std::string_view registryName) const {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (SameName(items_[i]->Descriptor().Name(), registryName))
+      return static_cast<int>(i);
+  return -1;
+}
+
+int TClassRegistry::IndexOf(std::string_view registryName) const {
+  std::lock_guard guard(lock_);
+  return IndexOfLocked(registryName);
+}
+
+const TClassDescriptor* TClassRegistry::FindDescriptor(std::string_view registryName) const {
+  std::lock_guard guard(lock_);
+  int index = IndexOfLocked(registryName);
+  return index < 0 ? nullptr : &items_[index]->Descriptor();
+}
+
+const TClassDescriptor* TClassRegistry::FindDescriptor(const TClassRef& classRef) const {
+  return FindDescriptor(RegistryName(classRef));
+}
+
+const TClassDescriptor& TClassRegistry::GetDescriptor(std::string_view registryName) const {
+  const TClassDescriptor* descriptor = FindDescriptor(registryName);
+  if (!descriptor)
+    throw ETavoError(Format("Class \"%s\" not found.", {registryName}));
+  return *descriptor;
+}
+
+const TClassDescriptor& TClassRegistry::GetDescriptor(const TClassRef& classRef) const {
+  return GetDescriptor(RegistryName(classRef));
+}
+
+const TClassRef& TClassRegistry::GetClass(std::string_view registryName) const {
+  std::lock_guard guard(lock_);
+  int index = IndexOfLocked(registryName);
+  if (index < 0)
+    throw ETavoError(Format("Can't find class \"%s\".", {registryName}));
+  return items_[index]->ClassRef();
+}
+
+void TClassRegistry::ListCategory(std::string_view category, TClassDescriptorList& list) const {
+  std::lock_guard guard(lock_);
+  for (const auto& item : items_)
+    if (item->Descriptor().FindCategory(category))
+      list.push_back(&item->Descriptor());
+}
+
+const TClassRef* TClassRegistry::FindClassOfType(std::type_index type) const {
+  std::lock_guard guard(lock_);
+  for (const auto& item : items_)
+    if (item->ClassRef().Type() == type)
+      return &item->ClassRef();
+  return nullptr;
+}
+
+const TClassRef* TClassRegistry::FindClassOf(const TSolidInterfacedObject& object) const {
+  return FindClassOfType(typeid(object));
+}
+
+TClassRegistry& ClassRegistry() {
+  static TClassRegistry registry;
+  return registry;
+}
+
+AnsiString RegistryName(std::string_view className) {
+  if (className.empty() || (className.front() != 'T' && className.front() != 't'))
+    throw ETavoError(Format("The first character of the name \"%s\" must be \"T\".", {className}));
+  return AnsiString(className.substr(1));
+}
+
+AnsiString RegistryName(const TClassRef& classRef) {
+  return RegistryName(classRef.ClassName());
+}
+
+AnsiString ObjectRegistryName(const TSolidInterfacedObject& object) {
+  const TClassRef* classRef = ClassRegistry().FindClassOf(object);
+  if (!classRef)
+    TV_PROGRAMMING_ERROR(
+        Format("Object of unregistered class %s.", {std::string_view(typeid(object).name())}));
+  return RegistryName(*classRef);
+}
+
+const TClassRef* CheckClass(const TClassRef* classRef, const TClassRef& base) {
+  if (classRef && !classRef->InheritsFrom(base))
+    throw ETavoError(Format("Can't convert class \"%s\" to \"%s\".",
+                            {RegistryName(*classRef), RegistryName(base)}));
+  return classRef;
+}
+
+std::unique_ptr<TSolidInterfacedObject> CreateRegisteredObject(const TClassRegistry& registry,
+                                                               const TClassRef& base,
+                                                               std::string_view registryName) {
+  const TClassRef& classRef = registry.GetClass(registryName);
+  CheckClass(&classRef, base);
+  return classRef.Create();
+}
+
+std::unique_ptr<TSolidInterfacedObject> CreateRegisteredObject(const TClassRef& base,
+                                                               std::string_view registryName) {
+  return CreateRegisteredObject(ClassRegistry(), base, registryName);
+}
