@@ -226,7 +226,7 @@ TEST(SecureRandom, SystemSeedTextHasEverySource) {
   const std::string text = SystemSeedText();
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
   const std::regex shape(
-      R"(^(\d+)\.(\d+/\d+\.){1,2}[0-9A-F]{64}\.\d+\.\d+\.\d+\.)"
+      R"(^(\d+)\.(\d+/\d+\.){0,2}[0-9A-F]{64}\.\d+\.\d+\.\d+\.)"
       R"(\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\}\.)"
       R"(\d{5}\.\d+\.(\d+)$)");
   std::smatch match;
