@@ -1,0 +1,45 @@
+#pragma once
+// A stream over an open file of the system (a POSIX file descriptor it owns).
+#include <filesystem>
+
+#include "tech/MiscUtils/Stream.h"
+
+enum class FileOpenMode {
+  Read,       // an existing file, read only
+  ReadWrite,  // an existing file, read and write
+  Create,     // created, or truncated when it exists; read and write
+};
+
+class TFileStream : public TStream {
+ public:
+  // Fails with "Can't open file \"%s\": error %d." or, for Create,
+  // "Can't create file \"%s\": error %d." (the name, the system error code).
+  TFileStream(const std::filesystem::path& name, FileOpenMode mode);
+  // Takes ownership of an open descriptor.
+  TFileStream(int fd, std::filesystem::path name);
+  ~TFileStream() override;
+  TFileStream(const TFileStream&) = delete;
+  TFileStream& operator=(const TFileStream&) = delete;
+
+  // Failures of the system raise "Stream read error" / "Stream write error".
+  int32_t Read(void* buffer, int32_t count) override;
+  int32_t Write(const void* buffer, int32_t count) override;
+  int64_t Seek(int64_t offset, SeekOrigin origin) override;
+  int64_t Size() override;
+  void SetSize(int64_t newSize) override;
+
+  // Writes the file's data through to the disk.
+  void Sync();
+  // Closes the file; a failure (a late write error) raises "Stream write error".
+  // Closing twice does nothing.
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  int Handle() const { return fd_; }
+  const std::filesystem::path& FileName() const { return name_; }
+
+ private:
+  int Fd() const;
+
+  int fd_ = -1;
+  std::filesystem::path name_;
+};
