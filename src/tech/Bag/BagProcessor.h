@@ -1,0 +1,47 @@
+#pragma once
+// The common part of the Bag writer and reader: one object data block on a
+// stream shared with the blocks around it.
+//
+// A nested writer or reader works at the same stream position as its parent, so
+// the parent must not go on while a child is open. Each processor knows its open
+// child and refuses work until the child is committed or destroyed; the link is
+// cut from both sides, so either may be destroyed first.
+#include <cstdint>
+
+#include "tech/MiscUtils/AnsiString.h"
+#include "tech/MiscUtils/Stream.h"
+
+class TBagProcessor {
+ public:
+  static constexpr uint8_t kStateOpen = 1;
+  static constexpr uint8_t kStateCommitted = 2;
+
+  TBagProcessor(const TBagProcessor&) = delete;
+  TBagProcessor& operator=(const TBagProcessor&) = delete;
+  virtual ~TBagProcessor();
+
+  TStream& Stream() const { return *stream_; }
+  // The registry name of the class whose data the block holds.
+  const AnsiString& ClassName() const { return className_; }
+  int State() const { return state_; }
+  // The stream position where the block's data starts.
+  int64_t DataStart() const { return dataStart_; }
+
+ protected:
+  explicit TBagProcessor(TStream& stream) : stream_(&stream) {}
+  // Links a freshly made nested processor to this one.
+  void AdoptChild(TBagProcessor& child);
+  // Cuts the link to the parent: the child is finished with the shared stream.
+  void ReleaseParent();
+  // A programming error while a nested processor is still open.
+  void CheckNoOpenChild() const;
+
+  TStream* stream_;
+  int64_t dataStart_ = 0;
+  AnsiString className_;
+  uint8_t state_ = 0;
+
+ private:
+  TBagProcessor* parent_ = nullptr;
+  TBagProcessor* child_ = nullptr;
+};

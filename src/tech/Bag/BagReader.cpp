@@ -1,0 +1,139 @@
+#include "tech/Bag/BagReader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "tech/Bag/BagEncoding.h"
+#include "tech/MiscUtils/Errors.h"
+#include "tech/MiscUtils/Format.h"
+#include "tech/MiscUtils/InputStream.h"
+
+using namespace bag_detail;
+
+TBagReader::TBagReader(TStream& stream, int64_t size) : TBagProcessor(stream) {
+  if (size < 0) TV_PROGRAMMING_ERROR(Format("BagReader: negative block size %d.", {size}));
+  // The header is read through a byte budget, so that it never reads past the
+  // bytes the block may occupy.
+  TInputStream input(stream, size);
+  char magic[4];
+  input.ReadBytes(magic, 4);
+  if (std::memcmp(magic, kBlockMagic, 4) != 0) throw ETavoError("Incorrect object data block.");
+  className_ = input.ReadString();
+  totalSize_ = input.ReadInt32();
+  if (totalSize_ < 4)
+    throw ETavoError(
+        Format("Read error: bad total size %d (less than %d).", {totalSize_, 4}));
+  if (totalSize_ > input.Left())
+    throw ETavoError(Format("Read error: bad total size %d (greater than %d).",
+                            {totalSize_, input.Left()}));
+  dataSize_ = input.ReadInt32();
+  if (dataSize_ < 0 || dataSize_ > totalSize_ - 4)
+    throw ETavoError(Format("Read error: data size %d is out of range 0...%d.",
+                            {dataSize_, totalSize_ - 4}));
+  dataStart_ = stream.Position();
+  state_ = kStateOpen;
+}
+
+TBagReader::~TBagReader() = default;
+
+int32_t TBagReader::Remaining() const {
+  // The stream position is the one truth shared with nested readers: after a
+  // nested block the parent simply stands behind it.
+  const int64_t consumed = stream_->Position() - dataStart_;
+  return static_cast<int32_t>(std::clamp<int64_t>(dataSize_ - consumed, 0, dataSize_));
+}
+
+void TBagReader::CheckReadable() const {
+  if (state_ != kStateOpen)
+    TV_PROGRAMMING_ERROR(Format("BagReader: reading in state %d.", {int(state_)}));
+  CheckNoOpenChild();
+}
+
+void TBagReader::Need(int64_t count) const {
+  const int32_t remaining = Remaining();
+  if (count > remaining)
+    throw ETavoError(
+        Format("Insufficient data when reading \"%s\": %d byte(s) needed, %d available.",
+               {className_, count, remaining}));
+}
+
+uint64_t TBagReader::ReadFixed(int size) {
+  CheckReadable();
+  Need(size);
+  uint8_t bytes[8];
+  stream_->ReadBuffer(bytes, size);
+  return GetLE(bytes, size);
+}
+
+int32_t TBagReader::ReadLength() { return static_cast<int32_t>(ReadFixed(4)); }
+
+uint16_t TBagReader::ReadVersion() { return static_cast<uint16_t>(ReadFixed(2)); }
+int32_t TBagReader::ReadInteger() { return static_cast<int32_t>(ReadFixed(4)); }
+uint32_t TBagReader::ReadCardinal() { return static_cast<uint32_t>(ReadFixed(4)); }
+uint8_t TBagReader::ReadByte() { return static_cast<uint8_t>(ReadFixed(1)); }
+uint16_t TBagReader::ReadWord() { return static_cast<uint16_t>(ReadFixed(2)); }
+bool TBagReader::ReadBoolean() { return ReadFixed(1) != 0; }
+int64_t TBagReader::ReadInt64() { return static_cast<int64_t>(ReadFixed(8)); }
+double TBagReader::ReadDouble() { return std::bit_cast<double>(ReadFixed(8)); }
+float TBagReader::ReadSingle() { return std::bit_cast<float>(static_cast<uint32_t>(ReadFixed(4))); }
+int64_t TBagReader::ReadOID() { return static_cast<int64_t>(ReadFixed(8)); }
+int64_t TBagReader::ReadSID() { return static_cast<int64_t>(ReadFixed(8)); }
+double TBagReader::ReadDateTime() { return std::bit_cast<double>(ReadFixed(8)); }
+
+AnsiString TBagReader::ReadString() {
+  const int32_t length = ReadLength();
+  if (length < 0) throw ETavoError(Format("Invalid string size: %d.", {length}));
+  Need(length);
+  AnsiString s(static_cast<size_t>(length), '\0');
+  stream_->ReadBuffer(s.data(), length);
+  return s;
+}
+
+void TBagReader::ReadStrings(AnsiStringList& list) {
+  list.clear();
+  try {
+    const int32_t count = ReadLength();
+    if (count < 0) throw ETavoError(Format("Invalid string count: %d.", {count}));
+    // Every string takes at least its length field: a count the data cannot
+    // hold fails at once instead of after reading what is there.
+    Need(int64_t(count) * 4);
+    for (int32_t i = 0; i < count; ++i) list.push_back(ReadString());
+  } catch (...) {
+    list.clear();
+    throw;
+  }
+}
+
+void TBagReader::ReadBinary(TStream& target) {
+  const int32_t size = ReadLength();
+  if (size < 0) throw ETavoError(Format("Invalid binary block size: %d.", {size}));
+  Need(size);
+  target.Seek(0, SeekOrigin::End);
+  std::vector<char> buffer(static_cast<size_t>(std::min<int32_t>(size, 65536)));
+  for (int32_t left = size; left > 0;) {
+    const int32_t piece = std::min<int32_t>(left, static_cast<int32_t>(buffer.size()));
+    stream_->ReadBuffer(buffer.data(), piece);
+    target.WriteBuffer(buffer.data(), piece);
+    left -= piece;
+  }
+}
+
+std::unique_ptr<TBagReader> TBagReader::OpenObject() {
+  CheckReadable();
+  std::unique_ptr<TBagReader> child(new TBagReader(*stream_, Remaining()));
+  AdoptChild(*child);
+  return child;
+}
+
+void TBagReader::SkipObject() { OpenObject()->Commit(); }
+
+void TBagReader::Commit() {
+  if (state_ != kStateOpen)
+    throw ETavoError(Format("BagReader.Commit: Bad state %d.", {int(state_)}));
+  CheckNoOpenChild();
+  state_ = kStateCommitted;
+  stream_->SetPosition(dataStart_ + totalSize_ - 4);
+  ReleaseParent();
+}
