@@ -1,5 +1,8 @@
 #include "tech/ClassReg/ClassRegistry.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "tech/ClassReg/ClassInfoLoader.h"
 #include "tech/MiscUtils/Format.h"
 
@@ -109,6 +112,28 @@ const TClassRef* TClassRegistry::FindClassOfType(std::type_index type) const {
 
 const TClassRef* TClassRegistry::FindClassOf(const TSolidInterfacedObject& object) const {
   return FindClassOfType(typeid(object));
+}
+
+int64_t CategoryPriority(const TClassDescriptor& descriptor, std::string_view category) {
+  const AnsiString& text = descriptor.GetCategory(category).GetProperty("Priority").Value();
+  int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const char* begin = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
+  auto [ptr, ec] = std::from_chars(begin, end, value);
+  if (text.empty() || ec != std::errc() || ptr != end)
+    throw ETavoError(Format("'%s' is not a valid integer value.", {text}));
+  return value;
+}
+
+void SortByPriority(TClassDescriptorList& list, std::string_view category) {
+  std::vector<std::pair<int64_t, const TClassDescriptor*>> keyed;
+  keyed.reserve(list.size());
+  for (const TClassDescriptor* descriptor : list)
+    keyed.emplace_back(CategoryPriority(*descriptor, category), descriptor);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < list.size(); ++i)
+    list[i] = keyed[i].second;
 }
 
 TClassRegistry& ClassRegistry() {

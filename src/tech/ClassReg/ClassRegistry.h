@@ -21,6 +21,7 @@
 // Every operation holds the registry's re-entrant lock. The registry owns its
 // items and descriptors; pointers and references it hands out stay valid until
 // the registry is destroyed (the global one: at program exit).
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -93,6 +94,14 @@ private:
   mutable std::recursive_mutex lock_;
   std::vector<std::unique_ptr<TClassRegistryItem>> items_;
 };
+
+// The decimal "Priority" of the class in the category (a missing category or
+// property fails with the descriptor's message, other text with
+// "'%s' is not a valid integer value.").
+int64_t CategoryPriority(const TClassDescriptor& descriptor, std::string_view category);
+// Orders a list made by ListCategory by ascending priority; classes of equal
+// priority keep their order.
+void SortByPriority(TClassDescriptorList& list, std::string_view category);
 
 // The program's registry, made on first use and destroyed at exit.
 TClassRegistry& ClassRegistry();
