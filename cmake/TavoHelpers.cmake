@@ -55,8 +55,8 @@ endfunction()
 
 # tavo_add_fuzz(NAME SOURCES ... [DEPS ...])
 # The sources define LLVMFuzzerTestOneInput. With TAVO_FUZZ and clang a libFuzzer
-# program NAME is built; always a replay program NAME_replay is built that feeds
-# every file of fuzz/corpus/NAME to the target, and CTest runs it.
+# program NAME is built (target fuzz_NAME); always a replay program NAME_replay is
+# built that feeds every file of fuzz/corpus/NAME to the target, and CTest runs it.
 function(tavo_add_fuzz name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/FuzzReplayMain.cpp)
@@ -64,9 +64,12 @@ function(tavo_add_fuzz name)
   add_test(NAME ${name}_replay COMMAND ${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
   set_tests_properties(${name}_replay PROPERTIES TIMEOUT 600)
   if(TAVO_FUZZ)
-    add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE tavo_settings ${ARG_DEPS})
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    # The target is fuzz_NAME so that a fuzz target may share its name with the
+    # library it exercises (zip, paper); the program itself is still called NAME.
+    add_executable(fuzz_${name} ${ARG_SOURCES})
+    set_target_properties(fuzz_${name} PROPERTIES OUTPUT_NAME ${name})
+    target_link_libraries(fuzz_${name} PRIVATE tavo_settings ${ARG_DEPS})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   endif()
 endfunction()
