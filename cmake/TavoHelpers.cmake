@@ -8,6 +8,11 @@ if(TAVO_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(tavo_settings INTERFACE -fsanitize=address,undefined)
 endif()
+if(TAVO_FUZZ)
+  # Coverage for libFuzzer in every library, not only in the fuzz programs, so
+  # that the fuzzer sees the paths it takes inside the readers.
+  target_compile_options(tavo_settings INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # Adds every direct subfolder of DIR (sorted by name) that has a CMakeLists.txt.
 function(tavo_add_subdirectories dir)
