@@ -1,5 +1,6 @@
 #include "tech/MiscUtils/CodePage.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -97,6 +98,12 @@ std::u16string AnsiToUnicode(std::string_view text) {
 }
 
 AnsiString UnicodeToAnsi(std::u16string_view text) {
+  // A surrogate pair is one character that would come out as a single byte, so
+  // the converted text would be shorter: that case has its own message, and it
+  // is decided before any single unconvertible character is named.
+  for (size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+      FailTextFromUnicode();
   AnsiString out;
   out.reserve(text.size());
   const auto& back = UnicodeToCp1251();
@@ -120,21 +127,10 @@ std::string AnsiToUtf8(std::string_view text) {
 }
 
 AnsiString Utf8ToAnsi(std::string_view utf8) {
-  AnsiString out;
-  out.reserve(utf8.size());
-  const auto& back = UnicodeToCp1251();
-  size_t i = 0;
-  while (i < utf8.size()) {
-    uint32_t cp;
-    if (!DecodeUtf8(utf8, i, cp)) FailTextFromUnicode();
-    if (cp == 0) {
-      out += '\0';
-      continue;
-    }
-    if (cp > 0xFFFF || back[cp] == 0) FailFromUnicode(cp > 0xFFFF ? 0xD800 + ((cp - 0x10000) >> 10) : cp);
-    out += static_cast<char>(back[cp]);
-  }
-  return out;
+  // Plain ASCII, the common case, needs no table.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return AnsiString(utf8);
+  return UnicodeToAnsi(Utf8ToUtf16(utf8));
 }
 
 bool IsValidUtf8(std::string_view utf8) {

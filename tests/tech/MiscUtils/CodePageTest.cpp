@@ -38,3 +38,15 @@ TEST(CodePage, Utf16SurrogatesAreChecked) {
   std::u16string lone(1, char16_t(0xD800));
   EXPECT_TAVO_ERROR(Utf16ToUtf8(lone), "Can't convert text from Unicode.");
 }
+
+TEST(CodePage, CharactersBeyondTheBasicPlaneChangeTheLength) {
+  // A character outside the basic plane takes two UTF-16 units, so the text
+  // cannot keep its length; a lone surrogate is a single unconvertible unit.
+  const std::u16string pair = u"x\u00E4\U0001F600";
+  EXPECT_TAVO_ERROR(UnicodeToAnsi(pair), "Can't convert text from Unicode.");
+  EXPECT_TAVO_ERROR(Utf8ToAnsi("a\xF0\x9F\x98\x80"), "Can't convert text from Unicode.");
+  EXPECT_TAVO_ERROR(UnicodeToAnsi(std::u16string(u"a") + char16_t(0xDC00)),
+                    "Can't convert character with code 56320 from Unicode.");
+  EXPECT_TAVO_ERROR(UnicodeToAnsi(u"\u00E4"), "Can't convert character with code 228 from Unicode.");
+  EXPECT_EQ(UnicodeToAnsi(std::u16string(u"a\0b", 3)), std::string("a\0b", 3));
+}
