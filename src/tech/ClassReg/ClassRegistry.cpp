@@ -119,8 +119,10 @@ int64_t CategoryPriority(const TClassDescriptor& descriptor, std::string_view ca
   int64_t value = 0;
   const char* end = text.data() + text.size();
   const char* begin = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
+  // from_chars takes a "-" of its own, which must not follow a "+".
+  bool signAfterPlus = begin != text.data() && begin != end && *begin == '-';
   auto [ptr, ec] = std::from_chars(begin, end, value);
-  if (text.empty() || ec != std::errc() || ptr != end)
+  if (text.empty() || signAfterPlus || ec != std::errc() || ptr != end)
     throw ETavoError(Format("'%s' is not a valid integer value.", {text}));
   return value;
 }

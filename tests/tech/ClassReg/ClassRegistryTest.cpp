@@ -25,6 +25,10 @@ class TregLower : public TSolidInterfacedObject {};
 class XRegBadName : public TSolidInterfacedObject {};
 class TREGALPHA : public TSolidInterfacedObject {}; // same registry name as TRegAlpha, other case
 class TRegNoInfo : public TSolidInterfacedObject {};
+class TRegGlobal : public TRegAlpha {
+public:
+  int Kind() const override { return 3; }
+};
 class TRegNeedsArgs : public TSolidInterfacedObject {
 public:
   explicit TRegNeedsArgs(int) {}
@@ -41,6 +45,7 @@ TV_CLASS_REF(XRegBadName, TSolidInterfacedObject);
 TV_CLASS_REF(TREGALPHA, TSolidInterfacedObject);
 TV_CLASS_REF(TRegNoInfo, TSolidInterfacedObject);
 TV_CLASS_REF(TRegNeedsArgs, TSolidInterfacedObject);
+TV_CLASS_REF(TRegGlobal, TRegAlpha);
 
 namespace {
 
@@ -172,6 +177,33 @@ TEST_F(ClassRegistryTest, FindsTheClassOfAnObjectByItsExactType) {
   EXPECT_EQ(registry.FindClassOf(a), &ClassRefOf<TRegAlpha>());
   EXPECT_EQ(registry.FindClassOf(o), nullptr);
   EXPECT_EQ(registry.FindClassOfType(typeid(TRegBase)), nullptr);
+}
+
+// The program's registry, as modules use it from their start-up functions.
+TEST(ProgramRegistry, RegistersAndCreatesTypedObjects) {
+  {
+    // The class-info is copied at registration; the module may go away.
+    TResourceModule module;
+    module.Add("classinfo", "RegGlobal", "[catKind]\r\nTitle=Global\r\n");
+    ClassRegistry().RegisterClass(ClassRefOf<TRegGlobal>(), module);
+  }
+  EXPECT_EQ(&ClassRegistry(), &ClassRegistry());
+  EXPECT_EQ(ClassRegistry()
+                .GetDescriptor("REGGLOBAL")
+                .GetCategory("catKind")
+                .GetProperty("Title")
+                .Value(),
+            "Global");
+  std::unique_ptr<TRegBase> object = CreateRegisteredObject<TRegBase>("regglobal");
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->Kind(), 3);
+  EXPECT_EQ(ObjectRegistryName(*object), "RegGlobal");
+  EXPECT_TAVO_ERROR(CreateRegisteredObject<TRegBeta>("RegGlobal"),
+                    "Can't convert class \"RegGlobal\" to \"RegBeta\".");
+  EXPECT_TAVO_ERROR(CreateRegisteredObject<TRegBase>("RegUnknown"),
+                    "Can't find class \"RegUnknown\".");
+  TRegOther unregistered;
+  EXPECT_PROGRAMMING_ERROR(ObjectRegistryName(unregistered));
 }
 
 } // namespace
