@@ -272,13 +272,13 @@ const TShown kShown[] = {
      "Перемешивание вариантов ответов|Итог в процентахОценка"},
     {"profiles", "P2/tr[2]/td[2]/ul/li[1]/span", "concat(%/@class, ':', %)", "profileProperty:Все"},
 
-    // Mixed options: empty label filter, feedback without editing, results with
+    // Mixed options: a label filter without a count, feedback without editing, results with
     // nothing general and no per-question details.
     {"profiles", "P3/tr", "string(%/td[1])",
      "Параметры|Выбор вопросов|Процесс тестирования|Вид экрана тестируемого|Результаты|"
      "Подробности по вопросам|Подробности по разделам"},
     {"profiles", "P3/tr/td[2]", kText,
-     "Все с метками |Показывать текущий результат в процентах|"
+     "Все с метками тема* | easy|Показывать текущий результат в процентах|"
      "Строить диаграмму с учетом весов вопросов||Сумма набранных баллов"},
     {"profiles", "count(P3/tr[6]/td[2]/node())", nullptr, "0"},
 

@@ -34,12 +34,11 @@ TEST_P(PageValidity, ParsesAsHtmlWithoutComplaint) {
 }
 
 // Tidy's advice that is not about validity: tables without a summary (an
-// accessibility hint) and the empty elements the page writes on purpose (the
-// paragraph of a test without content, an empty label filter).
+// accessibility hint) and the empty paragraph of a test without content.
 bool HarmlessTidyWarning(const std::string& line) {
   return line.find("Warning: ") != std::string::npos &&
          (line.ends_with("<table> lacks \"summary\" attribute") ||
-          line.ends_with("trimming empty <p>") || line.ends_with("trimming empty <span>"));
+          line.ends_with("trimming empty <p>"));
 }
 
 TEST_P(PageValidity, TidyFindsNoErrors) {
