@@ -21,10 +21,10 @@
 namespace {
 
 struct TElementRule {
-  std::vector<std::string> Attributes;  // in order; a trailing "?" marks an optional one
-  std::vector<std::string> Children;    // in order, each kind at most once...
-  bool Repeats = false;                 // ...unless the children form a list
-  bool AnyOrder = false;                // paper content: texts, line feeds, pictures
+  std::vector<std::string> Attributes; // in order; a trailing "?" marks an optional one
+  std::vector<std::string> Children;   // in order, each kind at most once...
+  bool Repeats = false;                // ...unless the children form a list
+  bool AnyOrder = false;               // paper content: texts, line feeds, pictures
 };
 
 const std::map<std::string, TElementRule>& Rules() {
@@ -46,7 +46,8 @@ const std::map<std::string, TElementRule>& Rules() {
       {"labels", {{}, {"label"}, true}},
       {"label", {{"value"}, {}}},
       {"modifiers", {{}, {"modifier"}, true}},
-      {"modifier", {{"type", "newEvaluationModel?", "newWeight?"}, {"content", "applyTo", "script"}, true}},
+      {"modifier",
+       {{"type", "newEvaluationModel?", "newWeight?"}, {"content", "applyTo", "script"}, true}},
       {"applyTo", {{}, {"questionType"}, true}},
       {"questionType", {{"value"}, {}}},
       {"script", {{"line"}, {}}},
@@ -82,7 +83,8 @@ const std::map<std::string, TElementRule>& Rules() {
       {"sessionOptions",
        {{"durationMinutes", "editableAnswers", "browsableQuestions", "weightCues"}, {}}},
       {"instantFeedback", {{"answerCorrectness", "totalPercentCorrect"}, {}}},
-      {"testResults", {{"percentCorrect", "points", "mark"}, {"questionResults", "sectionResults"}}},
+      {"testResults",
+       {{"percentCorrect", "points", "mark"}, {"questionResults", "sectionResults"}}},
       {"questionResults", {{"percentCorrect", "points", "correctAnswer"}, {}}},
       {"sectionResults", {{"percentCorrect", "points", "questionCount", "questionList"}, {}}},
       {"markScale", {{}, {"marks"}}},
@@ -93,18 +95,19 @@ const std::map<std::string, TElementRule>& Rules() {
   return rules;
 }
 
-const char* const kPrologue =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-    "<?xml-stylesheet type=\"text/xsl\" href=\"styles/qz2html.xsl\"?>\n";
+const char* const kPrologue = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                              "<?xml-stylesheet type=\"text/xsl\" href=\"styles/qz2html.xsl\"?>\n";
 
 // The only references the writer produces.
 bool ValueEscaped(const std::string& v) {
-  if (v.find_first_of("<>'") != std::string::npos) return false;
+  if (v.find_first_of("<>'") != std::string::npos)
+    return false;
   for (size_t at = v.find('&'); at != std::string::npos; at = v.find('&', at + 1)) {
     bool known = false;
     for (const char* ref : {"&quot;", "&amp;", "&apos;", "&lt;", "&gt;"})
       known = known || v.compare(at, std::strlen(ref), ref) == 0;
-    if (!known) return false;
+    if (!known)
+      return false;
   }
   return true;
 }
@@ -112,7 +115,7 @@ bool ValueEscaped(const std::string& v) {
 struct TOpen {
   std::string Name;
   bool HasChild = false;
-  int LastChild = -1;  // index into the rule's children of the last child seen
+  int LastChild = -1; // index into the rule's children of the last child seen
   std::set<std::string> Seen;
 };
 
@@ -126,7 +129,8 @@ void CheckLayout(const std::string& doc, std::vector<std::string>& attributes) {
   size_t pos = std::strlen(kPrologue);
   for (int lineNo = 3; pos < doc.size(); ++lineNo) {
     size_t eol = doc.find('\n', pos);
-    if (eol == std::string::npos) eol = doc.size();
+    if (eol == std::string::npos)
+      eol = doc.size();
     const std::string line = doc.substr(pos, eol - pos);
     pos = eol + 1;
     SCOPED_TRACE("line " + std::to_string(lineNo) + ": " + line);
@@ -135,7 +139,8 @@ void CheckLayout(const std::string& doc, std::vector<std::string>& attributes) {
     ASSERT_EQ(line[i], '<');
     const size_t indent = i++;
     const bool endTag = line[i] == '/';
-    if (endTag) ++i;
+    if (endTag)
+      ++i;
     size_t nameEnd = line.find_first_of(" />", i);
     ASSERT_NE(nameEnd, std::string::npos);
     const std::string name = line.substr(i, nameEnd - i);
@@ -187,8 +192,10 @@ void CheckLayout(const std::string& doc, std::vector<std::string>& attributes) {
       for (; nextAllowed < allowed.size(); ++nextAllowed) {
         std::string want = allowed[nextAllowed];
         bool optional = want.ends_with("?");
-        if (optional) want.pop_back();
-        if (want == attr) break;
+        if (optional)
+          want.pop_back();
+        if (want == attr)
+          break;
         EXPECT_TRUE(optional) << name << " lacks " << want << " before " << attr;
       }
       EXPECT_LT(nextAllowed, allowed.size()) << name << "@" << attr << " unknown or out of order";
@@ -251,7 +258,8 @@ TEST_P(FixtureLayout, IsLaidOutAsTheWriterWritesIt) {
 std::vector<std::string> Fixtures() {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(FixturePath("")))
-    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+    if (entry.is_directory())
+      names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -268,12 +276,12 @@ TEST(FixtureLayout, NoticesLayoutSlips) {
     const char* From;
     const char* To;
   } slips[] = {
-      {"  <section title=\"\"/>", "   <section title=\"\"/>"},               // indentation
-      {"  <section title=\"\"/>", "  <section title=\"\"></section>"},       // childless end tag
-      {"<testInfo nextQuestionId=\"1\"/>", "<testInfo nextQuestionId=\"<\"/>"},  // escaping
-      {"<tavoTest version=\"2\" xmlns:xsi", "<tavoTest xmlns:xsi"},          // missing attribute
+      {"  <section title=\"\"/>", "   <section title=\"\"/>"},                  // indentation
+      {"  <section title=\"\"/>", "  <section title=\"\"></section>"},          // childless end tag
+      {"<testInfo nextQuestionId=\"1\"/>", "<testInfo nextQuestionId=\"<\"/>"}, // escaping
+      {"<tavoTest version=\"2\" xmlns:xsi", "<tavoTest xmlns:xsi"},             // missing attribute
       {"  <section title=\"\"/>\n  <testInfo nextQuestionId=\"1\"/>",
-       "  <testInfo nextQuestionId=\"1\"/>\n  <section title=\"\"/>"},       // child order
+       "  <testInfo nextQuestionId=\"1\"/>\n  <section title=\"\"/>"}, // child order
   };
   for (const TSlip& slip : slips) {
     std::string bad = good;
@@ -290,4 +298,4 @@ TEST(FixtureLayout, NoticesLayoutSlips) {
   }
 }
 
-}  // namespace
+} // namespace

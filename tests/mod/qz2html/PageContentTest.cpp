@@ -61,13 +61,15 @@ std::string Eval(const std::string& page, const std::string& expr) {
 std::string Shown(const TShown& c) {
   const std::string& page = RenderedPage(c.Page);
   std::string expr = Expand(c.Expr);
-  if (!c.Each) return Eval(page, expr);
+  if (!c.Each)
+    return Eval(page, expr);
   int count = std::stoi(Eval(page, "count(" + expr + ")"));
   std::string joined;
   for (int i = 1; i <= count; ++i) {
     std::string node = "(" + expr + ")[" + std::to_string(i) + "]";
     std::string each = Expand(c.Each);
-    for (size_t at; (at = each.find('%')) != std::string::npos;) each.replace(at, 1, node);
+    for (size_t at; (at = each.find('%')) != std::string::npos;)
+      each.replace(at, 1, node);
     joined += (i > 1 ? "|" : "") + Eval(page, each);
   }
   return joined;
@@ -133,8 +135,7 @@ const TShown kShown[] = {
     {"kinds", "count(Q2/following-sibling::*[1]/br)", nullptr, "1"},
     {"kinds", "Q6/following-sibling::*[1]/node()", "name(%)", "|img|br|img|"},
     {"kinds", "string(Q7/following-sibling::*[1])", nullptr, NBSP},
-    {"kinds", "string(Q8/following-sibling::*[1])", nullptr,
-     "Что выведет <b>x</b> & \"y\" 'z'?"},
+    {"kinds", "string(Q8/following-sibling::*[1])", nullptr, "Что выведет <b>x</b> & \"y\" 'z'?"},
     {"kinds", "count(//b)", nullptr, "0"},
 
     // Choice options, marked correct or incorrect.
@@ -154,7 +155,8 @@ const TShown kShown[] = {
     // Pairs and sequences, their distractors continuing the same table.
     {"kinds", "Q3/following-sibling::*[2]/tr", "concat(%/td[1], '~', %/td[2])",
      "x + 1 = 2~1|2x = 6~3|" NBSP "~" NBSP "|~5"},
-    {"kinds", "Q3/following-sibling::*[2]/tr/td", "string(%/@class)", "cell|cell|cell|cell||||cell"},
+    {"kinds", "Q3/following-sibling::*[2]/tr/td", "string(%/@class)",
+     "cell|cell|cell|cell||||cell"},
     {"kinds", "string(Q3/following-sibling::*[2]/@cellspacing)", nullptr, "10"},
     {"kinds", "Q4/following-sibling::*[2]/tr", "concat(%/td[1], '~', %/td[2])",
      "1.~Перенести 1 вправо|2.~Вычислить 3 - 1|3.~Записать ответ|" NBSP "~" NBSP
@@ -212,7 +214,8 @@ const TShown kShown[] = {
      "Жесткое|5|Мягкое|с выбором ответа, с вводом ответа, на соответствие, на упорядочение, "
      "на классификацию|10"},
     {"modifiers", "//table[@class='modifier']/tr[2]/td[@class='modifierLine']/span",
-     "string(%/@class)", "modifierProperty|modifierProperty|modifierProperty|modifierProperty|"
+     "string(%/@class)",
+     "modifierProperty|modifierProperty|modifierProperty|modifierProperty|"
      "modifierProperty"},
     {"modifiers", "count(//td[@class='modifierBox']/pre)", nullptr, "2"},
     {"modifiers", "string(Q4/tr/td[1])", nullptr,
@@ -253,8 +256,7 @@ const TShown kShown[] = {
      "Разрешить обзор вопросов|Строить диаграмму с учетом весов вопросов"},
     {"profiles", "P1/tr[6]/td[2]/table", "concat(%/@class, ':', %/tr[1]/td)",
      "modifier:Перемешивание вариантов ответов|modifier:Изменение веса вопроса"},
-    {"profiles", "P1/tr[8]/td[2]/ul/li", kText,
-     "Итог в процентах|Оценка|Сумма набранных баллов"},
+    {"profiles", "P1/tr[8]/td[2]/ul/li", kText, "Итог в процентах|Оценка|Сумма набранных баллов"},
     {"profiles", "P1/tr[9]/td[2]/ul/li", kText,
      "Правильность ответа тестируемого|Верный ответ|Вес вопроса"},
     {"profiles", "P1/tr[10]/td[2]/ul/li", kText,
@@ -268,7 +270,8 @@ const TShown kShown[] = {
      "Параметры|Выбор вопросов|Процесс тестирования|Вид экрана тестируемого|Модификаторы|"
      "Результаты|Общая информация"},
     {"profiles", "P2/tr/td[2]", kText,
-     "Все" "Перемешивать вопросы|Разрешить исправление ответов|Разрешить обзор вопросов|"
+     "Все"
+     "Перемешивать вопросы|Разрешить исправление ответов|Разрешить обзор вопросов|"
      "Перемешивание вариантов ответов|Итог в процентахОценка"},
     {"profiles", "P2/tr[2]/td[2]/ul/li[1]/span", "concat(%/@class, ':', %)", "profileProperty:Все"},
 
@@ -306,7 +309,9 @@ const TShown kShown[] = {
     {"empty", "string(/html/head/title)", nullptr, "Безымянный 1"},
 };
 
-void PrintTo(const TShown& c, std::ostream* os) { *os << c.Page << ": " << c.Expr; }
+void PrintTo(const TShown& c, std::ostream* os) {
+  *os << c.Page << ": " << c.Expr;
+}
 
 class PageContent : public testing::TestWithParam<TShown> {};
 
@@ -318,4 +323,4 @@ TEST_P(PageContent, ShowsWhatTheDocumentSays) {
 
 INSTANTIATE_TEST_SUITE_P(Qz2Html, PageContent, testing::ValuesIn(kShown));
 
-}  // namespace
+} // namespace

@@ -11,7 +11,8 @@ const std::vector<TPageRun>& PageRuns() {
   // Parameters carry markup characters and Cyrillic on purpose: the page must
   // escape them and keep them intact.
   static const std::vector<TPageRun> runs = {
-      {"kinds", "kinds",
+      {"kinds",
+       "kinds",
        {{"imageDir", "Контрольная_files"}, {"title", "Контрольная №1 <черновик> & копия"}}},
       {"kinds-defaults", "kinds", {}},
       {"modifiers", "modifiers", {{"imageDir", "m_files"}, {"title", "Модификаторы"}}},
@@ -22,23 +23,29 @@ const std::vector<TPageRun>& PageRuns() {
   return runs;
 }
 
-void PrintTo(const TPageRun& run, std::ostream* os) { *os << run.Name; }
+void PrintTo(const TPageRun& run, std::ostream* os) {
+  *os << run.Name;
+}
 
 std::string FixturePath(const std::string& fixture) {
   return std::string(TAVO_SOURCE_DIR) + "/tests/data/qz2/" + fixture;
 }
 
-std::string StylesheetPath() { return std::string(TAVO_SOURCE_DIR) + "/resources/qz2html.xsl"; }
+std::string StylesheetPath() {
+  return std::string(TAVO_SOURCE_DIR) + "/resources/qz2html.xsl";
+}
 
 const std::string& RenderedPage(const std::string& runName) {
   static TempDir dir;
   static std::map<std::string, std::string> pages;
   auto found = pages.find(runName);
-  if (found != pages.end()) return found->second;
+  if (found != pages.end())
+    return found->second;
 
   const TPageRun* run = nullptr;
   for (const auto& r : PageRuns())
-    if (runName == r.Name) run = &r;
+    if (runName == r.Name)
+      run = &r;
   static const std::string none;
   if (!run) {
     ADD_FAILURE() << "no page run named " << runName;

@@ -7,9 +7,9 @@
 #include <vector>
 
 struct TPageRun {
-  const char* Name;     // how the cases refer to the page
-  const char* Fixture;  // folder under tests/data/qz2
-  std::vector<std::pair<std::string, std::string>> Params;  // stylesheet parameters
+  const char* Name;                                        // how the cases refer to the page
+  const char* Fixture;                                     // folder under tests/data/qz2
+  std::vector<std::pair<std::string, std::string>> Params; // stylesheet parameters
 };
 
 const std::vector<TPageRun>& PageRuns();

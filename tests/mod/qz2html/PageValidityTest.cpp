@@ -42,7 +42,8 @@ bool HarmlessTidyWarning(const std::string& line) {
 }
 
 TEST_P(PageValidity, TidyFindsNoErrors) {
-  if (!ToolInstalled("tidy")) GTEST_SKIP() << "tidy is not installed";
+  if (!ToolInstalled("tidy"))
+    GTEST_SKIP() << "tidy is not installed";
   TToolResult r = RunTool({"tidy", "-errors", "-quiet", RenderedPage(GetParam().Name)});
   // 0: clean, 1: warnings only, 2: errors.
   EXPECT_GE(r.ExitCode, 0);
@@ -55,9 +56,9 @@ TEST_P(PageValidity, TidyFindsNoErrors) {
 TEST_P(PageValidity, ConformsToTheHtml401StrictDtd) {
   if (!ToolInstalled("onsgmls") || !std::filesystem::exists(kHtml401Catalog))
     GTEST_SKIP() << "OpenSP or the HTML 4.01 DTD is not installed";
-  TToolResult r = RunTool({"onsgmls", "-s", "-c", kHtml401Catalog, kHtml401Declaration,
-                           RenderedPage(GetParam().Name)},
-                          {"SP_CHARSET_FIXED=YES", "SP_ENCODING=utf-8"});
+  TToolResult r = RunTool(
+      {"onsgmls", "-s", "-c", kHtml401Catalog, kHtml401Declaration, RenderedPage(GetParam().Name)},
+      {"SP_CHARSET_FIXED=YES", "SP_ENCODING=utf-8"});
   EXPECT_EQ(r.ExitCode, 0);
   EXPECT_EQ(r.Err, "");
 }
@@ -76,9 +77,10 @@ TEST(PageValidity, ValidatorsRejectInvalidMarkup) {
   std::string page = ReadFileBytes(RenderedPage("kinds"));
   // A table inside a paragraph and an attribute Strict does not have.
   std::string bad = page;
-  for (auto [from, to] : {std::pair<std::string, std::string>{"<p class=\"questionContent\">",
-                                                              "<p class=\"questionContent\"><table></table>"},
-                          {"<ul class=\"choiceList\">", "<ul class=\"choiceList\" type=\"disc\">"}}) {
+  for (auto [from, to] :
+       {std::pair<std::string, std::string>{"<p class=\"questionContent\">",
+                                            "<p class=\"questionContent\"><table></table>"},
+        {"<ul class=\"choiceList\">", "<ul class=\"choiceList\" type=\"disc\">"}}) {
     size_t at = bad.find(from);
     ASSERT_NE(at, std::string::npos) << from;
     bad.replace(at, from.size(), to);
@@ -86,9 +88,9 @@ TEST(PageValidity, ValidatorsRejectInvalidMarkup) {
   ASSERT_NE(bad, page);
   WriteFileBytes(dir.File("bad.html"), bad);
   if (ToolInstalled("onsgmls") && std::filesystem::exists(kHtml401Catalog)) {
-    TToolResult r = RunTool({"onsgmls", "-s", "-c", kHtml401Catalog, kHtml401Declaration,
-                             dir.File("bad.html")},
-                            {"SP_CHARSET_FIXED=YES", "SP_ENCODING=utf-8"});
+    TToolResult r =
+        RunTool({"onsgmls", "-s", "-c", kHtml401Catalog, kHtml401Declaration, dir.File("bad.html")},
+                {"SP_CHARSET_FIXED=YES", "SP_ENCODING=utf-8"});
     EXPECT_NE(r.ExitCode, 0);
     EXPECT_NE(r.Err.find("there is no attribute \"TYPE\""), std::string::npos) << r.Err;
   }
@@ -96,7 +98,8 @@ TEST(PageValidity, ValidatorsRejectInvalidMarkup) {
     TToolResult r = RunTool({"tidy", "-errors", "-quiet", dir.File("bad.html")});
     std::stringstream lines(r.Err);
     int serious = 0;
-    for (std::string line; std::getline(lines, line);) serious += !HarmlessTidyWarning(line);
+    for (std::string line; std::getline(lines, line);)
+      serious += !HarmlessTidyWarning(line);
     EXPECT_GT(serious, 0) << r.Err;
   }
 }
@@ -112,19 +115,22 @@ std::map<std::string, std::string> StyleRules(const std::string& page) {
   std::map<std::string, std::string> rules;
   const std::string open = "<style type=\"text/css\"><!--", close = "--></style>";
   size_t start = page.find(open), end = page.find(close);
-  if (start == std::string::npos || end == std::string::npos || end < start) return rules;
+  if (start == std::string::npos || end == std::string::npos || end < start)
+    return rules;
   std::string css = page.substr(start + open.size(), end - start - open.size());
   std::string media;
   for (size_t i = 0; i < css.size();) {
     i = css.find_first_not_of(" \t\r\n", i);
-    if (i == std::string::npos) break;
+    if (i == std::string::npos)
+      break;
     if (css[i] == '}') {
       media.clear();
       ++i;
       continue;
     }
     size_t brace = css.find('{', i);
-    if (brace == std::string::npos) break;
+    if (brace == std::string::npos)
+      break;
     std::string head = Trim(css.substr(i, brace - i));
     i = brace + 1;
     if (head.rfind("@media", 0) == 0) {
@@ -132,12 +138,14 @@ std::map<std::string, std::string> StyleRules(const std::string& page) {
       continue;
     }
     size_t stop = css.find('}', i);
-    if (stop == std::string::npos) break;
+    if (stop == std::string::npos)
+      break;
     std::string body = css.substr(i, stop - i);
     i = stop + 1;
     for (size_t from = 0; from <= head.size();) {
       size_t comma = head.find(',', from);
-      if (comma == std::string::npos) comma = head.size();
+      if (comma == std::string::npos)
+        comma = head.size();
       rules[media + " " + Trim(head.substr(from, comma - from))] += body + ";";
       from = comma + 1;
     }
@@ -219,7 +227,8 @@ TEST(PageStyle, EveryClassUsedHasARule) {
     std::string page = ReadFileBytes(RenderedPage(run.Name));
     auto rules = StyleRules(page);
     std::set<std::string> selectors;
-    for (const auto& [key, body] : rules) selectors.insert(key.substr(key.find(' ') + 1));
+    for (const auto& [key, body] : rules)
+      selectors.insert(key.substr(key.find(' ') + 1));
     const std::string attr = "class=\"";
     for (size_t at = page.find(attr); at != std::string::npos; at = page.find(attr, at)) {
       at += attr.size();
@@ -231,4 +240,4 @@ TEST(PageStyle, EveryClassUsedHasARule) {
   }
 }
 
-}  // namespace
+} // namespace

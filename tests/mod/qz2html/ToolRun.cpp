@@ -26,12 +26,14 @@ bool Drain(int fd, std::string& into) {
   return n < 0 && errno == EINTR;
 }
 
-}  // namespace
+} // namespace
 
-TToolResult RunTool(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+TToolResult RunTool(const std::vector<std::string>& argv,
+                    const std::vector<std::string>& extraEnv) {
   TToolResult result;
   int outPipe[2], errPipe[2];
-  if (pipe2(outPipe, O_CLOEXEC) != 0) return result;
+  if (pipe2(outPipe, O_CLOEXEC) != 0)
+    return result;
   if (pipe2(errPipe, O_CLOEXEC) != 0) {
     close(outPipe[0]);
     close(outPipe[1]);
@@ -44,13 +46,16 @@ TToolResult RunTool(const std::vector<std::string>& argv, const std::vector<std:
   posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
 
   std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  for (char** e = environ; *e; ++e)
+    env.emplace_back(*e);
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   std::vector<char*> envp, args;
-  for (auto& e : env) envp.push_back(e.data());
+  for (auto& e : env)
+    envp.push_back(e.data());
   envp.push_back(nullptr);
   std::vector<std::string> argCopy = argv;
-  for (auto& a : argCopy) args.push_back(a.data());
+  for (auto& a : argCopy)
+    args.push_back(a.data());
   args.push_back(nullptr);
 
   pid_t pid = 0;
@@ -65,7 +70,8 @@ TToolResult RunTool(const std::vector<std::string>& argv, const std::vector<std:
     int open = 2;
     while (open > 0) {
       if (poll(fds, 2, -1) < 0) {
-        if (errno == EINTR) continue;
+        if (errno == EINTR)
+          continue;
         break;
       }
       for (int i = 0; i < 2; ++i) {
@@ -80,7 +86,8 @@ TToolResult RunTool(const std::vector<std::string>& argv, const std::vector<std:
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
+    if (WIFEXITED(status))
+      result.ExitCode = WEXITSTATUS(status);
   }
   close(outPipe[0]);
   close(errPipe[0]);
@@ -89,11 +96,13 @@ TToolResult RunTool(const std::vector<std::string>& argv, const std::vector<std:
 
 bool ToolInstalled(const std::string& name) {
   const char* path = std::getenv("PATH");
-  if (!path) return false;
+  if (!path)
+    return false;
   std::stringstream dirs(path);
   std::string dir;
   while (std::getline(dirs, dir, ':')) {
-    if (!dir.empty() && access((std::filesystem::path(dir) / name).c_str(), X_OK) == 0) return true;
+    if (!dir.empty() && access((std::filesystem::path(dir) / name).c_str(), X_OK) == 0)
+      return true;
   }
   return false;
 }

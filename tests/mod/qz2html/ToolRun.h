@@ -6,7 +6,7 @@
 #include <vector>
 
 struct TToolResult {
-  int ExitCode = -1;  // -1 when the program could not be started or was killed
+  int ExitCode = -1; // -1 when the program could not be started or was killed
   std::string Out;
   std::string Err;
 };
