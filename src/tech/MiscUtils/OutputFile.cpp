@@ -50,6 +50,13 @@ void CopyAcross(const std::filesystem::path& oldName, const std::filesystem::pat
 }  // namespace
 
 void ReplaceFile(const std::filesystem::path& oldName, const std::filesystem::path& newName) {
+  // The content must be on the disk before the name points at it, or a crash
+  // right after the rename could leave an empty target.
+  const int fd = ::open(oldName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
   if (::rename(oldName.c_str(), newName.c_str()) != 0) {
     const int error = errno;
     if (error != EXDEV) FailMove(oldName, newName, error);
