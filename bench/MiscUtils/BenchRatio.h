@@ -7,7 +7,7 @@
 #include <string>
 
 class TRatioReporter : public benchmark::ConsoleReporter {
- public:
+public:
   // No colours: the last line, the ratio, is read by people and scripts alike.
   TRatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -21,7 +21,7 @@ class TRatioReporter : public benchmark::ConsoleReporter {
     return it == seconds_.end() ? 0 : it->second;
   }
 
- private:
+private:
   std::map<std::string, double> seconds_;
 };
 

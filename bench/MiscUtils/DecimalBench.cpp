@@ -18,10 +18,12 @@ struct TCase {
 TCase MakeCase(int digits) {
   std::mt19937 random(digits);
   std::string text(size_t(digits / 2), '0');
-  for (auto& c : text) c = char('0' + random() % 10);
+  for (auto& c : text)
+    c = char('0' + random() % 10);
   text[0] = '7';
   std::string fraction(size_t(digits - digits / 2), '0');
-  for (auto& c : fraction) c = char('0' + random() % 10);
+  for (auto& c : fraction)
+    c = char('0' + random() % 10);
   fraction.back() = '3';
   std::string other = fraction;
   other[other.size() - 2] = other[other.size() - 2] == '9' ? '8' : '9';
@@ -31,17 +33,20 @@ TCase MakeCase(int digits) {
 
 void DecimalsWithinDigits(benchmark::State& state) {
   const TCase c = MakeCase(int(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(DecimalsWithin(c.a, c.b, c.tolerance));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(DecimalsWithin(c.a, c.b, c.tolerance));
 }
 
 BENCHMARK(DecimalsWithinDigits)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   const TRatioReporter r = RunAll(argc, argv);
   const double small = r.Seconds("DecimalsWithinDigits/1000");
   const double large = r.Seconds("DecimalsWithinDigits/10000");
-  if (small <= 0 || large <= 0) return 1;
-  std::printf("ratio DecimalsWithin 10000/1000 digits: %.2f (linear time: about 10)\n", large / small);
+  if (small <= 0 || large <= 0)
+    return 1;
+  std::printf("ratio DecimalsWithin 10000/1000 digits: %.2f (linear time: about 10)\n",
+              large / small);
   return 0;
 }

@@ -14,7 +14,8 @@ constexpr size_t kPiece = 4096;
 
 std::vector<char> Piece() {
   std::vector<char> piece(kPiece);
-  for (size_t i = 0; i < kPiece; ++i) piece[i] = static_cast<char>(i * 13);
+  for (size_t i = 0; i < kPiece; ++i)
+    piece[i] = static_cast<char>(i * 13);
   return piece;
 }
 
@@ -23,10 +24,12 @@ void FastMemoryStreamWriteRead(benchmark::State& state) {
   std::vector<char> back(kPiece);
   for (auto _ : state) {
     TFastMemoryStream stream;
-    for (size_t at = 0; at < kTotal; at += kPiece) stream.Write(piece.data(), int32_t(kPiece));
+    for (size_t at = 0; at < kTotal; at += kPiece)
+      stream.Write(piece.data(), int32_t(kPiece));
     stream.SetPosition(0);
     size_t sum = 0;
-    while (stream.Read(back.data(), int32_t(kPiece)) > 0) sum += size_t(back[kPiece - 1]);
+    while (stream.Read(back.data(), int32_t(kPiece)) > 0)
+      sum += size_t(back[kPiece - 1]);
     benchmark::DoNotOptimize(sum);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kTotal) * 2);
@@ -52,14 +55,16 @@ void ReservedVectorWriteRead(benchmark::State& state) {
 
 BENCHMARK(FastMemoryStreamWriteRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(ReservedVectorWriteRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   const TRatioReporter r = RunAll(argc, argv);
   const double stream = r.Seconds("FastMemoryStreamWriteRead/min_time:1.000");
   const double vector = r.Seconds("ReservedVectorWriteRead/min_time:1.000");
-  if (stream <= 0 || vector <= 0) return 1;
-  std::printf("ratio FastMemoryStream/reserved vector (64 MiB in 4 KiB pieces, write+read): %.3f (limit 1.3)\n",
+  if (stream <= 0 || vector <= 0)
+    return 1;
+  std::printf("ratio FastMemoryStream/reserved vector (64 MiB in 4 KiB pieces, write+read): %.3f "
+              "(limit 1.3)\n",
               stream / vector);
   return 0;
 }

@@ -11,9 +11,10 @@
 
 namespace {
 void Check(bool condition) {
-  if (!condition) std::abort();
+  if (!condition)
+    std::abort();
 }
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The bytes as UTF-16 units.
   std::u16string units;
-  for (size_t i = 0; i + 1 < size; i += 2) units += char16_t(data[i] | data[i + 1] << 8);
+  for (size_t i = 0; i + 1 < size; i += 2)
+    units += char16_t(data[i] | data[i + 1] << 8);
   try {
     const AnsiString text = UnicodeToAnsi(units);
     Check(AnsiToUnicode(text) == units);

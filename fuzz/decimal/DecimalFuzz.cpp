@@ -13,9 +13,10 @@
 
 namespace {
 void Check(bool condition) {
-  if (!condition) std::abort();
+  if (!condition)
+    std::abort();
 }
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -57,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&value, data, sizeof value);
     const int digits = static_cast<int>(data[8] % 25) - 2;
     const AnsiString text = FormatDecimal(value, digits, '.');
-    if (text.find('E') == AnsiString::npos && text != "NAN" && text.find("INF") == AnsiString::npos) {
+    if (text.find('E') == AnsiString::npos && text != "NAN" &&
+        text.find("INF") == AnsiString::npos) {
       const auto back = ParseDecimal(text);
       Check(back.has_value());
       Check(back->FractionDigits.size() <= size_t(digits < 0 ? 0 : digits));

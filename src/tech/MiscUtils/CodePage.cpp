@@ -17,7 +17,8 @@ const std::array<unsigned char, 65536>& UnicodeToCp1251() {
   static const auto table = [] {
     auto t = std::make_unique<std::array<unsigned char, 65536>>();
     t->fill(0);
-    for (int b = 1; b < 256; ++b) (*t)[kCp1251ToUnicode[b]] = static_cast<unsigned char>(b);
+    for (int b = 1; b < 256; ++b)
+      (*t)[kCp1251ToUnicode[b]] = static_cast<unsigned char>(b);
     return t;
   }();
   return *table;
@@ -27,7 +28,9 @@ const std::array<unsigned char, 65536>& UnicodeToCp1251() {
   throw ETavoError(Format("Can't convert character with code %d from Unicode.", {code}));
 }
 
-[[noreturn]] void FailTextFromUnicode() { throw ETavoError("Can't convert text from Unicode."); }
+[[noreturn]] void FailTextFromUnicode() {
+  throw ETavoError("Can't convert text from Unicode.");
+}
 
 // Decodes one UTF-8 sequence at text[i]; returns false on a malformed one.
 bool DecodeUtf8(std::string_view text, size_t& i, uint32_t& cp) {
@@ -48,14 +51,17 @@ bool DecodeUtf8(std::string_view text, size_t& i, uint32_t& cp) {
   } else {
     return false;
   }
-  if (i + extra >= text.size()) return false;
+  if (i + extra >= text.size())
+    return false;
   for (int k = 1; k <= extra; ++k) {
     const auto b = static_cast<unsigned char>(text[i + k]);
-    if ((b & 0xC0) != 0x80) return false;
+    if ((b & 0xC0) != 0x80)
+      return false;
     cp = (cp << 6) | (b & 0x3F);
   }
   static const uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    return false;
   i += extra + 1;
   return true;
 }
@@ -78,7 +84,7 @@ void AppendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
-}  // namespace
+} // namespace
 
 std::u16string AnsiToUnicode(std::string_view text) {
   // Every byte of code page 1251 has a character here, so the round trip of the
@@ -113,7 +119,8 @@ AnsiString UnicodeToAnsi(std::u16string_view text) {
       continue;
     }
     const unsigned char b = back[u];
-    if (b == 0) FailFromUnicode(u);
+    if (b == 0)
+      FailFromUnicode(u);
     out += static_cast<char>(b);
   }
   return out;
@@ -122,13 +129,15 @@ AnsiString UnicodeToAnsi(std::u16string_view text) {
 std::string AnsiToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 2);
-  for (char c : text) AppendUtf8(out, kCp1251ToUnicode[static_cast<unsigned char>(c)]);
+  for (char c : text)
+    AppendUtf8(out, kCp1251ToUnicode[static_cast<unsigned char>(c)]);
   return out;
 }
 
 AnsiString Utf8ToAnsi(std::string_view utf8) {
   // Plain ASCII, the common case, needs no table.
-  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+  if (std::all_of(utf8.begin(), utf8.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     return AnsiString(utf8);
   return UnicodeToAnsi(Utf8ToUtf16(utf8));
 }
@@ -137,7 +146,8 @@ bool IsValidUtf8(std::string_view utf8) {
   size_t i = 0;
   uint32_t cp;
   while (i < utf8.size())
-    if (!DecodeUtf8(utf8, i, cp)) return false;
+    if (!DecodeUtf8(utf8, i, cp))
+      return false;
   return true;
 }
 
@@ -147,7 +157,8 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
   size_t i = 0;
   while (i < utf8.size()) {
     uint32_t cp;
-    if (!DecodeUtf8(utf8, i, cp)) FailTextFromUnicode();
+    if (!DecodeUtf8(utf8, i, cp))
+      FailTextFromUnicode();
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out += static_cast<char16_t>(0xD800 + (cp >> 10));
@@ -184,18 +195,24 @@ AnsiString Ansi(std::string_view utf8Literal) {
   }
 }
 
-char AnsiUpperChar(char c) { return static_cast<char>(kCp1251Upper[static_cast<unsigned char>(c)]); }
-char AnsiLowerChar(char c) { return static_cast<char>(kCp1251Lower[static_cast<unsigned char>(c)]); }
+char AnsiUpperChar(char c) {
+  return static_cast<char>(kCp1251Upper[static_cast<unsigned char>(c)]);
+}
+char AnsiLowerChar(char c) {
+  return static_cast<char>(kCp1251Lower[static_cast<unsigned char>(c)]);
+}
 
 AnsiString AnsiUpperCase(std::string_view text) {
   AnsiString out(text);
-  for (char& c : out) c = AnsiUpperChar(c);
+  for (char& c : out)
+    c = AnsiUpperChar(c);
   return out;
 }
 
 AnsiString AnsiLowerCase(std::string_view text) {
   AnsiString out(text);
-  for (char& c : out) c = AnsiLowerChar(c);
+  for (char& c : out)
+    c = AnsiLowerChar(c);
   return out;
 }
 
@@ -204,7 +221,8 @@ int AnsiCompareText(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < n; ++i) {
     const auto x = static_cast<unsigned char>(AnsiUpperChar(a[i]));
     const auto y = static_cast<unsigned char>(AnsiUpperChar(b[i]));
-    if (x != y) return x < y ? -1 : 1;
+    if (x != y)
+      return x < y ? -1 : 1;
   }
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }

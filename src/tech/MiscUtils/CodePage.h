@@ -17,8 +17,8 @@ AnsiString UnicodeToAnsi(std::u16string_view text);
 // The same through UTF-8. Invalid UTF-8 fails with "Can't convert text from Unicode.".
 std::string AnsiToUtf8(std::string_view text);
 AnsiString Utf8ToAnsi(std::string_view utf8);
-std::u16string Utf8ToUtf16(std::string_view utf8);  // fails on invalid UTF-8
-std::string Utf16ToUtf8(std::u16string_view text);   // fails on lone surrogates
+std::u16string Utf8ToUtf16(std::string_view utf8); // fails on invalid UTF-8
+std::string Utf16ToUtf8(std::u16string_view text); // fails on lone surrogates
 bool IsValidUtf8(std::string_view utf8);
 
 // A Russian literal of the source code (UTF-8) as program text. A literal that

@@ -11,7 +11,9 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 void StripLeadingZeros(AnsiString& digits) {
   const size_t first = digits.find_first_not_of('0');
@@ -21,7 +23,8 @@ void StripLeadingZeros(AnsiString& digits) {
 // Compares magnitudes: -1, 0 or 1. Digit strings have no leading zeros, so the
 // longer one is larger.
 int CompareMagnitude(const AnsiString& a, const AnsiString& b) {
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  if (a.size() != b.size())
+    return a.size() < b.size() ? -1 : 1;
   const int c = a.compare(b);
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -32,8 +35,10 @@ AnsiString AddMagnitudes(const AnsiString& a, const AnsiString& b) {
   int carry = 0;
   for (size_t i = 0; i < a.size() || i < b.size() || carry; ++i) {
     int sum = carry;
-    if (i < a.size()) sum += a[a.size() - 1 - i] - '0';
-    if (i < b.size()) sum += b[b.size() - 1 - i] - '0';
+    if (i < a.size())
+      sum += a[a.size() - 1 - i] - '0';
+    if (i < b.size())
+      sum += b[b.size() - 1 - i] - '0';
     out += static_cast<char>('0' + sum % 10);
     carry = sum / 10;
   }
@@ -49,7 +54,8 @@ AnsiString SubtractMagnitudes(const AnsiString& a, const AnsiString& b) {
   int borrow = 0;
   for (size_t i = 0; i < a.size(); ++i) {
     int d = (a[a.size() - 1 - i] - '0') - borrow;
-    if (i < b.size()) d -= b[b.size() - 1 - i] - '0';
+    if (i < b.size())
+      d -= b[b.size() - 1 - i] - '0';
     borrow = d < 0 ? 1 : 0;
     out += static_cast<char>('0' + (d + 10) % 10);
   }
@@ -74,22 +80,28 @@ TBigInteger Scaled(const TFixedPointDecimal& x, size_t scale) {
   return Make(x.Negative, std::move(digits));
 }
 
-}  // namespace
+} // namespace
 
 std::optional<TFixedPointDecimal> ParseDecimal(std::string_view text) {
   size_t i = 0;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+    negative = text[i++] == '-';
   const size_t intStart = i;
-  while (i < text.size() && IsDigit(text[i])) ++i;
-  if (i == intStart) return std::nullopt;
+  while (i < text.size() && IsDigit(text[i]))
+    ++i;
+  if (i == intStart)
+    return std::nullopt;
   TFixedPointDecimal r;
   r.IntDigits.assign(text.substr(intStart, i - intStart));
   if (i < text.size()) {
-    if (text[i] != '.' && text[i] != ',') return std::nullopt;
+    if (text[i] != '.' && text[i] != ',')
+      return std::nullopt;
     const size_t fracStart = ++i;
-    while (i < text.size() && IsDigit(text[i])) ++i;
-    if (i == fracStart || i != text.size()) return std::nullopt;
+    while (i < text.size() && IsDigit(text[i]))
+      ++i;
+    if (i == fracStart || i != text.size())
+      return std::nullopt;
     r.FractionDigits.assign(text.substr(fracStart));
   }
   StripLeadingZeros(r.IntDigits);
@@ -101,19 +113,24 @@ std::optional<TFixedPointDecimal> ParseDecimal(std::string_view text) {
 
 TFixedPointDecimal StrToDecimal(std::string_view text) {
   auto r = ParseDecimal(text);
-  if (!r) throw ETavoError(Format("Invalid number: \"%s\".", {text}));
+  if (!r)
+    throw ETavoError(Format("Invalid number: \"%s\".", {text}));
   return std::move(*r);
 }
 
 AnsiString DecimalToStr(const TFixedPointDecimal& number) {
   AnsiString out;
-  if (number.Negative) out += '-';
+  if (number.Negative)
+    out += '-';
   out += number.IntDigits.empty() ? AnsiString("0") : number.IntDigits;
-  if (!number.FractionDigits.empty()) out += '.' + number.FractionDigits;
+  if (!number.FractionDigits.empty())
+    out += '.' + number.FractionDigits;
   return out;
 }
 
-AnsiString NormalizeDecimalText(std::string_view text) { return DecimalToStr(StrToDecimal(text)); }
+AnsiString NormalizeDecimalText(std::string_view text) {
+  return DecimalToStr(StrToDecimal(text));
+}
 
 bool IsNonNegativeDecimal(std::string_view text) {
   const auto r = ParseDecimal(text);
@@ -121,7 +138,8 @@ bool IsNonNegativeDecimal(std::string_view text) {
 }
 
 TBigInteger BigIntegerAdd(const TBigInteger& a, const TBigInteger& b) {
-  if (a.Negative == b.Negative) return Make(a.Negative, AddMagnitudes(a.Digits, b.Digits));
+  if (a.Negative == b.Negative)
+    return Make(a.Negative, AddMagnitudes(a.Digits, b.Digits));
   // Different signs: the larger magnitude keeps its sign.
   if (CompareMagnitude(a.Digits, b.Digits) >= 0)
     return Make(a.Negative, SubtractMagnitudes(a.Digits, b.Digits));
@@ -133,17 +151,20 @@ TBigInteger BigIntegerSubtract(const TBigInteger& a, const TBigInteger& b) {
 }
 
 int BigIntegerCompare(const TBigInteger& a, const TBigInteger& b) {
-  if (a.Negative != b.Negative) return a.Negative ? -1 : 1;
+  if (a.Negative != b.Negative)
+    return a.Negative ? -1 : 1;
   const int m = CompareMagnitude(a.Digits, b.Digits);
   return a.Negative ? -m : m;
 }
 
 bool DecimalsWithin(const TFixedPointDecimal& a, const TFixedPointDecimal& b,
                     const TFixedPointDecimal& tolerance) {
-  if (tolerance.IsZero()) return a == b;
-  if (tolerance.Negative) return false;
-  const size_t scale = std::max(
-      {a.FractionDigits.size(), b.FractionDigits.size(), tolerance.FractionDigits.size()});
+  if (tolerance.IsZero())
+    return a == b;
+  if (tolerance.Negative)
+    return false;
+  const size_t scale =
+      std::max({a.FractionDigits.size(), b.FractionDigits.size(), tolerance.FractionDigits.size()});
   TBigInteger difference = BigIntegerSubtract(Scaled(a, scale), Scaled(b, scale));
   difference.Negative = false;
   return BigIntegerCompare(difference, Scaled(tolerance, scale)) <= 0;
@@ -155,15 +176,18 @@ bool DecimalsWithin(std::string_view a, std::string_view b, std::string_view tol
 
 AnsiString FormatDecimal(double value, int digits, char separator) {
   digits = std::clamp(digits, 0, 20);
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  if (std::isnan(value))
+    return "NAN";
+  if (std::isinf(value))
+    return value < 0 ? "-INF" : "INF";
   // A double carries 15 significant decimal digits; the digits beyond them are
   // noise of the binary representation and are never shown.
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
-  AnsiString mantissa;  // 15 digits d.dddddddddddddd without the point
+  AnsiString mantissa; // 15 digits d.dddddddddddddd without the point
   for (const char* p = buffer; *p && *p != 'e'; ++p)
-    if (IsDigit(*p)) mantissa += *p;
+    if (IsDigit(*p))
+      mantissa += *p;
   const int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
   const bool negative = value < 0;
   if (value != 0 && exponent >= 18) {
@@ -173,7 +197,8 @@ AnsiString FormatDecimal(double value, int digits, char separator) {
     m.resize(last + 1);
     AnsiString out = negative ? "-" : "";
     out += m[0];
-    if (m.size() > 1) out += separator + m.substr(1);
+    if (m.size() > 1)
+      out += separator + m.substr(1);
     return out + "E" + std::to_string(exponent);
   }
   // Place the digits: integer part and fraction at exact decimal positions.
@@ -181,7 +206,8 @@ AnsiString FormatDecimal(double value, int digits, char separator) {
   if (value == 0) {
     intPart = "0";
   } else if (exponent >= 0) {
-    if (mantissa.size() < size_t(exponent) + 1) mantissa.resize(size_t(exponent) + 1, '0');
+    if (mantissa.size() < size_t(exponent) + 1)
+      mantissa.resize(size_t(exponent) + 1, '0');
     intPart = mantissa.substr(0, size_t(exponent) + 1);
     fraction = mantissa.substr(size_t(exponent) + 1);
   } else {
@@ -195,7 +221,8 @@ AnsiString FormatDecimal(double value, int digits, char separator) {
     if (up) {
       AnsiString all = intPart + fraction;
       int i = int(all.size()) - 1;
-      while (i >= 0 && all[size_t(i)] == '9') all[size_t(i--)] = '0';
+      while (i >= 0 && all[size_t(i)] == '9')
+        all[size_t(i--)] = '0';
       if (i < 0)
         all.insert(all.begin(), '1');
       else
@@ -207,11 +234,14 @@ AnsiString FormatDecimal(double value, int digits, char separator) {
   const size_t last = fraction.find_last_not_of('0');
   fraction.resize(last == AnsiString::npos ? 0 : last + 1);
   StripLeadingZeros(intPart);
-  if (intPart.empty()) intPart = "0";
+  if (intPart.empty())
+    intPart = "0";
   AnsiString out;
   // A value that rounds to zero is shown without a sign.
-  if (negative && !(intPart == "0" && fraction.empty())) out += '-';
+  if (negative && !(intPart == "0" && fraction.empty()))
+    out += '-';
   out += intPart;
-  if (!fraction.empty()) out += separator + fraction;
+  if (!fraction.empty())
+    out += separator + fraction;
   return out;
 }

@@ -15,8 +15,8 @@ struct TFixedPointDecimal {
 };
 
 struct TBigInteger {
-  bool Negative = false;  // never set for zero
-  AnsiString Digits;      // no leading zeros; empty for zero
+  bool Negative = false; // never set for zero
+  AnsiString Digits;     // no leading zeros; empty for zero
   bool operator==(const TBigInteger&) const = default;
 };
 

@@ -2,7 +2,9 @@
 
 #include "tech/MiscUtils/CodePage.h"
 
-std::string ETavoError::MessageUtf8() const { return AnsiToUtf8(message_); }
+std::string ETavoError::MessageUtf8() const {
+  return AnsiToUtf8(message_);
+}
 
 EProgrammingError::EProgrammingError(AnsiString message, const char* file, int line)
     : message_(std::move(message)), file_(file ? file : ""), line_(line) {

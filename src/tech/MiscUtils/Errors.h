@@ -11,26 +11,26 @@
 #include "tech/MiscUtils/AnsiString.h"
 
 class ETavoError : public std::exception {
- public:
+public:
   explicit ETavoError(AnsiString message) : message_(std::move(message)) {}
   const AnsiString& Message() const noexcept { return message_; }
   // The message in UTF-8, for the terminal and for Qt.
   std::string MessageUtf8() const;
   const char* what() const noexcept override { return message_.c_str(); }
 
- private:
+private:
   AnsiString message_;
 };
 
 class EProgrammingError : public std::exception {
- public:
+public:
   EProgrammingError(AnsiString message, const char* file, int line);
   const AnsiString& Message() const noexcept { return message_; }
   const std::string& File() const noexcept { return file_; }
   int Line() const noexcept { return line_; }
   const char* what() const noexcept override { return full_.c_str(); }
 
- private:
+private:
   AnsiString message_;
   std::string file_;
   int line_;
@@ -38,7 +38,8 @@ class EProgrammingError : public std::exception {
 };
 
 #define TV_PROGRAMMING_ERROR(message) throw EProgrammingError((message), __FILE__, __LINE__)
-#define TV_ASSERT(condition)                                                   \
-  do {                                                                         \
-    if (!(condition)) TV_PROGRAMMING_ERROR("Assertion failed: " #condition); \
+#define TV_ASSERT(condition)                                                                       \
+  do {                                                                                             \
+    if (!(condition))                                                                              \
+      TV_PROGRAMMING_ERROR("Assertion failed: " #condition);                                       \
   } while (0)

@@ -8,7 +8,8 @@
 void TFastMemoryStream::Resize(int64_t newSize, bool zeroNewBytes) {
   if (newSize < 0 || newSize > kMaxSize)
     TV_PROGRAMMING_ERROR("FastMemoryStream.SetSize: size out of range.");
-  if (newSize == size_) return;
+  if (newSize == size_)
+    return;
   if (newSize == 0) {
     chunks_.clear();
     lastCapacity_ = lastUsed_ = 0;
@@ -32,7 +33,7 @@ void TFastMemoryStream::Resize(int64_t newSize, bool zeroNewBytes) {
   // allocation if it was trimmed), then new chunks.
   if (!chunks_.empty()) {
     if (lastCapacity_ < kChunkSize) {
-      auto full = std::make_unique<char[]>(kChunkSize);  // value-initialised: zeros
+      auto full = std::make_unique<char[]>(kChunkSize); // value-initialised: zeros
       std::memcpy(full.get(), chunks_.back().get(), static_cast<size_t>(lastUsed_));
       chunks_.back() = std::move(full);
       lastCapacity_ = kChunkSize;
@@ -40,7 +41,8 @@ void TFastMemoryStream::Resize(int64_t newSize, bool zeroNewBytes) {
       std::memset(chunks_.back().get() + lastUsed_, 0, static_cast<size_t>(kChunkSize - lastUsed_));
     }
   }
-  if (chunks_.capacity() < newChunks) chunks_.reserve(std::max(newChunks, chunks_.capacity() * 2));
+  if (chunks_.capacity() < newChunks)
+    chunks_.reserve(std::max(newChunks, chunks_.capacity() * 2));
   while (chunks_.size() < newChunks) {
     chunks_.push_back(zeroNewBytes ? std::make_unique<char[]>(kChunkSize)
                                    : std::make_unique_for_overwrite<char[]>(kChunkSize));
@@ -52,12 +54,15 @@ void TFastMemoryStream::Resize(int64_t newSize, bool zeroNewBytes) {
 
 void TFastMemoryStream::SetSize(int64_t newSize) {
   Resize(newSize, true);
-  if (position_ > size_) position_ = size_;
+  if (position_ > size_)
+    position_ = size_;
 }
 
 int32_t TFastMemoryStream::Read(void* buffer, int32_t count) {
-  if (count < 0) TV_PROGRAMMING_ERROR("FastMemoryStream.Read: negative count.");
-  if (position_ >= size_ || count == 0) return 0;
+  if (count < 0)
+    TV_PROGRAMMING_ERROR("FastMemoryStream.Read: negative count.");
+  if (position_ >= size_ || count == 0)
+    return 0;
   const auto total = static_cast<int32_t>(std::min<int64_t>(count, size_ - position_));
   auto* out = static_cast<char*>(buffer);
   int32_t left = total;
@@ -74,12 +79,17 @@ int32_t TFastMemoryStream::Read(void* buffer, int32_t count) {
 }
 
 int32_t TFastMemoryStream::Write(const void* buffer, int32_t count) {
-  if (count < 0) TV_PROGRAMMING_ERROR("FastMemoryStream.Write: negative count.");
-  if (position_ >= kMaxSize) return 0;
+  if (count < 0)
+    TV_PROGRAMMING_ERROR("FastMemoryStream.Write: negative count.");
+  if (position_ >= kMaxSize)
+    return 0;
   const int64_t end = std::min<int64_t>(position_ + count, kMaxSize);
-  if (end <= position_) return 0;
-  if (position_ > size_) Resize(position_, true);
-  if (end > size_) Resize(end, false);
+  if (end <= position_)
+    return 0;
+  if (position_ > size_)
+    Resize(position_, true);
+  if (end > size_)
+    Resize(end, false);
   const auto total = static_cast<int32_t>(end - position_);
   const auto* in = static_cast<const char*>(buffer);
   int32_t left = total;
@@ -98,19 +108,28 @@ int32_t TFastMemoryStream::Write(const void* buffer, int32_t count) {
 int64_t TFastMemoryStream::Seek(int64_t offset, SeekOrigin origin) {
   int64_t base = 0;
   switch (origin) {
-    case SeekOrigin::Beginning: base = 0; break;
-    case SeekOrigin::Current: base = position_; break;
-    case SeekOrigin::End: base = size_; break;
+  case SeekOrigin::Beginning:
+    base = 0;
+    break;
+  case SeekOrigin::Current:
+    base = position_;
+    break;
+  case SeekOrigin::End:
+    base = size_;
+    break;
   }
   int64_t target = 0;
-  if (__builtin_add_overflow(base, offset, &target)) target = -1;
-  if (target < 0) TV_PROGRAMMING_ERROR("FastMemoryStream.Seek: negative position.");
+  if (__builtin_add_overflow(base, offset, &target))
+    target = -1;
+  if (target < 0)
+    TV_PROGRAMMING_ERROR("FastMemoryStream.Seek: negative position.");
   position_ = target;
   return position_;
 }
 
 void TFastMemoryStream::Trim() {
-  if (chunks_.empty() || lastCapacity_ == lastUsed_) return;
+  if (chunks_.empty() || lastCapacity_ == lastUsed_)
+    return;
   auto exact = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(lastUsed_));
   std::memcpy(exact.get(), chunks_.back().get(), static_cast<size_t>(lastUsed_));
   chunks_.back() = std::move(exact);

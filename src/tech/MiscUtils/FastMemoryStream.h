@@ -9,7 +9,7 @@
 #include "tech/MiscUtils/Stream.h"
 
 class TFastMemoryStream : public TStream {
- public:
+public:
   // Not 32768: a chunk plus the allocator's header stays within 32 KiB.
   static constexpr int32_t kChunkSize = 32760;
   static constexpr int64_t kMaxSize = 0x7FFFFFFF;
@@ -44,13 +44,13 @@ class TFastMemoryStream : public TStream {
   int32_t LastChunkCapacity() const { return lastCapacity_; }
   int32_t LastChunkUsed() const { return lastUsed_; }
 
- private:
+private:
   // Makes the stream newSize bytes long; new bytes are zeroed only if asked.
   void Resize(int64_t newSize, bool zeroNewBytes);
 
   std::vector<std::unique_ptr<char[]>> chunks_;
-  int32_t lastCapacity_ = 0;  // allocated bytes of the last chunk
-  int32_t lastUsed_ = 0;      // used bytes of the last chunk (>= 1 when there are chunks)
+  int32_t lastCapacity_ = 0; // allocated bytes of the last chunk
+  int32_t lastUsed_ = 0;     // used bytes of the last chunk (>= 1 when there are chunks)
   int64_t size_ = 0;
   int64_t position_ = 0;
 };

@@ -6,10 +6,12 @@
 #include "tech/MiscUtils/Errors.h"
 
 int32_t TFastStringStream::Read(void* buffer, int32_t count) {
-  if (count < 0) TV_PROGRAMMING_ERROR("FastStringStream.Read: negative count.");
+  if (count < 0)
+    TV_PROGRAMMING_ERROR("FastStringStream.Read: negative count.");
   const int64_t left = Size() - position_;
   const auto n = static_cast<int32_t>(std::min<int64_t>(count, left));
-  if (n <= 0) return 0;
+  if (n <= 0)
+    return 0;
   std::memcpy(buffer, data_.data() + position_, static_cast<size_t>(n));
   position_ += n;
   return n;
@@ -26,13 +28,21 @@ void TFastStringStream::SetSize(int64_t) {
 int64_t TFastStringStream::Seek(int64_t offset, SeekOrigin origin) {
   int64_t base = 0;
   switch (origin) {
-    case SeekOrigin::Beginning: base = 0; break;
-    case SeekOrigin::Current: base = position_; break;
-    case SeekOrigin::End: base = Size(); break;
+  case SeekOrigin::Beginning:
+    base = 0;
+    break;
+  case SeekOrigin::Current:
+    base = position_;
+    break;
+  case SeekOrigin::End:
+    base = Size();
+    break;
   }
   int64_t target = 0;
-  if (__builtin_add_overflow(base, offset, &target)) target = -1;
-  if (target < 0 || target > Size()) TV_PROGRAMMING_ERROR("FastStringStream.Seek: position out of range.");
+  if (__builtin_add_overflow(base, offset, &target))
+    target = -1;
+  if (target < 0 || target > Size())
+    TV_PROGRAMMING_ERROR("FastStringStream.Seek: position out of range.");
   position_ = target;
   return position_;
 }

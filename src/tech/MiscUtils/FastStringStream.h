@@ -3,7 +3,7 @@
 #include "tech/MiscUtils/Stream.h"
 
 class TFastStringStream : public TStream {
- public:
+public:
   explicit TFastStringStream(AnsiString data) : data_(std::move(data)) {}
 
   int32_t Read(void* buffer, int32_t count) override;
@@ -16,7 +16,7 @@ class TFastStringStream : public TStream {
 
   const AnsiString& Data() const { return data_; }
 
- private:
+private:
   AnsiString data_;
   int64_t position_ = 0;
 };

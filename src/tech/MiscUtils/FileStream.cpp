@@ -13,9 +13,15 @@
 TFileStream::TFileStream(const std::filesystem::path& name, FileOpenMode mode) : name_(name) {
   int flags = O_CLOEXEC;
   switch (mode) {
-    case FileOpenMode::Read: flags |= O_RDONLY; break;
-    case FileOpenMode::ReadWrite: flags |= O_RDWR; break;
-    case FileOpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+  case FileOpenMode::Read:
+    flags |= O_RDONLY;
+    break;
+  case FileOpenMode::ReadWrite:
+    flags |= O_RDWR;
+    break;
+  case FileOpenMode::Create:
+    flags |= O_RDWR | O_CREAT | O_TRUNC;
+    break;
   }
   do {
     fd_ = ::open(name.c_str(), flags, 0666);
@@ -33,36 +39,45 @@ TFileStream::TFileStream(int fd, std::filesystem::path name) : fd_(fd), name_(st
 }
 
 TFileStream::~TFileStream() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0)
+    ::close(fd_);
 }
 
 int TFileStream::Fd() const {
-  if (fd_ < 0) TV_PROGRAMMING_ERROR("FileStream: the file is closed.");
+  if (fd_ < 0)
+    TV_PROGRAMMING_ERROR("FileStream: the file is closed.");
   return fd_;
 }
 
 int32_t TFileStream::Read(void* buffer, int32_t count) {
-  if (count < 0) TV_PROGRAMMING_ERROR("FileStream.Read: negative count.");
+  if (count < 0)
+    TV_PROGRAMMING_ERROR("FileStream.Read: negative count.");
   auto* out = static_cast<char*>(buffer);
   int32_t done = 0;
   while (done < count) {
     const ssize_t n = ::read(Fd(), out + done, static_cast<size_t>(count - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw ETavoError("Stream read error");
-    if (n == 0) break;
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      throw ETavoError("Stream read error");
+    if (n == 0)
+      break;
     done += static_cast<int32_t>(n);
   }
   return done;
 }
 
 int32_t TFileStream::Write(const void* buffer, int32_t count) {
-  if (count < 0) TV_PROGRAMMING_ERROR("FileStream.Write: negative count.");
+  if (count < 0)
+    TV_PROGRAMMING_ERROR("FileStream.Write: negative count.");
   const auto* in = static_cast<const char*>(buffer);
   int32_t done = 0;
   while (done < count) {
     const ssize_t n = ::write(Fd(), in + done, static_cast<size_t>(count - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw ETavoError("Stream write error");
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      throw ETavoError("Stream write error");
     done += static_cast<int32_t>(n);
   }
   return done;
@@ -73,35 +88,43 @@ int64_t TFileStream::Seek(int64_t offset, SeekOrigin origin) {
                      : origin == SeekOrigin::Current ? SEEK_CUR
                                                      : SEEK_END;
   const off_t result = ::lseek(Fd(), static_cast<off_t>(offset), whence);
-  if (result < 0) TV_PROGRAMMING_ERROR("FileStream.Seek: invalid position.");
+  if (result < 0)
+    TV_PROGRAMMING_ERROR("FileStream.Seek: invalid position.");
   return static_cast<int64_t>(result);
 }
 
 int64_t TFileStream::Size() {
   struct stat st {};
-  if (::fstat(Fd(), &st) != 0) throw ETavoError("Stream read error");
+  if (::fstat(Fd(), &st) != 0)
+    throw ETavoError("Stream read error");
   return static_cast<int64_t>(st.st_size);
 }
 
 void TFileStream::SetSize(int64_t newSize) {
-  if (newSize < 0) TV_PROGRAMMING_ERROR("FileStream.SetSize: negative size.");
+  if (newSize < 0)
+    TV_PROGRAMMING_ERROR("FileStream.SetSize: negative size.");
   int result;
   do {
     result = ::ftruncate(Fd(), static_cast<off_t>(newSize));
   } while (result != 0 && errno == EINTR);
-  if (result != 0) throw ETavoError("Stream write error");
-  if (Position() > newSize) Seek(newSize, SeekOrigin::Beginning);
+  if (result != 0)
+    throw ETavoError("Stream write error");
+  if (Position() > newSize)
+    Seek(newSize, SeekOrigin::Beginning);
 }
 
 void TFileStream::Sync() {
-  if (::fsync(Fd()) != 0) throw ETavoError("Stream write error");
+  if (::fsync(Fd()) != 0)
+    throw ETavoError("Stream write error");
 }
 
 void TFileStream::Close() {
-  if (fd_ < 0) return;
+  if (fd_ < 0)
+    return;
   const int fd = fd_;
   fd_ = -1;
   // The descriptor is gone after close() even when it reports an error, so it
   // is never retried.
-  if (::close(fd) != 0 && errno != EINTR) throw ETavoError("Stream write error");
+  if (::close(fd) != 0 && errno != EINTR)
+    throw ETavoError("Stream write error");
 }

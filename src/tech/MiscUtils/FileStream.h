@@ -5,13 +5,13 @@
 #include "tech/MiscUtils/Stream.h"
 
 enum class FileOpenMode {
-  Read,       // an existing file, read only
-  ReadWrite,  // an existing file, read and write
-  Create,     // created, or truncated when it exists; read and write
+  Read,      // an existing file, read only
+  ReadWrite, // an existing file, read and write
+  Create,    // created, or truncated when it exists; read and write
 };
 
 class TFileStream : public TStream {
- public:
+public:
   // Fails with "Can't open file \"%s\": error %d." or, for Create,
   // "Can't create file \"%s\": error %d." (the name, the system error code).
   TFileStream(const std::filesystem::path& name, FileOpenMode mode);
@@ -37,7 +37,7 @@ class TFileStream : public TStream {
   int Handle() const { return fd_; }
   const std::filesystem::path& FileName() const { return name_; }
 
- private:
+private:
   int Fd() const;
 
   int fd_ = -1;

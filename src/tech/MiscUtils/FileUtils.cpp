@@ -33,12 +33,13 @@ AnsiString PathToAnsi(const fs::path& path) {
   size_t i = 0;
   while (i < native.size()) {
     const auto b = static_cast<unsigned char>(native[i]);
-    size_t length = b < 0x80                ? 1
+    size_t length = b < 0x80             ? 1
                     : (b & 0xE0) == 0xC0 ? 2
                     : (b & 0xF0) == 0xE0 ? 3
                     : (b & 0xF8) == 0xF0 ? 4
                                          : 1;
-    if (i + length > native.size()) length = 1;
+    if (i + length > native.size())
+      length = 1;
     const std::string_view piece = std::string_view(native).substr(i, length);
     try {
       out += IsValidUtf8(piece) ? Utf8ToAnsi(piece) : AnsiString("?");
@@ -50,13 +51,18 @@ AnsiString PathToAnsi(const fs::path& path) {
   return out;
 }
 
-fs::path AnsiToPath(std::string_view text) { return fs::path(AnsiToUtf8(text)); }
+fs::path AnsiToPath(std::string_view text) {
+  return fs::path(AnsiToUtf8(text));
+}
 
 bool DeleteFileForce(const fs::path& name) {
   struct stat st {};
-  if (::lstat(name.c_str(), &st) != 0) return false;
-  if (S_ISDIR(st.st_mode)) return false;
-  if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) ::chmod(name.c_str(), st.st_mode | S_IWUSR);
+  if (::lstat(name.c_str(), &st) != 0)
+    return false;
+  if (S_ISDIR(st.st_mode))
+    return false;
+  if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0)
+    ::chmod(name.c_str(), st.st_mode | S_IWUSR);
   return ::unlink(name.c_str()) == 0;
 }
 
@@ -66,7 +72,8 @@ fs::path GetTempDirectory() {
   constexpr size_t kMaxPath = 260;
   const char* env = std::getenv("TMPDIR");
   std::string dir = env && *env ? env : "/tmp";
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  while (dir.size() > 1 && dir.back() == '/')
+    dir.pop_back();
   if (dir.empty() || dir.size() > kMaxPath)
     throw ETavoError(Ansi("Не найден каталог для временных файлов."));
   std::error_code error;
@@ -88,9 +95,11 @@ void ClearDirectory(const fs::path& directory, bool keep) {
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(listing);
-    if (!entry) break;
+    if (!entry)
+      break;
     const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+    if (name != "." && name != "..")
+      names.push_back(name);
   }
   const int listError = errno;
   ::closedir(listing);
@@ -116,62 +125,72 @@ std::unique_ptr<TFileStream> CreateFileExclusive(const fs::path& name) {
   // holds locked would let both processes believe they own the lock.
   struct stat st {};
   if (::lstat(name.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) ClearDirectory(name, false);
-    if (S_ISLNK(st.st_mode)) ::unlink(name.c_str());
+    if (S_ISDIR(st.st_mode))
+      ClearDirectory(name, false);
+    if (S_ISLNK(st.st_mode))
+      ::unlink(name.c_str());
   }
   for (;;) {
     const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     const auto fail = [&](int error) -> std::unique_ptr<TFileStream> {
       throw ETavoError(Format("Can't create file \"%s\": error %d.", {PathToAnsi(name), error}));
     };
-    if (fd < 0) return fail(errno);
+    if (fd < 0)
+      return fail(errno);
     auto stream = std::make_unique<TFileStream>(fd, name);
     int result;
     do {
       result = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
-      if (errno == EWOULDBLOCK) return nullptr;
+      if (errno == EWOULDBLOCK)
+        return nullptr;
       return fail(errno);
     }
     // Someone may have replaced the file between our open and our lock; the lock
     // counts only on the file that still has the name.
-    struct stat locked {}, current {};
-    if (::fstat(fd, &locked) != 0) return fail(errno);
+    struct stat locked {
+    }, current{};
+    if (::fstat(fd, &locked) != 0)
+      return fail(errno);
     if (::stat(name.c_str(), &current) != 0 || current.st_ino != locked.st_ino ||
         current.st_dev != locked.st_dev)
       continue;
-    if (::ftruncate(fd, 0) != 0) return fail(errno);
+    if (::ftruncate(fd, 0) != 0)
+      return fail(errno);
     return stream;
   }
 }
 
 std::unique_ptr<TFileStream> WaitCreateFileExclusive(const fs::path& name) {
   for (;;) {
-    if (auto stream = CreateFileExclusive(name)) return stream;
+    if (auto stream = CreateFileExclusive(name))
+      return stream;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 
 namespace {
 bool IsReservedDeviceName(std::string_view base) {
-  static const char* const kNames[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
-                                       "COM3", "COM4", "COM5", "COM6", "COM7", "COM8",
-                                       "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5",
+  static const char* const kNames[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1",  "COM2",
+                                       "COM3", "COM4", "COM5", "COM6", "COM7",  "COM8",
+                                       "COM9", "LPT1", "LPT2", "LPT3", "LPT4",  "LPT5",
                                        "LPT6", "LPT7", "LPT8", "LPT9", "CLOCK$"};
   const AnsiString upper = AnsiUpperCase(base);
   for (const char* name : kNames)
-    if (upper == name) return true;
+    if (upper == name)
+      return true;
   return false;
 }
-}  // namespace
+} // namespace
 
 // The names go onto USB sticks and into the Windows machines of students too,
 // so they follow the strictest common rules: no characters forbidden there, no
 // final dot, no device names.
 AnsiString MakeValidFileName(std::string_view text) {
   AnsiString name = NormalizeSpaces(text.substr(0, std::min<size_t>(text.size(), 254)));
-  if (name.empty()) return "_";
+  if (name.empty())
+    return "_";
   for (char& c : name) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 32) {
@@ -179,13 +198,23 @@ AnsiString MakeValidFileName(std::string_view text) {
       continue;
     }
     switch (c) {
-      case '"': case '*': case '/': case ':': case '<': case '>': case '?': case '\\': case '|':
-        c = '_';
-        break;
-      default: break;
+    case '"':
+    case '*':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '\\':
+    case '|':
+      c = '_';
+      break;
+    default:
+      break;
     }
   }
-  if (name.back() == '.') name.back() = '_';
+  if (name.back() == '.')
+    name.back() = '_';
   const size_t dot = name.find('.');
   AnsiString base = dot == AnsiString::npos ? name : name.substr(0, dot);
   AnsiString extension = dot == AnsiString::npos ? AnsiString() : name.substr(dot);
@@ -193,6 +222,7 @@ AnsiString MakeValidFileName(std::string_view text) {
     base.pop_back();
     extension.insert(extension.begin(), ' ');
   }
-  if (IsReservedDeviceName(base)) return base + "_" + extension;
+  if (IsReservedDeviceName(base))
+    return base + "_" + extension;
   return name;
 }

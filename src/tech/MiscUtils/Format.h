@@ -9,7 +9,7 @@
 #include "tech/MiscUtils/AnsiString.h"
 
 class FormatArg {
- public:
+public:
   FormatArg(int v) : value_(int64_t(v)) {}
   FormatArg(unsigned v) : value_(int64_t(v)) {}
   FormatArg(long v) : value_(int64_t(v)) {}
@@ -22,7 +22,7 @@ class FormatArg {
   AnsiString Text() const;
   int64_t Number() const;
 
- private:
+private:
   std::variant<int64_t, AnsiString> value_;
 };
 

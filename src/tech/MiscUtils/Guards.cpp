@@ -26,12 +26,13 @@ const char* StackLimit() {
   return limit;
 }
 
-}  // namespace
+} // namespace
 
 long RemainingStackBytes() {
   const char* limit = StackLimit();
   // An unknown stack (no answer from the system) never stops recursion.
-  if (!limit) return kStackReserve * 1024;
+  if (!limit)
+    return kStackReserve * 1024;
   const char* here = static_cast<const char*>(__builtin_frame_address(0));
   return static_cast<long>(here - limit);
 }
@@ -43,5 +44,6 @@ void CheckNestingDepth() {
 
 void CheckMainThread() {
   // On Linux the main thread's id is the process id.
-  if (::gettid() != ::getpid()) TV_PROGRAMMING_ERROR("CheckMainThread: not the main thread.");
+  if (::gettid() != ::getpid())
+    TV_PROGRAMMING_ERROR("CheckMainThread: not the main thread.");
 }

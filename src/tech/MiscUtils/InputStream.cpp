@@ -4,7 +4,8 @@
 #include "tech/MiscUtils/Format.h"
 
 TInputStream::TInputStream(TStream& stream, int64_t budget) : stream_(stream), left_(budget) {
-  if (budget < 0) TV_PROGRAMMING_ERROR("InputStream: negative budget.");
+  if (budget < 0)
+    TV_PROGRAMMING_ERROR("InputStream: negative budget.");
 }
 
 void TInputStream::Take(int64_t count) {
@@ -13,7 +14,9 @@ void TInputStream::Take(int64_t count) {
   left_ -= count;
 }
 
-int32_t TInputStream::ReadInt32() { return static_cast<int32_t>(ReadUInt32()); }
+int32_t TInputStream::ReadInt32() {
+  return static_cast<int32_t>(ReadUInt32());
+}
 
 uint32_t TInputStream::ReadUInt32() {
   unsigned char b[4];
@@ -23,18 +26,21 @@ uint32_t TInputStream::ReadUInt32() {
 
 AnsiString TInputStream::ReadString() {
   const int32_t length = ReadInt32();
-  if (length < 0) throw ETavoError(Format("Invalid string size: %d.", {length}));
+  if (length < 0)
+    throw ETavoError(Format("Invalid string size: %d.", {length}));
   return ReadBytes(length);
 }
 
 void TInputStream::ReadBytes(void* buffer, int32_t count) {
-  if (count < 0) TV_PROGRAMMING_ERROR("InputStream.ReadBytes: negative count.");
+  if (count < 0)
+    TV_PROGRAMMING_ERROR("InputStream.ReadBytes: negative count.");
   Take(count);
   stream_.ReadBuffer(buffer, count);
 }
 
 AnsiString TInputStream::ReadBytes(int32_t count) {
-  if (count < 0) TV_PROGRAMMING_ERROR("InputStream.ReadBytes: negative count.");
+  if (count < 0)
+    TV_PROGRAMMING_ERROR("InputStream.ReadBytes: negative count.");
   Take(count);
   AnsiString out(static_cast<size_t>(count), '\0');
   stream_.ReadBuffer(out.data(), count);

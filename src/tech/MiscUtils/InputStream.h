@@ -7,7 +7,7 @@
 #include "tech/MiscUtils/Stream.h"
 
 class TInputStream {
- public:
+public:
   // A negative budget is a programming error.
   TInputStream(TStream& stream, int64_t budget);
 
@@ -23,7 +23,7 @@ class TInputStream {
   void ReadBytes(void* buffer, int32_t count);
   AnsiString ReadBytes(int32_t count);
 
- private:
+private:
   // Fails with "Insufficient data: %d byte(s) needed, %d available." unless
   // count bytes are left, then takes them from the budget.
   void Take(int64_t count);

@@ -18,15 +18,17 @@ namespace {
 // (EINVAL) are accepted: the rename itself is still atomic there.
 void SyncFolderOf(const std::filesystem::path& file) {
   std::filesystem::path folder = file.parent_path();
-  if (folder.empty()) folder = ".";
+  if (folder.empty())
+    folder = ".";
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0)
+    return;
   ::fsync(fd);
   ::close(fd);
 }
 
-[[noreturn]] void FailMove(const std::filesystem::path& oldName, const std::filesystem::path& newName,
-                           int error) {
+[[noreturn]] void FailMove(const std::filesystem::path& oldName,
+                           const std::filesystem::path& newName, int error) {
   throw ETavoError(Format(Ansi("Ошибка при перемещении файла.\r\n\r\nСтарое имя: \"%s\".\r\n"
                                "Новое имя: \"%s\".\r\nКод ошибки: %d."),
                           {PathToAnsi(oldName), PathToAnsi(newName), error}));
@@ -44,10 +46,11 @@ void CopyAcross(const std::filesystem::path& oldName, const std::filesystem::pat
   } catch (const ETavoError&) {
     FailMove(oldName, newName, errno ? errno : EIO);
   }
-  if (::unlink(oldName.c_str()) != 0) FailMove(oldName, newName, errno);
+  if (::unlink(oldName.c_str()) != 0)
+    FailMove(oldName, newName, errno);
 }
 
-}  // namespace
+} // namespace
 
 void ReplaceFile(const std::filesystem::path& oldName, const std::filesystem::path& newName) {
   // The content must be on the disk before the name points at it, or a crash
@@ -59,7 +62,8 @@ void ReplaceFile(const std::filesystem::path& oldName, const std::filesystem::pa
   }
   if (::rename(oldName.c_str(), newName.c_str()) != 0) {
     const int error = errno;
-    if (error != EXDEV) FailMove(oldName, newName, error);
+    if (error != EXDEV)
+      FailMove(oldName, newName, error);
     CopyAcross(oldName, newName);
   }
   SyncFolderOf(newName);
@@ -70,7 +74,8 @@ std::filesystem::path TOutputFile::TempNameFor(const std::filesystem::path& file
   temp.replace_extension(".$$$");
   // A target that itself ends in ".$$$" must not be its own temporary file:
   // creating the temporary would truncate it.
-  if (temp == fileName) temp += ".$$$";
+  if (temp == fileName)
+    temp += ".$$$";
   return temp;
 }
 
@@ -80,18 +85,21 @@ TOutputFile::TOutputFile(const std::filesystem::path& fileName)
 }
 
 TOutputFile::~TOutputFile() {
-  if (committed_) return;
+  if (committed_)
+    return;
   stream_.reset();
   ::unlink(tempFileName_.c_str());
 }
 
 TStream& TOutputFile::Stream() {
-  if (committed_) TV_PROGRAMMING_ERROR("OutputFile.Stream: already committed.");
+  if (committed_)
+    TV_PROGRAMMING_ERROR("OutputFile.Stream: already committed.");
   return *stream_;
 }
 
 void TOutputFile::Commit() {
-  if (committed_) TV_PROGRAMMING_ERROR("OutputFile.Commit: already committed.");
+  if (committed_)
+    TV_PROGRAMMING_ERROR("OutputFile.Commit: already committed.");
   stream_->Sync();
   stream_->Close();
   ReplaceFile(tempFileName_, fileName_);

@@ -8,7 +8,7 @@
 #include "tech/MiscUtils/FileStream.h"
 
 class TOutputFile {
- public:
+public:
   // Creates (or truncates) the temporary file.
   explicit TOutputFile(const std::filesystem::path& fileName);
   // Without Commit: closes and deletes the temporary file.
@@ -27,7 +27,7 @@ class TOutputFile {
 
   static std::filesystem::path TempNameFor(const std::filesystem::path& fileName);
 
- private:
+private:
   std::filesystem::path fileName_;
   std::filesystem::path tempFileName_;
   std::unique_ptr<TFileStream> stream_;

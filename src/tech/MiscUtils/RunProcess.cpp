@@ -20,7 +20,7 @@ namespace {
 constexpr int32_t kBlock = 4096;
 
 class TFd {
- public:
+public:
   TFd() = default;
   ~TFd() { Close(); }
   TFd(const TFd&) = delete;
@@ -28,11 +28,12 @@ class TFd {
   int& Ref() { return fd_; }
   int Get() const { return fd_; }
   void Close() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0)
+      ::close(fd_);
     fd_ = -1;
   }
 
- private:
+private:
   int fd_ = -1;
 };
 
@@ -40,7 +41,7 @@ class TFd {
 // program. While a child runs the signal is blocked on this thread, and one that
 // became pending is consumed before the old mask returns.
 class TSigPipeBlock {
- public:
+public:
   TSigPipeBlock() {
     sigset_t set;
     sigemptyset(&set);
@@ -58,16 +59,17 @@ class TSigPipeBlock {
   }
   const sigset_t& OldMask() const { return old_; }
 
- private:
+private:
   sigset_t old_;
 };
 
 // Kills and reaps the child unless it was reaped normally.
 class TChild {
- public:
+public:
   explicit TChild(pid_t pid) : pid_(pid) {}
   ~TChild() {
-    if (pid_ <= 0) return;
+    if (pid_ <= 0)
+      return;
     ::kill(pid_, SIGKILL);
     Wait();
   }
@@ -78,17 +80,19 @@ class TChild {
       r = ::waitpid(pid_, &status, 0);
     } while (r < 0 && errno == EINTR);
     pid_ = 0;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    if (WIFEXITED(status))
+      return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+      return 128 + WTERMSIG(status);
     return -1;
   }
 
- private:
+private:
   pid_t pid_;
 };
 
 class TSpawnSetup {
- public:
+public:
   TSpawnSetup() {
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attr);
@@ -101,17 +105,19 @@ class TSpawnSetup {
   posix_spawnattr_t attr;
 };
 
-}  // namespace
+} // namespace
 
 int RunProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                TStream& input, TStream& output) {
   TFd inRead, inWrite, outRead, outWrite;
   {
     int in[2], out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0) throw ETavoError("CreatePipe failed.");
+    if (::pipe2(in, O_CLOEXEC) != 0)
+      throw ETavoError("CreatePipe failed.");
     inRead.Ref() = in[0];
     inWrite.Ref() = in[1];
-    if (::pipe2(out, O_CLOEXEC) != 0) throw ETavoError("CreatePipe failed.");
+    if (::pipe2(out, O_CLOEXEC) != 0)
+      throw ETavoError("CreatePipe failed.");
     outRead.Ref() = out[0];
     outWrite.Ref() = out[1];
   }
@@ -141,7 +147,8 @@ int RunProcess(const std::filesystem::path& program, const std::vector<std::stri
   std::string path = program.native();
   argv.push_back(path.data());
   std::vector<std::string> args = arguments;
-  for (auto& a : args) argv.push_back(a.data());
+  for (auto& a : args)
+    argv.push_back(a.data());
   argv.push_back(nullptr);
 
   pid_t pid = 0;
@@ -167,9 +174,11 @@ int RunProcess(const std::filesystem::path& program, const std::vector<std::stri
     pollfd fds[2];
     nfds_t count = 0;
     fds[count++] = {outRead.Get(), POLLIN, 0};
-    if (!inputDone) fds[count++] = {inWrite.Get(), POLLOUT, 0};
+    if (!inputDone)
+      fds[count++] = {inWrite.Get(), POLLOUT, 0};
     if (::poll(fds, count, -1) < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR)
+        continue;
       throw ETavoError("CreatePipe failed.");
     }
     if (!inputDone && fds[1].revents) {

@@ -11,14 +11,18 @@ int64_t TStream::Size() {
   return size;
 }
 
-void TStream::SetSize(int64_t) { TV_PROGRAMMING_ERROR("Stream.SetSize: not supported."); }
+void TStream::SetSize(int64_t) {
+  TV_PROGRAMMING_ERROR("Stream.SetSize: not supported.");
+}
 
 void TStream::ReadBuffer(void* buffer, int32_t count) {
-  if (count != 0 && Read(buffer, count) != count) throw ETavoError("Stream read error");
+  if (count != 0 && Read(buffer, count) != count)
+    throw ETavoError("Stream read error");
 }
 
 void TStream::WriteBuffer(const void* buffer, int32_t count) {
-  if (count != 0 && Write(buffer, count) != count) throw ETavoError("Stream write error");
+  if (count != 0 && Write(buffer, count) != count)
+    throw ETavoError("Stream write error");
 }
 
 void TStream::WriteBytes(std::string_view bytes) {

@@ -8,7 +8,7 @@
 enum class SeekOrigin { Beginning, Current, End };
 
 class TStream {
- public:
+public:
   virtual ~TStream() = default;
   // Reads up to count bytes; returns how many were read (0 at the end).
   virtual int32_t Read(void* buffer, int32_t count) = 0;

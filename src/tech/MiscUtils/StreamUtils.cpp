@@ -12,14 +12,15 @@ constexpr int32_t kCopyBlock = 4096;
 // Pieces in which a bounded string is read, so a false length costs at most this
 // much memory before the stream runs dry.
 constexpr int32_t kStringPiece = 1 << 16;
-}  // namespace
+} // namespace
 
 int64_t CopyStream(TStream& source, TStream& target) {
   char block[kCopyBlock];
   int64_t total = 0;
   for (;;) {
     const int32_t n = source.Read(block, kCopyBlock);
-    if (n <= 0) break;
+    if (n <= 0)
+      break;
     target.WriteBuffer(block, n);
     total += n;
   }
@@ -28,8 +29,10 @@ int64_t CopyStream(TStream& source, TStream& target) {
 
 AnsiString ReadRestAsString(TStream& stream) {
   const int64_t left = stream.Size() - stream.Position();
-  if (left <= 0) return {};
-  if (left > std::numeric_limits<int32_t>::max()) throw ETavoError("Stream read error");
+  if (left <= 0)
+    return {};
+  if (left > std::numeric_limits<int32_t>::max())
+    throw ETavoError("Stream read error");
   AnsiString out(static_cast<size_t>(left), '\0');
   stream.ReadBuffer(out.data(), static_cast<int32_t>(left));
   return out;

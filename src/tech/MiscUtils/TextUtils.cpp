@@ -22,7 +22,8 @@ void SplitByChar(std::string_view text, char separator, AnsiStringList& list) {
 AnsiString JoinStrings(const AnsiStringList& list, std::string_view separator) {
   AnsiString out;
   for (size_t i = 0; i < list.size(); ++i) {
-    if (i) out += separator;
+    if (i)
+      out += separator;
     out += list[i];
   }
   return out;
@@ -32,11 +33,14 @@ AnsiString NormalizeSpaces(std::string_view text) {
   AnsiString out;
   size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && text[i] == ' ') ++i;
+    while (i < text.size() && text[i] == ' ')
+      ++i;
     const size_t start = i;
-    while (i < text.size() && text[i] != ' ') ++i;
+    while (i < text.size() && text[i] != ' ')
+      ++i;
     if (i > start) {
-      if (!out.empty()) out += ' ';
+      if (!out.empty())
+        out += ' ';
       out += text.substr(start, i - start);
     }
   }
@@ -57,7 +61,8 @@ TReplaceResult ReplaceAll(std::string_view text, std::string_view find, std::str
   size_t start = 0;
   for (;;) {
     const size_t at = haystack.find(needle, start);
-    if (at == std::string_view::npos) break;
+    if (at == std::string_view::npos)
+      break;
     r.Text += text.substr(start, at - start);
     r.Text += replace;
     ++r.Count;
@@ -68,11 +73,14 @@ TReplaceResult ReplaceAll(std::string_view text, std::string_view find, std::str
 }
 
 AnsiString ShortenText(std::string_view text, int n) {
-  if (text.size() <= static_cast<size_t>(std::max(n, 0))) return AnsiString(text);
-  if (n < 4) return {};
+  if (text.size() <= static_cast<size_t>(std::max(n, 0)))
+    return AnsiString(text);
+  if (n < 4)
+    return {};
   AnsiString out(text.substr(0, static_cast<size_t>(n - 3)));
   size_t dots = 0;
-  while (dots < out.size() && dots < 3 && out[out.size() - 1 - dots] == '.') ++dots;
+  while (dots < out.size() && dots < 3 && out[out.size() - 1 - dots] == '.')
+    ++dots;
   out.append(3 - dots, '.');
   return out;
 }
@@ -81,7 +89,8 @@ AnsiString RemoveChar(std::string_view text, char c) {
   AnsiString out;
   out.reserve(text.size());
   for (char x : text)
-    if (x != c) out += x;
+    if (x != c)
+      out += x;
   return out;
 }
 
@@ -91,14 +100,16 @@ AnsiString TextAfterLast(std::string_view text, char c) {
 }
 
 AnsiString RightChars(std::string_view text, int n) {
-  if (n <= 0) return {};
+  if (n <= 0)
+    return {};
   const auto count = std::min(text.size(), static_cast<size_t>(n));
   return AnsiString(text.substr(text.size() - count));
 }
 
 int IndexOfText(const AnsiStringList& list, std::string_view text) {
   for (size_t i = 0; i < list.size(); ++i)
-    if (SameTextAnsi(list[i], text)) return static_cast<int>(i);
+    if (SameTextAnsi(list[i], text))
+      return static_cast<int>(i);
   return -1;
 }
 
@@ -117,24 +128,28 @@ const std::array<uint16_t, 256>& CollationWeights() {
   static const std::array<uint16_t, 256> table = [] {
     std::array<uint16_t, 256> w{};
     uint16_t next = 1;
-    for (int c = 0; c < 32; ++c) w[c] = next++;
+    for (int c = 0; c < 32; ++c)
+      w[c] = next++;
     const auto isLetter = [](int c) {
       const char u = AnsiUpperChar(static_cast<char>(c));
-      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || u != AnsiLowerChar(static_cast<char>(c));
+      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+             u != AnsiLowerChar(static_cast<char>(c));
     };
     for (int c = 32; c < 256; ++c)
-      if (!(c >= '0' && c <= '9') && !isLetter(c)) w[c] = next++;
-    for (int c = '0'; c <= '9'; ++c) w[c] = next++;
+      if (!(c >= '0' && c <= '9') && !isLetter(c))
+        w[c] = next++;
+    for (int c = '0'; c <= '9'; ++c)
+      w[c] = next++;
     for (int c = 'A'; c <= 'Z'; ++c) {
       w[c] = next;
       w[c + 32] = next++;
     }
     // Upper-case Cyrillic of code page 1251 in dictionary order.
     static const unsigned char kCyrillic[] = {
-        0xC0, 0xC1, 0xC2, 0xC3, 0xA5, 0x81, 0xC4, 0x80, 0xC5, 0xA8, 0xAA, 0xC6, 0xC7, 0xBD,
-        0xC8, 0xB2, 0xAF, 0xC9, 0xA3, 0xCA, 0x8D, 0xCB, 0x8A, 0xCC, 0xCD, 0x8C, 0xCE, 0xCF,
-        0xD0, 0xD1, 0xD2, 0x8E, 0xD3, 0xA1, 0xD4, 0xD5, 0xD6, 0xD7, 0x8F, 0xD8, 0xD9, 0xDA,
-        0xDB, 0xDC, 0xDD, 0xDE, 0xDF};
+        0xC0, 0xC1, 0xC2, 0xC3, 0xA5, 0x81, 0xC4, 0x80, 0xC5, 0xA8, 0xAA, 0xC6,
+        0xC7, 0xBD, 0xC8, 0xB2, 0xAF, 0xC9, 0xA3, 0xCA, 0x8D, 0xCB, 0x8A, 0xCC,
+        0xCD, 0x8C, 0xCE, 0xCF, 0xD0, 0xD1, 0xD2, 0x8E, 0xD3, 0xA1, 0xD4, 0xD5,
+        0xD6, 0xD7, 0x8F, 0xD8, 0xD9, 0xDA, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF};
     for (unsigned char u : kCyrillic) {
       w[u] = next;
       w[static_cast<unsigned char>(AnsiLowerChar(static_cast<char>(u)))] = next++;
@@ -142,13 +157,14 @@ const std::array<uint16_t, 256>& CollationWeights() {
     // Any letter not placed above (none in the code page today) keeps a unique
     // weight after the Cyrillic ones.
     for (int c = 0; c < 256; ++c)
-      if (w[c] == 0) w[c] = next++;
+      if (w[c] == 0)
+        w[c] = next++;
     return w;
   }();
   return table;
 }
 
-}  // namespace
+} // namespace
 
 int CompareTextLocale(std::string_view a, std::string_view b) {
   const auto& w = CollationWeights();
@@ -156,19 +172,25 @@ int CompareTextLocale(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < n; ++i) {
     const uint16_t x = w[static_cast<unsigned char>(a[i])];
     const uint16_t y = w[static_cast<unsigned char>(b[i])];
-    if (x != y) return x < y ? -1 : 1;
+    if (x != y)
+      return x < y ? -1 : 1;
   }
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-bool StringListsEqual(const AnsiStringList& a, const AnsiStringList& b) { return a == b; }
+bool StringListsEqual(const AnsiStringList& a, const AnsiStringList& b) {
+  return a == b;
+}
 
 void AssignStrings(const AnsiStringList& source, AnsiStringList& target) {
-  if (&source == &target) return;
+  if (&source == &target)
+    return;
   target.assign(source.begin(), source.end());
 }
 
-bool ContainsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+bool ContainsNul(std::string_view text) {
+  return text.find('\0') != std::string_view::npos;
+}
 
 bool AnyContainsNul(const AnsiStringList& list) {
   return std::any_of(list.begin(), list.end(), [](const AnsiString& s) { return ContainsNul(s); });
@@ -189,10 +211,17 @@ AnsiString EscapeMarkup(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    default:
+      out += c;
     }
   }
   return out;
@@ -211,7 +240,9 @@ AnsiString BytesToHex(const void* bytes, size_t n) {
 }
 
 bool StrToBoolTF(std::string_view text) {
-  if (text == "T") return true;
-  if (text == "F") return false;
+  if (text == "T")
+    return true;
+  if (text == "F")
+    return false;
   throw ETavoError(Format("Can't convert string \"%s\" to boolean.", {text}));
 }

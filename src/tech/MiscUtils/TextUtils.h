@@ -69,19 +69,20 @@ struct TInt64Obj {
   int64_t Value = 0;
 };
 
-inline int CompareInt(int32_t a, int32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
-inline int CompareInt64(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+inline int CompareInt(int32_t a, int32_t b) {
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+inline int CompareInt64(int64_t a, int64_t b) {
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
 
 // Sorts in place by compare (returning <0, 0, >0); not stable.
-template <class T, class Compare>
-void SortObjectList(std::vector<T>& list, Compare compare) {
-  std::sort(list.begin(), list.end(),
-            [&](const T& a, const T& b) { return compare(a, b) < 0; });
+template <class T, class Compare> void SortObjectList(std::vector<T>& list, Compare compare) {
+  std::sort(list.begin(), list.end(), [&](const T& a, const T& b) { return compare(a, b) < 0; });
 }
 
 // Sorts, then removes each element that compares equal to its predecessor.
-template <class T, class Compare>
-void SortUnique(std::vector<T>& list, Compare compare) {
+template <class T, class Compare> void SortUnique(std::vector<T>& list, Compare compare) {
   SortObjectList(list, compare);
   auto end = std::unique(list.begin(), list.end(),
                          [&](const T& a, const T& b) { return compare(a, b) == 0; });

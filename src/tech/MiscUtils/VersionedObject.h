@@ -16,7 +16,7 @@ class TVersionManager;
 // Root of the interfaced model objects. Holding an interface never keeps the
 // object alive: every object has exactly one owner.
 class TSolidInterfacedObject {
- public:
+public:
   TSolidInterfacedObject() = default;
   TSolidInterfacedObject(const TSolidInterfacedObject&) = delete;
   TSolidInterfacedObject& operator=(const TSolidInterfacedObject&) = delete;
@@ -26,20 +26,17 @@ class TSolidInterfacedObject {
   int AddRef() const { return -1; }
   int Release() const { return -1; }
   // The object as interface I, or nullptr when its class does not implement it.
-  template <class I>
-  I* QueryInterface() {
-    return dynamic_cast<I*>(this);
-  }
+  template <class I> I* QueryInterface() { return dynamic_cast<I*>(this); }
 };
 
 class IChangeListener {
- public:
+public:
   virtual ~IChangeListener() = default;
   virtual void ObjectChanged(TSolidInterfacedObject* subject) = 0;
 };
 
 class IStorable {
- public:
+public:
   virtual ~IStorable() = default;
   virtual void SaveData(TBagWriter& writer) = 0;
   virtual void LoadData(TBagReader& reader) = 0;
@@ -48,7 +45,7 @@ class IStorable {
 // One aspect of an object: its version, the snapshot taken when the owner's
 // outermost bracket opens, and its listeners (not owned; duplicates allowed).
 class TAspectController {
- public:
+public:
   explicit TAspectController(TSolidInterfacedObject* owner);
   TAspectController(const TAspectController&) = delete;
   TAspectController& operator=(const TAspectController&) = delete;
@@ -62,10 +59,10 @@ class TAspectController {
   uint64_t Version() const { return version_; }
   TSolidInterfacedObject* Owner() const { return owner_; }
 
- private:
+private:
   friend class TVersionManager;
   TSolidInterfacedObject* owner_;
-  TVersionManager* manager_;  // owner_ as a version manager, or nullptr
+  TVersionManager* manager_; // owner_ as a version manager, or nullptr
   uint64_t version_ = 1;
   uint64_t snapshot_ = 1;
   std::vector<IChangeListener*> listeners_;
@@ -73,7 +70,7 @@ class TAspectController {
 
 // Holds the modification bracket shared by all aspects of an object.
 class TVersionManager : public TSolidInterfacedObject {
- public:
+public:
   TVersionManager() = default;
   ~TVersionManager() override;
 
@@ -86,17 +83,17 @@ class TVersionManager : public TSolidInterfacedObject {
   // The object reported to listeners as the one that changed: the object itself.
   TSolidInterfacedObject* Subject() { return this; }
 
- private:
+private:
   friend class TAspectController;
   void RegisterAspect(TAspectController* aspect);
   void UnregisterAspect(TAspectController* aspect);
 
   int32_t modifyLockCount_ = 0;
-  std::vector<TAspectController*> aspects_;  // in creation order, not owned
+  std::vector<TAspectController*> aspects_; // in creation order, not owned
 };
 
 class TBaseVersionedObject : public TVersionManager {
- public:
+public:
   TBaseVersionedObject();
   ~TBaseVersionedObject() override;
 
@@ -108,8 +105,8 @@ class TBaseVersionedObject : public TVersionManager {
   int ListenerCount() const { return mainAspect_ ? mainAspect_->ListenerCount() : 0; }
   TAspectController& MainAspect() { return *mainAspect_; }
 
- private:
-  TAspectController* mainAspect_;  // owned; deleted in the destructor
+private:
+  TAspectController* mainAspect_; // owned; deleted in the destructor
 };
 
 // The common base of the versioned, storable model classes.
@@ -118,7 +115,7 @@ class TVersionedObjectEx : public TBaseVersionedObject {};
 // Opens a modification bracket for the lifetime of the guard, so that an error
 // inside the bracket still closes it.
 class TModifyGuard {
- public:
+public:
   explicit TModifyGuard(TVersionManager& object)
       : object_(object), exceptions_(std::uncaught_exceptions()) {
     object_.BeginModify();
@@ -138,7 +135,7 @@ class TModifyGuard {
   TModifyGuard(const TModifyGuard&) = delete;
   TModifyGuard& operator=(const TModifyGuard&) = delete;
 
- private:
+private:
   TVersionManager& object_;
   int exceptions_;
 };

@@ -6,7 +6,8 @@
 
 TEST(CodePage, EveryByteRoundTripsThroughUnicodeAndUtf8) {
   std::string all;
-  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  for (int b = 0; b < 256; ++b)
+    all += static_cast<char>(b);
   EXPECT_EQ(UnicodeToAnsi(AnsiToUnicode(all)), all);
   EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(all)), all);
 }
@@ -18,8 +19,10 @@ TEST(CodePage, RussianLettersMapToTheirCodes) {
 }
 
 TEST(CodePage, CharactersOutsideTheCodePageFail) {
-  EXPECT_TAVO_ERROR(UnicodeToAnsi(u"a\u4E2D"), "Can't convert character with code 20013 from Unicode.");
-  EXPECT_TAVO_ERROR(Utf8ToAnsi("\xE4\xB8\xAD"), "Can't convert character with code 20013 from Unicode.");
+  EXPECT_TAVO_ERROR(UnicodeToAnsi(u"a\u4E2D"),
+                    "Can't convert character with code 20013 from Unicode.");
+  EXPECT_TAVO_ERROR(Utf8ToAnsi("\xE4\xB8\xAD"),
+                    "Can't convert character with code 20013 from Unicode.");
   EXPECT_TAVO_ERROR(Utf8ToAnsi("\xC3"), "Can't convert text from Unicode.");
   EXPECT_TAVO_ERROR(Utf8ToAnsi("\xC0\x80"), "Can't convert text from Unicode.");
   EXPECT_PROGRAMMING_ERROR(Ansi("中"));
@@ -47,6 +50,7 @@ TEST(CodePage, CharactersBeyondTheBasicPlaneChangeTheLength) {
   EXPECT_TAVO_ERROR(Utf8ToAnsi("a\xF0\x9F\x98\x80"), "Can't convert text from Unicode.");
   EXPECT_TAVO_ERROR(UnicodeToAnsi(std::u16string(u"a") + char16_t(0xDC00)),
                     "Can't convert character with code 56320 from Unicode.");
-  EXPECT_TAVO_ERROR(UnicodeToAnsi(u"\u00E4"), "Can't convert character with code 228 from Unicode.");
+  EXPECT_TAVO_ERROR(UnicodeToAnsi(u"\u00E4"),
+                    "Can't convert character with code 228 from Unicode.");
   EXPECT_EQ(UnicodeToAnsi(std::u16string(u"a\0b", 3)), std::string("a\0b", 3));
 }

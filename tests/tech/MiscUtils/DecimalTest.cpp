@@ -9,10 +9,9 @@ TEST(Decimal, ParseAcceptsTheSyntaxAndNormalises) {
     const char* text;
     const char* normal;
   };
-  const Case cases[] = {{"0", "0"},         {"-0", "0"},        {"+1,5", "1.5"},
-                        {"007.100", "7.1"}, {"-0.00", "0"},     {"+05,50", "5.5"},
-                        {"-12", "-12"},     {"-0.050", "-0.05"}, {"1000", "1000"},
-                        {"0.0001", "0.0001"}};
+  const Case cases[] = {{"0", "0"},       {"-0", "0"},         {"+1,5", "1.5"}, {"007.100", "7.1"},
+                        {"-0.00", "0"},   {"+05,50", "5.5"},   {"-12", "-12"},  {"-0.050", "-0.05"},
+                        {"1000", "1000"}, {"0.0001", "0.0001"}};
   for (const auto& c : cases) {
     const auto d = ParseDecimal(c.text);
     ASSERT_TRUE(d) << c.text;
@@ -62,7 +61,8 @@ TEST(Decimal, WithinComparesExactly) {
       {"9.5", "12", "2.49", false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(DecimalsWithin(c.a, c.b, c.tolerance), c.within) << c.a << " " << c.b << " " << c.tolerance;
+    EXPECT_EQ(DecimalsWithin(c.a, c.b, c.tolerance), c.within)
+        << c.a << " " << c.b << " " << c.tolerance;
   EXPECT_TAVO_ERROR(DecimalsWithin("1", "x", "0"), "Invalid number: \"x\".");
 }
 
@@ -71,7 +71,8 @@ TEST(Decimal, DigitStringArithmetic) {
     TBigInteger r;
     r.Negative = text[0] == '-';
     r.Digits = r.Negative ? text + 1 : text;
-    if (r.Digits == "0") r = {};
+    if (r.Digits == "0")
+      r = {};
     return r;
   };
   const auto str = [](const TBigInteger& x) {

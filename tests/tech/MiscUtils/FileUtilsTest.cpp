@@ -15,9 +15,10 @@ namespace fs = std::filesystem;
 namespace {
 // Sets an environment variable for the lifetime of the object.
 class TEnvGuard {
- public:
+public:
   TEnvGuard(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
+    if (const char* old = std::getenv(name))
+      old_ = old;
     setenv(name, value.c_str(), 1);
   }
   ~TEnvGuard() {
@@ -27,7 +28,7 @@ class TEnvGuard {
       unsetenv(name_);
   }
 
- private:
+private:
   const char* name_;
   std::optional<std::string> old_;
 };
@@ -40,7 +41,8 @@ struct TLockHolder {
   int toChild = -1;
   explicit TLockHolder(const std::string& name) {
     int up[2], down[2];
-    if (pipe(up) != 0 || pipe(down) != 0) std::abort();
+    if (pipe(up) != 0 || pipe(down) != 0)
+      std::abort();
     pid = fork();
     if (pid == 0) {
       close(up[0]);
@@ -49,7 +51,7 @@ struct TLockHolder {
       const char answer = lock ? 'L' : 'N';
       (void)!write(up[1], &answer, 1);
       char c;
-      (void)!read(down[0], &c, 1);  // hold until told to go
+      (void)!read(down[0], &c, 1); // hold until told to go
       _exit(0);
     }
     close(up[1]);
@@ -63,7 +65,8 @@ struct TLockHolder {
     return c;
   }
   void Release() {
-    if (toChild >= 0) close(toChild);
+    if (toChild >= 0)
+      close(toChild);
     toChild = -1;
   }
   ~TLockHolder() {
@@ -72,7 +75,7 @@ struct TLockHolder {
     waitpid(pid, nullptr, 0);
   }
 };
-}  // namespace
+} // namespace
 
 TEST(FileUtils, MakeValidFileName) {
   struct Case {
@@ -98,7 +101,8 @@ TEST(FileUtils, MakeValidFileName) {
       {std::string(300, 'a'), std::string(254, 'a')},
       {std::string(253, 'a') + " b", std::string(253, 'a')},
   };
-  for (const auto& c : cases) EXPECT_EQ(MakeValidFileName(c.text), c.name) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(MakeValidFileName(c.text), c.name) << c.text;
 }
 
 TEST(FileUtils, DeleteFileForceRemovesReadOnlyFiles) {
@@ -127,8 +131,8 @@ TEST(FileUtils, GetTempDirectoryCreatesAndChecksThePath) {
   {
     WriteFileBytes(dir.File("file"), "");
     TEnvGuard env("TMPDIR", dir.File("file/sub"));
-    EXPECT_TAVO_ERROR(GetTempDirectory(),
-                      "Ошибка при создании каталога для временных файлов \"" + dir.File("file/sub") + "\".");
+    EXPECT_TAVO_ERROR(GetTempDirectory(), "Ошибка при создании каталога для временных файлов \"" +
+                                              dir.File("file/sub") + "\".");
   }
 }
 
@@ -170,7 +174,7 @@ TEST(FileUtils, ExclusiveFileIsALockBetweenProcesses) {
     auto mine = WaitCreateFileExclusive(lock);
     ASSERT_NE(mine, nullptr);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_EQ(mine->Size(), 0);  // the old content is replaced
+    EXPECT_EQ(mine->Size(), 0); // the old content is replaced
     // While we hold it, another process cannot take it.
     TLockHolder other(lock);
     EXPECT_EQ(other.Ready(), 'N');

@@ -11,7 +11,7 @@ namespace {
 
 struct TDescent {
   bool stopped = false;
-  int depth = 0;  // levels that passed the guard
+  int depth = 0; // levels that passed the guard
   std::string message;
   long remainingAtStart = 0;
 };
@@ -22,7 +22,8 @@ void Descend(int depth, TDescent& result) {
   result.depth = depth + 1;
   volatile char frame[1024];
   frame[0] = static_cast<char>(depth);
-  if (depth < (1 << 30)) Descend(depth + 1, result);
+  if (depth < (1 << 30))
+    Descend(depth + 1, result);
   frame[1] = frame[0];
 }
 
@@ -50,7 +51,7 @@ TDescent RunWithStack(size_t stackBytes) {
   return result;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Guards, DeepRecursionStopsWithTheMessageBeforeTheStackEnds) {
   // The thread's own measurement must match the stack it was given, and the

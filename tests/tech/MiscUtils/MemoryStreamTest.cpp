@@ -11,10 +11,11 @@ constexpr int32_t kChunk = TFastMemoryStream::kChunkSize;
 
 std::string Pattern(size_t n, int seed = 0) {
   std::string s(n, '\0');
-  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 131 + seed) % 251);
+  for (size_t i = 0; i < n; ++i)
+    s[i] = static_cast<char>((i * 131 + seed) % 251);
   return s;
 }
-}  // namespace
+} // namespace
 
 TEST(FastMemoryStream, ChunkShapeFollowsSizeTrimAndRegrowth) {
   TFastMemoryStream s;
@@ -49,7 +50,8 @@ TEST(FastMemoryStream, WritesAndReadsAcrossChunkBoundaries) {
     std::string buffer(piece, '\0');
     for (;;) {
       const int32_t n = s.Read(buffer.data(), int32_t(piece));
-      if (n == 0) break;
+      if (n == 0)
+        break;
       back.append(buffer, 0, size_t(n));
     }
     EXPECT_EQ(back, data) << "piece " << piece;
@@ -62,8 +64,9 @@ TEST(FastMemoryStream, OverwriteInsideAndWriteBeyondEndZeroFills) {
   s.SetPosition(kChunk - 2);
   s.WriteBytes("ABCD");
   EXPECT_EQ(s.Size(), kChunk + 10);
-  EXPECT_EQ(s.ToString().substr(kChunk - 3, 6), Pattern(kChunk + 10).substr(kChunk - 3, 1) + "ABCD" +
-                                                  Pattern(kChunk + 10).substr(kChunk + 2, 1));
+  EXPECT_EQ(s.ToString().substr(kChunk - 3, 6), Pattern(kChunk + 10).substr(kChunk - 3, 1) +
+                                                    "ABCD" +
+                                                    Pattern(kChunk + 10).substr(kChunk + 2, 1));
   // A gap created by seeking past the end reads back as zeros, even where a
   // chunk had held data before a shrink.
   s.SetSize(5);

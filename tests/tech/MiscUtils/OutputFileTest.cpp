@@ -67,7 +67,8 @@ TEST(OutputFile, KilledWriterLeavesTargetAndNextSaveSucceeds) {
     TOutputFile out(target);
     out.Stream().WriteBytes(std::string(50000, 'y'));
     (void)!write(ready[1], "w", 1);
-    for (;;) pause();  // killed here, midway through the save
+    for (;;)
+      pause(); // killed here, midway through the save
   }
   close(ready[1]);
   char c;
@@ -78,7 +79,7 @@ TEST(OutputFile, KilledWriterLeavesTargetAndNextSaveSucceeds) {
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(ReadFileBytes(target), "old content");
-  EXPECT_EQ(ReadFileBytes(dir.File("test.$$$")).size(), 50000u);  // stale temporary
+  EXPECT_EQ(ReadFileBytes(dir.File("test.$$$")).size(), 50000u); // stale temporary
 
   TOutputFile out(target);
   out.Stream().WriteBytes("saved again");
@@ -91,9 +92,9 @@ TEST(OutputFile, ReplaceFileFailureNamesBothFiles) {
   TempDir dir;
   const std::string from = dir.File("missing.$$$");
   const std::string to = dir.File("target.txt");
-  EXPECT_TAVO_ERROR(ReplaceFile(from, to),
-                    "Ошибка при перемещении файла.\r\n\r\nСтарое имя: \"" + from +
-                        "\".\r\nНовое имя: \"" + to + "\".\r\nКод ошибки: 2.");
+  EXPECT_TAVO_ERROR(ReplaceFile(from, to), "Ошибка при перемещении файла.\r\n\r\nСтарое имя: \"" +
+                                               from + "\".\r\nНовое имя: \"" + to +
+                                               "\".\r\nКод ошибки: 2.");
   // A temporary that cannot be moved (the target is a folder) is still removed
   // when the output file is abandoned, and the folder stays.
   fs::create_directory(to);

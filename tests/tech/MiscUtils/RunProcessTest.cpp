@@ -22,19 +22,21 @@ TRun RunChild(const char* program, std::vector<std::string> args, std::string in
 
 // An output stream that fails after taking a few kilobytes.
 class TFailingStream : public TFastMemoryStream {
- public:
+public:
   int32_t Write(const void* buffer, int32_t count) override {
-    if (Size() > 10000) throw ETavoError("disk full");
+    if (Size() > 10000)
+      throw ETavoError("disk full");
     return TFastMemoryStream::Write(buffer, count);
   }
 };
-}  // namespace
+} // namespace
 
 TEST(RunProcess, LargeInputIsEchoedWithoutStalling) {
   // Far more than a pipe holds in either direction: feeding and collecting one
   // after the other would deadlock here.
   std::string input(3 << 20, '\0');
-  for (size_t i = 0; i < input.size(); ++i) input[i] = static_cast<char>(i * 31 + i / 7);
+  for (size_t i = 0; i < input.size(); ++i)
+    input[i] = static_cast<char>(i * 31 + i / 7);
   const TRun r = RunChild("/bin/cat", {}, input);
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.output, input);

@@ -17,7 +17,7 @@ std::string Le32(int32_t v) {
 
 // A stream that cannot tell its size and hands out at most 3 bytes per read.
 class TDribbleStream : public TStream {
- public:
+public:
   explicit TDribbleStream(std::string data) : data_(std::move(data)) {}
   int32_t Read(void* buffer, int32_t count) override {
     const auto n = std::min<size_t>({size_t(count), size_t(3), data_.size() - at_});
@@ -28,11 +28,11 @@ class TDribbleStream : public TStream {
   int32_t Write(const void*, int32_t) override { return 0; }
   int64_t Seek(int64_t, SeekOrigin) override { TV_PROGRAMMING_ERROR("no seek"); }
 
- private:
+private:
   std::string data_;
   size_t at_ = 0;
 };
-}  // namespace
+} // namespace
 
 TEST(InputStream, ReadsWithinItsBudget) {
   TFastStringStream source(Le32(-2) + Le32(3) + "abc" + "xyz");
@@ -63,7 +63,8 @@ TEST(InputStream, RejectsBadStringLengthsBeforeReading) {
 
 TEST(StreamUtils, CopyAndReadRestStartAtThePosition) {
   std::string data(10000, '\0');
-  for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 7);
+  for (size_t i = 0; i < data.size(); ++i)
+    data[i] = char(i * 7);
   TFastStringStream source(data);
   source.SetPosition(123);
   TFastMemoryStream target;

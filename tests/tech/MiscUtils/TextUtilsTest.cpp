@@ -52,11 +52,13 @@ TEST(TextUtils, ShortenText) {
     int n;
     const char* result;
   };
-  const Case cases[] = {{"abcdefgh", 6, "abc..."}, {"abcdefgh", 3, ""},  {"abcdefgh", 8, "abcdefgh"},
-                        {"ab", 2, "ab"},           {"ab", 1, ""},        {"ab.defgh", 5, "ab..."},
-                        {"a..defgh", 6, "a..."},   {"a...efgh", 7, "a..."}, {"a....fgh", 8, "a....fgh"},
-                        {"a....fghi", 8, "a...."}, {"abcdefgh", 4, "a..."}, {"abc", -1, ""}};
-  for (const auto& c : cases) EXPECT_EQ(ShortenText(c.text, c.n), c.result) << c.text << " " << c.n;
+  const Case cases[] = {
+      {"abcdefgh", 6, "abc..."}, {"abcdefgh", 3, ""},     {"abcdefgh", 8, "abcdefgh"},
+      {"ab", 2, "ab"},           {"ab", 1, ""},           {"ab.defgh", 5, "ab..."},
+      {"a..defgh", 6, "a..."},   {"a...efgh", 7, "a..."}, {"a....fgh", 8, "a....fgh"},
+      {"a....fghi", 8, "a...."}, {"abcdefgh", 4, "a..."}, {"abc", -1, ""}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ShortenText(c.text, c.n), c.result) << c.text << " " << c.n;
 }
 
 TEST(TextUtils, SmallTextFunctions) {
@@ -97,14 +99,15 @@ TEST(TextUtils, StrToBoolTF) {
   EXPECT_TRUE(StrToBoolTF("T"));
   EXPECT_FALSE(StrToBoolTF("F"));
   for (const char* text : {"t", "f", "True", "", "T "})
-    EXPECT_TAVO_ERROR(StrToBoolTF(text), std::string("Can't convert string \"") + text + "\" to boolean.");
+    EXPECT_TAVO_ERROR(StrToBoolTF(text),
+                      std::string("Can't convert string \"") + text + "\" to boolean.");
 }
 
 TEST(TextUtils, CompareTextLocaleUsesDictionaryOrderIgnoringCase) {
   // Each row sorts before the next.
-  const AnsiStringList ordered = {
-      "", "!", "-a", "1", "9", "a", "B", "z", Ansi("а"), Ansi("Б"), Ansi("е"),
-      Ansi("Ё"), Ansi("ж"), Ansi("я"), Ansi("яя")};
+  const AnsiStringList ordered = {"",        "!",       "-a",      "1",       "9",
+                                  "a",       "B",       "z",       Ansi("а"), Ansi("Б"),
+                                  Ansi("е"), Ansi("Ё"), Ansi("ж"), Ansi("я"), Ansi("яя")};
   for (size_t i = 0; i + 1 < ordered.size(); ++i) {
     EXPECT_EQ(CompareTextLocale(ordered[i], ordered[i + 1]), -1) << i;
     EXPECT_EQ(CompareTextLocale(ordered[i + 1], ordered[i]), 1) << i;
@@ -124,10 +127,12 @@ TEST(TextUtils, OrderingFunctions) {
   SortObjectList(pairs, [](const TIntegerPair& a, const TIntegerPair& b) {
     return CompareInt(a.First, b.First);
   });
-  for (size_t i = 0; i + 1 < pairs.size(); ++i) EXPECT_LE(pairs[i].First, pairs[i + 1].First);
+  for (size_t i = 0; i + 1 < pairs.size(); ++i)
+    EXPECT_LE(pairs[i].First, pairs[i + 1].First);
 
   AnsiStringList labels = {Ansi("ёж"), "b", Ansi("ЁЖ"), "A", "a", Ansi("ель"), "B"};
-  SortUnique(labels, [](const AnsiString& a, const AnsiString& b) { return CompareTextLocale(a, b); });
+  SortUnique(labels,
+             [](const AnsiString& a, const AnsiString& b) { return CompareTextLocale(a, b); });
   ASSERT_EQ(labels.size(), 4u);
   EXPECT_TRUE(SameTextAnsi(labels[0], "a"));
   EXPECT_TRUE(SameTextAnsi(labels[1], "b"));
@@ -135,7 +140,8 @@ TEST(TextUtils, OrderingFunctions) {
   EXPECT_TRUE(SameTextAnsi(labels[3], Ansi("ёж")));
 
   std::vector<TInt64Obj> numbers = {{5}, {-1}, {5}, {INT64_MIN}, {-1}};
-  SortUnique(numbers, [](const TInt64Obj& a, const TInt64Obj& b) { return CompareInt64(a.Value, b.Value); });
+  SortUnique(numbers,
+             [](const TInt64Obj& a, const TInt64Obj& b) { return CompareInt64(a.Value, b.Value); });
   ASSERT_EQ(numbers.size(), 3u);
   EXPECT_EQ(numbers[0].Value, INT64_MIN);
   EXPECT_EQ(numbers[1].Value, -1);

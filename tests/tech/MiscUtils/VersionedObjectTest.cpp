@@ -25,7 +25,7 @@ struct Parent : TVersionedObjectEx, IChangeListener {
   void ObjectChanged(TSolidInterfacedObject*) override { Changed(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(VersionedObject, ChangesOutsideABracketNotifyAtOnce) {
   TVersionedObjectEx object;
@@ -88,7 +88,7 @@ TEST(VersionedObject, DuplicateListenersAndRemoval) {
   object.Changed();
   EXPECT_EQ(listener.count, 3);
   object.RemoveListener(&listener);
-  object.RemoveListener(&listener);  // absent: nothing happens
+  object.RemoveListener(&listener); // absent: nothing happens
   EXPECT_EQ(object.ListenerCount(), 0);
 }
 
