@@ -73,6 +73,10 @@ INSTANTIATE_TEST_SUITE_P(Qz2Html, PageValidity, testing::ValuesIn(PageRuns()),
 // The validators must reject what they are trusted to catch, or the tests above
 // prove nothing.
 TEST(PageValidity, ValidatorsRejectInvalidMarkup) {
+  const bool openSp = ToolInstalled("onsgmls") && std::filesystem::exists(kHtml401Catalog);
+  const bool tidy = ToolInstalled("tidy");
+  if (!openSp && !tidy)
+    GTEST_SKIP() << "neither OpenSP nor tidy is installed";
   TempDir dir;
   std::string page = ReadFileBytes(RenderedPage("kinds"));
   // A table inside a paragraph and an attribute Strict does not have.
@@ -87,14 +91,14 @@ TEST(PageValidity, ValidatorsRejectInvalidMarkup) {
   }
   ASSERT_NE(bad, page);
   WriteFileBytes(dir.File("bad.html"), bad);
-  if (ToolInstalled("onsgmls") && std::filesystem::exists(kHtml401Catalog)) {
+  if (openSp) {
     TToolResult r =
         RunTool({"onsgmls", "-s", "-c", kHtml401Catalog, kHtml401Declaration, dir.File("bad.html")},
                 {"SP_CHARSET_FIXED=YES", "SP_ENCODING=utf-8"});
     EXPECT_NE(r.ExitCode, 0);
     EXPECT_NE(r.Err.find("there is no attribute \"TYPE\""), std::string::npos) << r.Err;
   }
-  if (ToolInstalled("tidy")) {
+  if (tidy) {
     TToolResult r = RunTool({"tidy", "-errors", "-quiet", dir.File("bad.html")});
     std::stringstream lines(r.Err);
     int serious = 0;
