@@ -4,6 +4,8 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "tech/ClassReg/ClassRegistry.h"
 #include "tech/MiscUtils/CodePage.h"
@@ -64,6 +66,8 @@ struct TRegExpProcessor::TCompiled {
   pcre2_code* code = nullptr;
   pcre2_match_data* matchData = nullptr;
   pcre2_match_context* matchContext = nullptr;
+  std::string input; // the last input in UTF-8; its allocation is reused
+  bool isJitCompiled = false;
   ~TCompiled() {
     pcre2_match_context_free(matchContext);
     pcre2_match_data_free(matchData);
@@ -122,6 +126,9 @@ void TRegExpProcessor::Compile(std::string_view expression, bool isCaseSensitive
         std::max<int64_t>(1, std::min<int64_t>(int64_t(position) - authorOffset + 1, authorLength));
     throw ETavoError(CompileErrorText(errorCode) + Format(Ansi(" (позиция %d)"), {inAuthor}));
   }
+  // Matched machine code for the answers to come; where the engine has no
+  // compiler for this machine, the interpreter does the same work.
+  compiled->isJitCompiled = pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE) == 0;
   compiled->matchData = pcre2_match_data_create_from_pattern(compiled->code, nullptr);
   compiled->matchContext = pcre2_match_context_create(nullptr);
   if (!compiled->matchData || !compiled->matchContext)
@@ -151,6 +158,7 @@ bool TRegExpProcessor::Exec(std::string_view input) {
   case PCRE2_ERROR_DEPTHLIMIT:
   case PCRE2_ERROR_HEAPLIMIT:
   case PCRE2_ERROR_NOMEMORY:
+  case PCRE2_ERROR_JIT_STACKLIMIT:
     throw ETavoError(Ansi("Слишком сложное выражение"));
   default:
     throw ETavoError(Format(Ansi("Внутренняя ошибка (код %d)"), {rc}));

@@ -84,9 +84,22 @@ AnsiString TRegExpTextPattern::FullExpression(std::string_view regExp) {
   return result;
 }
 
+namespace {
+
+// Whether preparing the answer would change nothing: most answers are typed
+// without stray spaces, and they are matched as they are, without a copy.
+bool IsPrepared(std::string_view answer, bool normalize) {
+  if (!normalize)
+    return answer.find(' ') == std::string_view::npos;
+  return answer.empty() || (answer.front() != ' ' && answer.back() != ' ' &&
+                            answer.find("  ") == std::string_view::npos);
+}
+
+} // namespace
+
 float TRegExpTextPattern::Match(std::string_view answer) const {
   AnsiString prepared;
-  if (preprocessSpaces_) {
+  if (preprocessSpaces_ && !IsPrepared(answer, normalizeSentence_)) {
     prepared = normalizeSentence_ ? NormalizeSpaces(answer) : RemoveChar(answer, ' ');
     answer = prepared;
   }
