@@ -1,0 +1,32 @@
+#pragma once
+// A rich item of the matching, ordering and classification questions: a paper
+// and nothing else. The item's changes are its paper's changes.
+#include <memory>
+#include <string_view>
+
+#include "mod/paper/Paper.h"
+#include "tech/ClassReg/ClassRef.h"
+#include "tech/MiscUtils/VersionedObject.h"
+
+class TContentItem : public TVersionedObjectEx, public IStorable, public IChangeListener {
+public:
+  TContentItem();
+  ~TContentItem() override;
+
+  TPaper& Content() const { return *content_; }
+
+  void Assign(const TContentItem& source);
+  void StripAuthorData();
+  // Case-insensitive, in the paper's text runs; the number of replacements.
+  int ReplaceText(std::string_view find, std::string_view replace);
+
+  void SaveData(TBagWriter& writer) override;
+  void LoadData(TBagReader& reader) override;
+
+  void ObjectChanged(TSolidInterfacedObject* subject) override;
+
+private:
+  std::unique_ptr<TPaper> content_;
+};
+
+TV_CLASS_REF(TContentItem, TVersionedObjectEx);

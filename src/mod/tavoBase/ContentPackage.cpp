@@ -1,0 +1,167 @@
+#include "mod/tavoBase/ContentPackage.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "mod/paper/Paper_Main.h"
+#include "tech/Bag/BagObjects.h"
+#include "tech/Bag/BagReader.h"
+#include "tech/Bag/BagWriter.h"
+#include "tech/ClassReg/ClassRegistry.h"
+#include "tech/ClassReg/ResourceModule.h"
+#include "tech/MiscUtils/Errors.h"
+#include "tech/MiscUtils/Format.h"
+
+TContentPackage::TContentPackage() = default;
+
+TContentPackage::~TContentPackage() {
+  Detach();
+}
+
+void TContentPackage::Detach() {
+  for (auto& item : items_)
+    item->RemoveListener(this);
+}
+
+void TContentPackage::CheckIndex(int index) const {
+  if (index < 0 || index >= Count())
+    throw ETavoError(Format("ContentPackage: Bad item index %d (count = %d).", {index, Count()}));
+}
+
+TContentItem* TContentPackage::Items(int index) const {
+  CheckIndex(index);
+  return items_[static_cast<size_t>(index)].get();
+}
+
+int TContentPackage::IndexOf(const TContentItem* item) const {
+  for (int i = 0; i < Count(); ++i)
+    if (items_[static_cast<size_t>(i)].get() == item)
+      return i;
+  return -1;
+}
+
+TContentItem* TContentPackage::Add(std::unique_ptr<TContentItem> item) {
+  return Insert(Count(), std::move(item));
+}
+
+TContentItem* TContentPackage::Insert(int index, std::unique_ptr<TContentItem> item) {
+  TV_ASSERT(item != nullptr);
+  if (index != Count())
+    CheckIndex(index);
+  TContentItem* result = item.get();
+  items_.insert(items_.begin() + index, std::move(item));
+  result->AddListener(this);
+  Changed();
+  return result;
+}
+
+void TContentPackage::Delete(int index) {
+  Extract(index);
+}
+
+void TContentPackage::Exchange(int index1, int index2) {
+  CheckIndex(index1);
+  CheckIndex(index2);
+  if (index1 == index2)
+    return;
+  std::swap(items_[static_cast<size_t>(index1)], items_[static_cast<size_t>(index2)]);
+  Changed();
+}
+
+std::unique_ptr<TContentItem> TContentPackage::Extract(int index) {
+  CheckIndex(index);
+  std::unique_ptr<TContentItem> item = std::move(items_[static_cast<size_t>(index)]);
+  items_.erase(items_.begin() + index);
+  item->RemoveListener(this);
+  Changed();
+  return item;
+}
+
+void TContentPackage::Clear() {
+  ExtractAll();
+}
+
+TContentPackage::TItemList TContentPackage::ExtractAll() {
+  if (items_.empty())
+    return {};
+  Detach();
+  TItemList items = std::move(items_);
+  items_.clear();
+  Changed();
+  return items;
+}
+
+void TContentPackage::SetItems(TItemList items) {
+  for (const auto& item : items)
+    TV_ASSERT(item != nullptr);
+  Detach();
+  // The former items are destroyed only after the new ones are in place, so
+  // that an item handed back in the list is never destroyed.
+  TItemList former = std::move(items_);
+  items_ = std::move(items);
+  for (auto& item : items_)
+    item->AddListener(this);
+  Changed();
+}
+
+void TContentPackage::Assign(const TContentPackage& source) {
+  TModifyGuard bracket(*this);
+  AssignObject(source, *this);
+}
+
+void TContentPackage::StripAuthorData() {
+  TModifyGuard bracket(*this);
+  for (auto& item : items_)
+    item->StripAuthorData();
+}
+
+int TContentPackage::ReplaceText(std::string_view find, std::string_view replace) {
+  TModifyGuard bracket(*this);
+  int count = 0;
+  for (auto& item : items_)
+    count += item->ReplaceText(find, replace);
+  return count;
+}
+
+void TContentPackage::SaveData(TBagWriter& writer) {
+  writer.WriteVersion(1);
+  writer.WriteInteger(Count(), "Count");
+  for (int i = 0; i < Count(); ++i)
+    writer.WriteObject(*items_[static_cast<size_t>(i)], Format("Items[%d]", {i}));
+}
+
+void TContentPackage::LoadData(TBagReader& reader) {
+  TModifyGuard bracket(*this);
+  CheckFormat(reader.ReadVersion() < 2);
+  Clear();
+  const int32_t count = reader.ReadInteger();
+  // The count is not trusted for any allocation: items are read one by one
+  // until it is reached or the data runs out.
+  for (int32_t i = 0; i < count; ++i) {
+    std::unique_ptr<TBagReader> nested = reader.OpenObject();
+    auto item = CreateRegisteredObject<TContentItem>(nested->ClassName());
+    item->LoadData(*nested);
+    nested->Commit();
+    Add(std::move(item));
+  }
+}
+
+void TContentPackage::ObjectChanged(TSolidInterfacedObject*) {
+  Changed();
+}
+
+void tavoBase_Content_Register() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Paper_Main_Register();
+    // Found by name only, these classes carry no class-info of their own.
+    static const TResourceModule module = [] {
+      TResourceModule m;
+      for (const char* name : {"ContentItem", "ContentPackage"})
+        m.Add("classinfo", name, "");
+      return m;
+    }();
+    ClassRegistry().RegisterClasses({ClassRefOf<TContentItem>(), ClassRefOf<TContentPackage>()},
+                                    module);
+  });
+}
