@@ -1,0 +1,29 @@
+#include "mod/tavoBase/tavoBase_Profile.h"
+
+#include <mutex>
+
+#include "mod/tavoBase/LabelExpression.h"
+#include "mod/tavoBase/tvMarkScale.h"
+#include "mod/tavoBase/tvStudentResultPolicy.h"
+#include "mod/tavoBase/tvWorkConfiguration.h"
+#include "tech/ClassReg/ClassRegistry.h"
+#include "tech/ClassReg/ResourceModule.h"
+
+void tavoBase_Profile_Register() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    tavoBase_LabelExpression_Register();
+    // The parts of a profile are found by name only (in stored data and on the
+    // clipboard) and carry no class-info of their own.
+    static const TResourceModule module = [] {
+      TResourceModule m;
+      for (const char* name : {"tvWorkConfiguration", "tvStudentResultPolicy", "tvMarkScale"})
+        m.Add("classinfo", name, "");
+      return m;
+    }();
+    ClassRegistry().RegisterClasses({ClassRefOf<TtvWorkConfiguration>(),
+                                     ClassRefOf<TtvStudentResultPolicy>(),
+                                     ClassRefOf<TtvMarkScale>()},
+                                    module);
+  });
+}

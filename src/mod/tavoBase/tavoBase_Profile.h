@@ -1,0 +1,5 @@
+#pragma once
+// Start-up of the test profiles: registers the profile, its parts, the profile
+// collection and what they store by name (the label expression). Calling it
+// again does nothing.
+void tavoBase_Profile_Register();
