@@ -149,6 +149,23 @@ TEST(InflateStream, ReadsWhatZlibDeflatedAndStopsAtTheEnd) {
   }
 }
 
+TEST(InflateStream, ReadsZlibFormatWhenAskedTo) {
+  const std::string data = SampleText(100000, 12);
+  std::string packed(compressBound(data.size()), '\0');
+  uLongf size = packed.size();
+  ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                      reinterpret_cast<const Bytef*>(data.data()), data.size(), 9),
+            Z_OK);
+  packed.resize(size);
+  TFastStringStream in(packed);
+  TInflateStream inflater(&in, TInflateStream::kZlibFormat);
+  EXPECT_EQ(ReadAll(inflater, 65536), data);
+  // A zlib stream is not raw deflate data.
+  TFastStringStream raw(packed);
+  TInflateStream wrong(&raw);
+  EXPECT_TAVO_ERROR(ReadAll(wrong, 65536), "Decompression error.");
+}
+
 TEST(InflateStream, DamagedOrTruncatedDataFail) {
   const std::string packed = RawDeflate(SampleText(50000, 6));
   std::string badType = packed;
