@@ -1,0 +1,300 @@
+#include "tech/PascalScript/PsMachine.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "tech/MiscUtils/CodePage.h"
+#include "tech/MiscUtils/Errors.h"
+#include "tech/MiscUtils/Format.h"
+#include "tech/PascalScript/PsRuntime.h"
+
+namespace {
+
+// Backward jumps and calls between two looks at the clock.
+constexpr int64_t kBudget = 4096;
+
+}  // namespace
+
+
+// ---- host calls -------------------------------------------------------------
+
+const TPsSlot& TPsHostCall::Arg(size_t i) const {
+  TV_ASSERT(i < info_.params.size());
+  return frame_[info_.paramSlots[i]];
+}
+
+int64_t TPsHostCall::IntArg(size_t i) const {
+  const TPsSlot& s = Arg(i);
+  if (info_.params[i]->kind == TPsTypeKind::Float) return static_cast<int64_t>(s.f);
+  return s.i;
+}
+
+double TPsHostCall::FloatArg(size_t i) const {
+  const TPsSlot& s = Arg(i);
+  if (info_.params[i]->kind == TPsTypeKind::Float) return s.f;
+  return static_cast<double>(s.i);
+}
+
+AnsiString TPsHostCall::StrArg(size_t i) const {
+  const TPsSlot& s = Arg(i);
+  if (info_.params[i]->kind == TPsTypeKind::Char) return AnsiString(1, static_cast<char>(s.i));
+  TV_ASSERT(info_.params[i]->kind == TPsTypeKind::String);
+  return AnsiString(PsView(s.s));
+}
+
+void TPsHostCall::SetInt(int64_t v) {
+  const TPsType* t = info_.result;
+  TV_ASSERT(t && t->IsOrdinal());
+  frame_[0].i = t->kind == TPsTypeKind::Integer ? PsWrapInt(t->intKind, v)
+                : t->kind == TPsTypeKind::Char  ? static_cast<uint8_t>(v)
+                                                : v;
+}
+
+void TPsHostCall::SetFloat(double v) {
+  const TPsType* t = info_.result;
+  TV_ASSERT(t && t->kind == TPsTypeKind::Float);
+  if (t->floatKind == TPsFloatKind::Single) v = static_cast<float>(v);
+  if (!std::isfinite(v)) Fail(Ansi("Недопустимая операция с плавающей точкой"));
+  frame_[0].f = v;
+}
+
+void TPsHostCall::SetStr(std::string_view v) {
+  const TPsType* t = info_.result;
+  TV_ASSERT(t && t->kind == TPsTypeKind::String);
+  TPsStr* s = heap_.NewStr(v);
+  heap_.Release(frame_[0].h);
+  frame_[0].s = s;
+}
+
+void TPsHostCall::Fail(const AnsiString& message) {
+  throw TPsFault{TPsFaultKind::Runtime, message};
+}
+
+void TPsHostCall::Stop(const AnsiString& message) { throw TPsFault{TPsFaultKind::Stop, message}; }
+
+// ---- machine ------------------------------------------------------------------
+
+TPsMachine::TPsMachine(const TPsCode& code, std::vector<const TPsHostFunction*> hosts,
+                       const TPsRunLimits& limits)
+    : code_(code), hosts_(std::move(hosts)), limits_(limits), heap_(limits.memoryLimit) {
+  TV_ASSERT(hosts_.size() == code_.hosts.size());
+}
+
+TPsMachine::~TPsMachine() { std::free(stack_); }
+
+void TPsMachine::Fault(const AnsiString& message) const {
+  throw TPsFault{TPsFaultKind::Runtime, message};
+}
+
+void TPsMachine::FloatFault(double v) const {
+  Fault(std::isnan(v) ? Ansi("Недопустимая операция с плавающей точкой")
+                      : Ansi("Переполнение при операции с плавающей точкой"));
+}
+
+void TPsMachine::CheckTime() {
+  budget_ = kBudget;
+  if (std::chrono::steady_clock::now() > deadline_)
+    throw TPsFault{TPsFaultKind::Time, Ansi("Превышено допустимое время выполнения сценария.")};
+}
+
+void TPsMachine::Spend(int64_t units) {
+  budget_ -= units;
+  if (budget_ <= 0) CheckTime();
+}
+
+void TPsMachine::Run() {
+  // The global area is counted against the memory limit; the frames have a
+  // fixed stack of their own. calloc leaves untouched pages unmapped.
+  heap_.Charge(int64_t(code_.globalSlots) * 8);
+  int64_t total = int64_t(code_.globalSlots) + limits_.stackSlots;
+  if (code_.main.frameSize > total) heap_.OutOfMemory();
+  stack_ = static_cast<TPsSlot*>(std::calloc(static_cast<size_t>(total), sizeof(TPsSlot)));
+  if (!stack_) heap_.OutOfMemory();
+  stackEnd_ = stack_ + total;
+  frames_.clear();
+  handlers_.clear();
+  frames_.push_back({&code_.main, stack_, -1});
+  deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.timeLimitMs);
+  budget_ = kBudget;
+  Execute();
+}
+
+void TPsMachine::LeaveFrame(const TFrame& f, bool withResult) {
+  for (const auto& v : f.routine->managed) heap_.ReleaseValue(f.base + v.slot, v.type);
+  if (withResult && f.routine->result) heap_.ReleaseValue(f.base, f.routine->result);
+}
+
+bool TPsMachine::Catch(TPsFault& fault, const TPsInstr*& ip, TPsSlot*& base) {
+  if (fault.kind != TPsFaultKind::Runtime && fault.kind != TPsFaultKind::Raised) return false;
+  if (handlers_.empty()) return false;
+  THandler h = handlers_.back();
+  handlers_.pop_back();
+  while (frames_.size() - 1 > h.frame) {
+    LeaveFrame(frames_.back(), true);
+    frames_.pop_back();
+  }
+  base = frames_.back().base;
+  ip = code_.code.data() + h.pc;
+  if (h.isFinally) {
+    base[h.infoReg].i = (int64_t(static_cast<uint8_t>(fault.kind)) << 32) | uint32_t(fault.line);
+    AssignText(base[h.infoReg + 1], fault.message);
+  } else {
+    lastException_ = fault.message;
+  }
+  return true;
+}
+
+void TPsMachine::AssignStr(TPsSlot& dst, TPsStr* s) {
+  TPsHeap::Retain(s);
+  heap_.Release(dst.h);
+  dst.s = s;
+}
+
+void TPsMachine::AssignText(TPsSlot& dst, std::string_view text) {
+  TPsStr* s = text.size() == 1 ? PsCharString(static_cast<unsigned char>(text[0])) : heap_.NewStr(text);
+  heap_.Release(dst.h);
+  dst.s = s;
+}
+
+void TPsMachine::Concat(TPsSlot& dst, TPsStr* a, TPsStr* b) {
+  int64_t la = PsLength(a), lb = PsLength(b);
+  if (lb == 0) return AssignStr(dst, a);
+  if (la == 0) return AssignStr(dst, b);
+  Spend((la + lb) >> 8);
+  TPsStr* s = heap_.NewStr(la + lb);
+  std::memcpy(s->Data(), a->Data(), static_cast<size_t>(la));
+  std::memcpy(s->Data() + la, b->Data(), static_cast<size_t>(lb));
+  heap_.Release(dst.h);
+  dst.s = s;
+}
+
+void TPsMachine::Append(TPsSlot& dst, std::string_view tail, TPsStr* tailObj) {
+  if (tail.empty()) return;
+  TPsStr* s = dst.s;
+  int64_t len = PsLength(s);
+  if (len == 0 && tailObj) return AssignStr(dst, tailObj);
+  int64_t need = len + static_cast<int64_t>(tail.size());
+  Spend(static_cast<int64_t>(tail.size()) >> 8);
+  if (s && s->refs == 1) {
+    if (need > s->cap) {
+      bool self = tailObj == s;
+      int64_t cap = std::max<int64_t>(need, int64_t(s->cap) * 2);
+      if (cap > INT32_MAX - 64) cap = need;
+      s = heap_.GrowStr(s, cap);
+      dst.s = s;
+      if (self) tail = std::string_view(s->Data(), static_cast<size_t>(len));
+    }
+    std::memmove(s->Data() + len, tail.data(), tail.size());
+    s->len = static_cast<int32_t>(need);
+    s->Data()[need] = '\0';
+    return;
+  }
+  // Shared or constant: a new string with room to grow.
+  TPsStr* n = heap_.NewStr(need, need + need / 2 > INT32_MAX - 64 ? need : need + need / 2);
+  if (len) std::memcpy(n->Data(), s->Data(), static_cast<size_t>(len));
+  std::memcpy(n->Data() + len, tail.data(), tail.size());
+  heap_.Release(dst.h);
+  dst.s = n;
+}
+
+TPsStr* TPsMachine::Unique(TPsSlot& slot) {
+  TPsStr* s = slot.s;
+  if (s->refs == 1) return s;
+  TPsStr* n = heap_.NewStr(PsView(s));
+  heap_.Release(s);
+  slot.s = n;
+  return n;
+}
+
+void TPsMachine::SetStrLength(TPsSlot& slot, int64_t n) {
+  if (n <= 0) {
+    heap_.Release(slot.h);
+    slot.s = nullptr;
+    return;
+  }
+  TPsStr* s = slot.s;
+  int64_t len = PsLength(s);
+  if (n == len && s->refs == 1) return;
+  Spend(n >> 8);
+  TPsStr* t = heap_.NewStr(n);
+  int64_t keep = std::min(len, n);
+  if (keep) std::memcpy(t->Data(), s->Data(), static_cast<size_t>(keep));
+  if (n > keep) std::memset(t->Data() + keep, 0, static_cast<size_t>(n - keep));
+  heap_.Release(slot.h);
+  slot.s = t;
+}
+
+void TPsMachine::SetArrLength(TPsSlot& slot, int64_t n, const TPsType* arrayType) {
+  const TPsType* elem = arrayType->elem;
+  if (n < 0) n = 0;
+  TPsArr* a = slot.a;
+  int64_t len = PsLength(a);
+  Spend((n * elem->slots) >> 8);
+  // Like the compiler scripts come from, SetLength leaves the array unshared.
+  TPsArr* t = n ? heap_.NewArr(n, elem) : nullptr;
+  int64_t keep = std::min(len, n);
+  if (keep) {
+    std::memcpy(t->Data(), a->Data(), static_cast<size_t>(keep * elem->slots * 8));
+    if (elem->hasManaged)
+      for (int64_t i = 0; i < keep; ++i) TPsHeap::RetainValue(t->Data() + i * elem->slots, elem);
+  }
+  heap_.Release(slot.h);
+  slot.a = t;
+}
+
+void TPsMachine::Copy(TPsSlot& dst, TPsStr* s, int64_t index, int64_t count) {
+  int64_t len = PsLength(s);
+  if (index < 1) index = 1;
+  if (count <= 0 || index > len) return AssignStr(dst, nullptr);
+  if (count > len - index + 1) count = len - index + 1;
+  if (index == 1 && count == len) return AssignStr(dst, s);
+  Spend(count >> 8);
+  AssignText(dst, std::string_view(s->Data() + index - 1, static_cast<size_t>(count)));
+}
+
+void TPsMachine::Delete(TPsSlot& slot, int64_t index, int64_t count) {
+  int64_t len = PsLength(slot.s);
+  if (index < 1 || index > len || count <= 0) return;
+  if (count > len - index + 1) count = len - index + 1;
+  Spend(len >> 8);
+  TPsStr* s = Unique(slot);
+  std::memmove(s->Data() + index - 1, s->Data() + index - 1 + count,
+               static_cast<size_t>(len - index + 1 - count));
+  s->len = static_cast<int32_t>(len - count);
+  s->Data()[s->len] = '\0';
+  if (s->len == 0) {
+    heap_.Release(slot.h);
+    slot.s = nullptr;
+  }
+}
+
+void TPsMachine::Insert(TPsStr* src, TPsSlot& slot, int64_t index) {
+  int64_t n = PsLength(src);
+  if (n == 0) return;
+  int64_t len = PsLength(slot.s);
+  if (index < 1) index = 1;
+  if (index > len + 1) index = len + 1;
+  Spend((len + n) >> 8);
+  TPsStr* t = heap_.NewStr(len + n);
+  TPsStr* s = slot.s;
+  if (index > 1) std::memcpy(t->Data(), s->Data(), static_cast<size_t>(index - 1));
+  std::memcpy(t->Data() + index - 1, src->Data(), static_cast<size_t>(n));
+  if (len - index + 1 > 0)
+    std::memcpy(t->Data() + index - 1 + n, s->Data() + index - 1, static_cast<size_t>(len - index + 1));
+  heap_.Release(slot.h);
+  slot.s = t;
+}
+
+void TPsMachine::CallHost(int32_t index, TPsSlot* frame) {
+  const TPsHostInfo& info = code_.hosts[static_cast<size_t>(index)];
+  frame[0].i = 0;
+  TPsHostCall call(heap_, info, frame);
+  try {
+    (*hosts_[static_cast<size_t>(index)])(call);
+  } catch (const ETavoError& e) {
+    throw TPsFault{TPsFaultKind::Runtime, e.Message()};
+  }
+  for (size_t i = 0; i < info.params.size(); ++i)
+    if (info.params[i]->IsManaged()) heap_.ReleaseValue(frame + info.paramSlots[i], info.params[i]);
+}

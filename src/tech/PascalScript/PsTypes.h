@@ -1,0 +1,103 @@
+#pragma once
+// Types of the script language. A value occupies one or more 8-byte slots:
+// every scalar one slot, a record the slots of its fields in order, a static
+// array the slots of its elements; a string or a dynamic array is one slot
+// holding a counted reference. Types are owned by the type table of a
+// compiled program and never change once built.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "tech/MiscUtils/AnsiString.h"
+
+enum class TPsTypeKind : uint8_t {
+  Integer,      // one of the integer kinds below
+  Float,        // Single, Double or Extended (Extended is held as a double)
+  Char,         // one byte of code page 1251
+  Boolean,      // False or True
+  Enum,         // an enumeration declared by the script
+  String,       // counted byte string, 1-based indexing
+  Record,       // fields laid out one after another
+  StaticArray,  // array[lo..hi] of T
+  DynArray,     // array of T, 0-based, counted reference
+};
+
+enum class TPsIntKind : uint8_t { S8, U8, S16, U16, S32, U32, S64 };
+enum class TPsFloatKind : uint8_t { Single, Double, Extended };
+
+struct TPsType;
+
+struct TPsField {
+  AnsiString name;        // as declared
+  AnsiString key;         // upper-cased name for lookup
+  const TPsType* type;    // field type
+  int32_t offset;         // first slot of the field inside the record
+};
+
+struct TPsType {
+  TPsTypeKind kind;
+  AnsiString name;          // the name shown in messages ("Integer", "TPoint", "array of Integer")
+  int32_t slots = 1;        // size in slots
+  TPsIntKind intKind = TPsIntKind::S32;        // Integer only
+  TPsFloatKind floatKind = TPsFloatKind::Double;  // Float only
+  std::vector<AnsiString> enumNames;  // Enum and Boolean: the names of the values
+  const TPsType* elem = nullptr;      // arrays: element type
+  const TPsType* index = nullptr;     // static arrays: ordinal type of the index
+  int64_t low = 0, high = 0;          // static arrays: bounds; ordinals: range
+  std::vector<TPsField> fields;       // records
+  bool hasManaged = false;            // holds strings or dynamic arrays somewhere inside
+
+  bool IsOrdinal() const {
+    return kind == TPsTypeKind::Integer || kind == TPsTypeKind::Char ||
+           kind == TPsTypeKind::Boolean || kind == TPsTypeKind::Enum;
+  }
+  bool IsManaged() const { return kind == TPsTypeKind::String || kind == TPsTypeKind::DynArray; }
+  bool IsComposite() const {
+    return kind == TPsTypeKind::Record || kind == TPsTypeKind::StaticArray;
+  }
+  bool IsUnsigned() const {
+    return kind == TPsTypeKind::Integer &&
+           (intKind == TPsIntKind::U8 || intKind == TPsIntKind::U16 || intKind == TPsIntKind::U32);
+  }
+  const TPsField* FindField(const AnsiString& key) const;
+};
+
+// The largest value the program accepts, in slots (so that sizes never overflow).
+inline constexpr int64_t kPsMaxTypeSlots = int64_t(1) << 23;
+
+// Owns every type of one compiled program, with the predefined ones at hand.
+class TPsTypeTable {
+ public:
+  TPsTypeTable();
+  const TPsType* Int(TPsIntKind k) const { return ints_[static_cast<int>(k)]; }
+  const TPsType* Integer() const { return Int(TPsIntKind::S32); }
+  const TPsType* Int64() const { return Int(TPsIntKind::S64); }
+  const TPsType* Float(TPsFloatKind k) const { return floats_[static_cast<int>(k)]; }
+  const TPsType* Double() const { return Float(TPsFloatKind::Double); }
+  const TPsType* Extended() const { return Float(TPsFloatKind::Extended); }
+  const TPsType* Char() const { return char_; }
+  const TPsType* Boolean() const { return boolean_; }
+  const TPsType* String() const { return string_; }
+
+  // Takes a new type, fills in its slot count and field offsets, and keeps it.
+  const TPsType* Add(std::unique_ptr<TPsType> type);
+
+ private:
+  std::vector<std::unique_ptr<TPsType>> types_;  // everything, predefined first
+  const TPsType* ints_[7];
+  const TPsType* floats_[3];
+  const TPsType* char_;
+  const TPsType* boolean_;
+  const TPsType* string_;
+};
+
+// Range of an integer kind.
+int64_t PsIntMin(TPsIntKind k);
+int64_t PsIntMax(TPsIntKind k);
+// Wraps a 64-bit value into the range of the kind (two's complement truncation).
+int64_t PsWrapInt(TPsIntKind k, int64_t v);
+// Low and high ordinal value of an ordinal type.
+int64_t PsOrdLow(const TPsType* t);
+int64_t PsOrdHigh(const TPsType* t);
+// Same type or structurally identical arrays, as assignment requires.
+bool PsSameType(const TPsType* a, const TPsType* b);
