@@ -56,7 +56,6 @@ TTextPattern* TCompositeTextPattern::Patterns(int index) const {
 TTextPattern* TCompositeTextPattern::Add(std::unique_ptr<TTextPattern> pattern) {
   CheckNestingDepth();
   TV_ASSERT(pattern != nullptr);
-  TV_ASSERT(pattern.get() != this);
   pattern->AddListener(this);
   patterns_.push_back(std::move(pattern));
   Changed();
