@@ -2,6 +2,11 @@
 add_library(tavo_settings INTERFACE)
 target_compile_features(tavo_settings INTERFACE cxx_std_20)
 target_compile_options(tavo_settings INTERFACE -Wall -Wextra -Werror)
+# GCC 12 reports overlapping copies inside std::string that cannot happen when it
+# inlines deeply (optimised builds); the warning is off for that compiler only.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(tavo_settings INTERFACE -Wno-restrict)
+endif()
 target_include_directories(tavo_settings INTERFACE ${PROJECT_SOURCE_DIR}/src)
 if(TAVO_SANITIZE)
   target_compile_options(tavo_settings INTERFACE

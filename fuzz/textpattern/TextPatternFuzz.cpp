@@ -14,6 +14,7 @@
 
 #include "mod/tavoBase/TextPattern.h"
 #include "mod/tavoBase/TextPatternBasic.h"
+#include "mod/tavoBase/Wildcard.h"
 #include "mod/tavoBase/TextPatternRegExp.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/MiscUtils/Errors.h"

@@ -1,4 +1,5 @@
 #include "mod/tavoBase/LabelExpression.h"
+#include "mod/tavoBase/Wildcard.h"
 
 #include <algorithm>
 #include <mutex>
@@ -14,33 +15,7 @@
 #include "tech/MiscUtils/Guards.h"
 
 bool LabelMatchesPattern(std::string_view pattern, std::string_view label) {
-  if (pattern.find('\0') != std::string_view::npos || label.find('\0') != std::string_view::npos)
-    return false;
-  if (pattern.empty())
-    return label.empty();
-  if (std::all_of(pattern.begin(), pattern.end(), [](char c) { return c == '*'; }))
-    return true;
-  // Greedy matching that, on a mismatch, lets the last "*" swallow one more
-  // character: at most pattern length × label length steps, never exponential.
-  size_t p = 0, l = 0;
-  size_t starP = std::string_view::npos, starL = 0;
-  while (l < label.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      starP = p++;
-      starL = l;
-    } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == label[l])) {
-      ++p;
-      ++l;
-    } else if (starP != std::string_view::npos) {
-      p = starP + 1;
-      l = ++starL;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*')
-    ++p;
-  return p == pattern.size();
+  return WildcardMatch(label, pattern);
 }
 
 namespace LabelExpr {

@@ -1,4 +1,5 @@
 #include "mod/tavoBase/TextPatternBasic.h"
+#include "mod/tavoBase/Wildcard.h"
 
 #include <cstdio>
 #include <optional>
@@ -37,67 +38,6 @@ void CheckPatternQuality(float quality, std::string_view owner) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", static_cast<double>(quality));
   throw ETavoError(AnsiString(owner) + Format(".SetQuality: Invalid argument: \"%s\".", {text}));
-}
-
-// The two steps of the matcher: A walks the pattern and the text in step; B
-// follows a "*" and looks for the next literal character of the pattern. The
-// marks ps and ts remember where to resume after the last "*" when A fails.
-// Resuming starts the search for the literal after the one found last, and the
-// "?" that stand before that literal are not tried again at other places; so
-// "*?ab" does not match "xaab". Answers have been scored this way all along,
-// and scores of existing tests must not change.
-bool WildcardMatch(std::string_view text, std::string_view pattern) {
-  constexpr size_t kUnset = std::string_view::npos;
-  if (ContainsNul(pattern) || ContainsNul(text))
-    return false;
-  if (pattern.empty())
-    return text.empty();
-  if (pattern.find_first_not_of('*') == std::string_view::npos)
-    return true;
-  if (text.empty())
-    return false;
-
-  size_t p = 0, t = 0, ps = kUnset, ts = kUnset;
-  bool stepB = false;
-  for (;;) {
-    const bool patternEnd = p == pattern.size();
-    const bool textEnd = t == text.size();
-    if (!stepB) {
-      if (patternEnd) {
-        if (textEnd)
-          return true;
-        if (ps == kUnset || ts == kUnset)
-          return false;
-        t = ts, p = ps, stepB = true;
-      } else if (pattern[p] == '*') {
-        ps = ++p, stepB = true;
-      } else if (textEnd) {
-        return false;
-      } else if (pattern[p] == '?' || text[t] == pattern[p]) {
-        ++p, ++t;
-      } else {
-        if (ps == kUnset || ts == kUnset)
-          return false;
-        t = ts, p = ps, stepB = true;
-      }
-    } else {
-      if (patternEnd)
-        return true;
-      if (pattern[p] == '*') {
-        ps = ++p;
-      } else if (pattern[p] == '?') {
-        if (textEnd)
-          return false;
-        ++p, ++t;
-      } else {
-        const size_t found = text.find(pattern[p], t);
-        if (found == std::string_view::npos)
-          return false;
-        ts = t = found + 1;
-        ++p, stepB = false;
-      }
-    }
-  }
 }
 
 void TBasicTextPattern::SetCriterionText(std::string_view text) {

@@ -53,10 +53,6 @@ private:
 
 TV_CLASS_REF(TBasicTextPattern, TTextPattern);
 
-// Whether `text` matches the wildcard pattern: "*" stands for any run of
-// characters, "?" for one character, and the pattern covers the whole text.
-// Texts are compared byte for byte (case folding is the caller's).
-bool WildcardMatch(std::string_view text, std::string_view pattern);
 
 // The check of a pattern's quality: `owner` names the class in the message
 // "<owner>.SetQuality: Invalid argument: \"%g\".".

@@ -1,4 +1,5 @@
 #include "mod/tavoBase/TextPatternBasic.h"
+#include "mod/tavoBase/Wildcard.h"
 
 #include <gtest/gtest.h>
 
@@ -75,9 +76,10 @@ TEST(WildcardMatch, Algorithm) {
       {"a*?", "a", false},
       {"a*?", "ab", true},
       {"*ab", "aab", true},
-      // A resumed search does not try the "?" before the literal at other
-      // places: the scoring all existing tests were made with.
-      {"*?ab", "xaab", false},
+      // After a mismatch the "?" behind a star is tried again further on.
+      {"*?ab", "xaab", true},
+      {"*?b?", "aabbc", true},
+      {"?*?", "a", false},
       {"*?ab", "xab", true},
   };
   for (const Case& c : cases)
