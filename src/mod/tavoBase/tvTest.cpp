@@ -1,0 +1,125 @@
+#include "mod/tavoBase/tvTest.h"
+
+#include "mod/tavoBase/Question.h"
+#include "mod/tavoBase/tvModifierList.h"
+#include "tech/Bag/BagObjects.h"
+#include "tech/Bag/BagReader.h"
+#include "tech/Bag/BagWriter.h"
+#include "tech/MiscUtils/CodePage.h"
+#include "tech/MiscUtils/Guards.h"
+
+namespace {
+
+// Raises the loading counter for its lifetime, also while an error unwinds.
+class TLoadingGuard {
+public:
+  explicit TLoadingGuard(TtvTest& test) : test_(test) { test_.BeginLoading(); }
+  ~TLoadingGuard() { test_.EndLoading(); }
+  TLoadingGuard(const TLoadingGuard&) = delete;
+  TLoadingGuard& operator=(const TLoadingGuard&) = delete;
+
+private:
+  TtvTest& test_;
+};
+
+} // namespace
+
+TtvTest::TtvTest() : root_(std::make_unique<TtvSection>()) {
+  root_->SetName(Ansi("Тест"));
+  root_->AddListener(this);
+  root_->AddObserver(this);
+}
+
+TtvTest::~TtvTest() {
+  root_->RemoveListener(this);
+  root_->RemoveObserver(this);
+}
+
+void TtvTest::SetLastUsedQuestionTag(int64_t tag) {
+  if (tag == lastUsedQuestionTag_)
+    return;
+  lastUsedQuestionTag_ = tag;
+  Changed();
+}
+
+void TtvTest::NextQuestionTag(TQuestion& question) {
+  SetLastUsedQuestionTag(lastUsedQuestionTag_ + 1);
+  question.SetTag(lastUsedQuestionTag_);
+}
+
+void TtvTest::BeginLoading() {
+  ++loadingCount_;
+}
+
+void TtvTest::EndLoading() {
+  TV_ASSERT(loadingCount_ > 0);
+  --loadingCount_;
+}
+
+void TtvTest::Touch() {
+  Changed();
+}
+
+AnsiString TtvTest::QuestionCode(const TQuestion& question) const {
+  AnsiString code = std::to_string(question.Tag());
+  if (ObjectId() > 0)
+    code += "-" + std::to_string(ObjectId());
+  return code;
+}
+
+void TtvTest::SaveData(TBagWriter& writer) {
+  TStoredObject::SaveData(writer);
+  writer.WriteVersion(6);
+  writer.WriteObject(*root_, "Section");
+  writer.WriteInt64(lastUsedQuestionTag_, "LastUsedQuestionTag");
+}
+
+void TtvTest::ReadData(TBagReader& reader) {
+  TStoredObject::ReadData(reader);
+  const uint16_t version = reader.ReadVersion();
+  CheckFormat(version < 7);
+  if (version == 1) {
+    // The first format repeated its version, always 1; anything else is data
+    // this program does not know.
+    CheckFormat(reader.ReadVersion() == 1);
+  }
+  {
+    TLoadingGuard loading(*this);
+    reader.ReadObject(*root_);
+  }
+  if (version >= 3 && version <= 5) {
+    // Test-wide modifiers moved to the profiles; the list is read and dropped.
+    TtvModifierList dropped;
+    reader.ReadObject(dropped);
+  }
+  if (version == 4 || version == 5)
+    reader.SkipObject(); // the mark scale, which moved to the profiles too
+  if (version < 5)
+    SetLastUsedQuestionTag(0);
+  else
+    SetLastUsedQuestionTag(reader.ReadInt64());
+}
+
+void TtvTest::ObjectChanged(TSolidInterfacedObject*) {
+  Changed();
+}
+
+void TtvTest::QuestionAdded(TQuestion& question, TtvSection&) {
+  if (loadingCount_ == 0)
+    NextQuestionTag(question);
+}
+
+void TtvTest::SectionAdded(TtvSection& section, TtvSection&) {
+  if (loadingCount_ > 0)
+    return;
+  TModifyGuard bracket(*this);
+  TagSectionQuestions(section);
+}
+
+void TtvTest::TagSectionQuestions(TtvSection& section) {
+  CheckNestingDepth();
+  for (int i = 0; i < section.QuestionCount(); ++i)
+    NextQuestionTag(*section.Questions(i));
+  for (int i = 0; i < section.SectionCount(); ++i)
+    TagSectionQuestions(*section.Sections(i));
+}

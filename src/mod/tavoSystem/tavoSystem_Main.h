@@ -1,0 +1,4 @@
+#pragma once
+// Start-up of the stored-object module: registers the directory class ("Dir")
+// with its class-info. Calling it again does nothing.
+void tavoSystem_Main_Register();
