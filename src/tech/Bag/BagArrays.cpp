@@ -19,12 +19,13 @@ int32_t ReadCount(TBagReader& reader, int32_t elementSize, std::string_view mess
   return count;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<int32_t> ReadIntegerArray(TBagReader& reader) {
   const int32_t count = ReadCount(reader, 4, "ReadIntegerArray: Invalid element count: %d.");
   std::vector<int32_t> values(static_cast<size_t>(count));
-  for (int32_t& value : values) value = reader.ReadInteger();
+  for (int32_t& value : values)
+    value = reader.ReadInteger();
   return values;
 }
 
@@ -38,6 +39,7 @@ void WriteSIDs(TBagWriter& writer, std::string_view name, const std::vector<int6
 std::vector<int64_t> ReadSIDs(TBagReader& reader) {
   const int32_t count = ReadCount(reader, 8, "ReadSIDs: Invalid SID count: %d.");
   std::vector<int64_t> ids(static_cast<size_t>(count));
-  for (int64_t& id : ids) id = reader.ReadSID();
+  for (int64_t& id : ids)
+    id = reader.ReadSID();
   return ids;
 }

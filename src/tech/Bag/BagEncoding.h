@@ -7,12 +7,14 @@
 namespace bag_detail {
 
 inline void PutLE(uint8_t* out, uint64_t value, int size) {
-  for (int i = 0; i < size; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+  for (int i = 0; i < size; ++i)
+    out[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 inline uint64_t GetLE(const uint8_t* in, int size) {
   uint64_t value = 0;
-  for (int i = 0; i < size; ++i) value |= uint64_t(in[i]) << (8 * i);
+  for (int i = 0; i < size; ++i)
+    value |= uint64_t(in[i]) << (8 * i);
   return value;
 }
 
@@ -22,4 +24,4 @@ inline constexpr char kDirectoryMagic[4] = {'P', 'C', 'K', '\x1A'};
 inline constexpr char kElementKind[4] = {'E', 'L', 'E', 'M'};
 inline constexpr char kObjectKind[4] = {'O', 'B', 'J', ' '};
 
-}  // namespace bag_detail
+} // namespace bag_detail

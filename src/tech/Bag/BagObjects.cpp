@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "tech/Bag/BagReader.h"
+#include "tech/Bag/BagShallowStream.h"
 #include "tech/Bag/BagWriter.h"
 #include "tech/ClassReg/ClassRegistry.h"
 #include "tech/MiscUtils/CodePage.h"
@@ -36,7 +37,7 @@ IStorable& StorableOf(const TSolidInterfacedObject& object) {
 
 // Counts what is written without keeping it.
 class TCountingStream : public TStream {
- public:
+public:
   int32_t Read(void*, int32_t) override { return 0; }
   int32_t Write(const void*, int32_t count) override {
     position_ += count;
@@ -53,28 +54,12 @@ class TCountingStream : public TStream {
   }
   int64_t Size() override { return size_; }
 
- private:
+private:
   int64_t position_ = 0;
   int64_t size_ = 0;
 };
 
-bool StreamsEqual(TFastMemoryStream& a, TFastMemoryStream& b) {
-  if (a.Size() != b.Size()) return false;
-  a.SetPosition(0);
-  b.SetPosition(0);
-  char bufferA[TFastMemoryStream::kChunkSize];
-  char bufferB[TFastMemoryStream::kChunkSize];
-  for (int64_t left = a.Size(); left > 0;) {
-    const auto piece = static_cast<int32_t>(std::min<int64_t>(left, sizeof bufferA));
-    a.ReadBuffer(bufferA, piece);
-    b.ReadBuffer(bufferB, piece);
-    if (std::memcmp(bufferA, bufferB, static_cast<size_t>(piece)) != 0) return false;
-    left -= piece;
-  }
-  return true;
-}
-
-}  // namespace
+} // namespace
 
 IStorable& StorableOf(TSolidInterfacedObject& object) {
   auto* storable = dynamic_cast<IStorable*>(&object);
@@ -126,6 +111,8 @@ void LoadObject(TStream& stream, int64_t size, TSolidInterfacedObject& object) {
 }
 
 void AssignObject(const TSolidInterfacedObject& source, TSolidInterfacedObject& target) {
+  // A real copy: loading the target may change or destroy the source (the same
+  // object, or a part of the target).
   TFastMemoryStream data;
   SaveObject(source, data);
   data.SetPosition(0);
@@ -134,20 +121,29 @@ void AssignObject(const TSolidInterfacedObject& source, TSolidInterfacedObject& 
 
 std::unique_ptr<TSolidInterfacedObject> CloneObject(const TSolidInterfacedObject& object) {
   const TClassRef* classRef = ClassRegistry().FindClassOf(object);
-  if (classRef == nullptr) ObjectRegistryName(object);  // reports the unregistered class
+  if (classRef == nullptr)
+    ObjectRegistryName(object); // reports the unregistered class
   TV_ASSERT(classRef != nullptr);
   std::unique_ptr<TSolidInterfacedObject> copy = classRef->Create();
-  AssignObject(object, *copy);
+  // Loading the new object cannot touch the original, so the block may point
+  // at the original's binary contents: each is copied once, into the clone.
+  TBagShallowStream data;
+  SaveObject(object, data);
+  data.SetPosition(0);
+  LoadObject(data, data.Size(), *copy);
   return copy;
 }
 
 bool ObjectsEqual(const TSolidInterfacedObject& a, const TSolidInterfacedObject& b) {
-  if (typeid(a) != typeid(b)) return false;
-  TFastMemoryStream dataA;
-  TFastMemoryStream dataB;
+  if (typeid(a) != typeid(b))
+    return false;
+  // Neither object changes while both blocks are read, so the blocks may
+  // point at the objects' binary contents instead of copying them.
+  TBagShallowStream dataA;
+  TBagShallowStream dataB;
   SaveObject(a, dataA);
   SaveObject(b, dataB);
-  return StreamsEqual(dataA, dataB);
+  return dataA.SameContent(dataB);
 }
 
 int64_t ObjectDataSize(const TSolidInterfacedObject& object) {

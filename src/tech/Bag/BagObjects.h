@@ -33,9 +33,8 @@ void AssignObject(const TSolidInterfacedObject& source, TSolidInterfacedObject& 
 // A new object of the object's (registered) class holding the same data.
 std::unique_ptr<TSolidInterfacedObject> CloneObject(const TSolidInterfacedObject& object);
 template <class T>
-  requires(std::is_base_of_v<TSolidInterfacedObject, T> &&
-           !std::is_same_v<T, TSolidInterfacedObject>)
-std::unique_ptr<T> CloneObject(const T& object) {
+requires(std::is_base_of_v<TSolidInterfacedObject, T> && !std::is_same_v<T, TSolidInterfacedObject>)
+    std::unique_ptr<T> CloneObject(const T& object) {
   std::unique_ptr<TSolidInterfacedObject> copy =
       CloneObject(static_cast<const TSolidInterfacedObject&>(object));
   T* typed = dynamic_cast<T*>(copy.get());

@@ -4,7 +4,8 @@
 
 TBagProcessor::~TBagProcessor() {
   ReleaseParent();
-  if (child_ != nullptr) child_->parent_ = nullptr;
+  if (child_ != nullptr)
+    child_->parent_ = nullptr;
 }
 
 void TBagProcessor::AdoptChild(TBagProcessor& child) {
@@ -14,7 +15,8 @@ void TBagProcessor::AdoptChild(TBagProcessor& child) {
 }
 
 void TBagProcessor::ReleaseParent() {
-  if (parent_ != nullptr) parent_->child_ = nullptr;
+  if (parent_ != nullptr)
+    parent_->child_ = nullptr;
   parent_ = nullptr;
 }
 

@@ -12,7 +12,7 @@
 #include "tech/MiscUtils/Stream.h"
 
 class TBagProcessor {
- public:
+public:
   static constexpr uint8_t kStateOpen = 1;
   static constexpr uint8_t kStateCommitted = 2;
 
@@ -27,7 +27,7 @@ class TBagProcessor {
   // The stream position where the block's data starts.
   int64_t DataStart() const { return dataStart_; }
 
- protected:
+protected:
   explicit TBagProcessor(TStream& stream) : stream_(&stream) {}
   // Links a freshly made nested processor to this one.
   void AdoptChild(TBagProcessor& child);
@@ -41,7 +41,7 @@ class TBagProcessor {
   AnsiString className_;
   uint8_t state_ = 0;
 
- private:
+private:
   TBagProcessor* parent_ = nullptr;
   TBagProcessor* child_ = nullptr;
 };

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <vector>
 
 #include "tech/Bag/BagEncoding.h"
+#include "tech/Bag/BagShallowStream.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/Format.h"
 #include "tech/MiscUtils/InputStream.h"
@@ -13,25 +13,26 @@
 using namespace bag_detail;
 
 TBagReader::TBagReader(TStream& stream, int64_t size) : TBagProcessor(stream) {
-  if (size < 0) TV_PROGRAMMING_ERROR(Format("BagReader: negative block size %d.", {size}));
+  if (size < 0)
+    TV_PROGRAMMING_ERROR(Format("BagReader: negative block size %d.", {size}));
   // The header is read through a byte budget, so that it never reads past the
   // bytes the block may occupy.
   TInputStream input(stream, size);
   char magic[4];
   input.ReadBytes(magic, 4);
-  if (std::memcmp(magic, kBlockMagic, 4) != 0) throw ETavoError("Incorrect object data block.");
+  if (std::memcmp(magic, kBlockMagic, 4) != 0)
+    throw ETavoError("Incorrect object data block.");
   className_ = input.ReadString();
   totalSize_ = input.ReadInt32();
   if (totalSize_ < 4)
-    throw ETavoError(
-        Format("Read error: bad total size %d (less than %d).", {totalSize_, 4}));
+    throw ETavoError(Format("Read error: bad total size %d (less than %d).", {totalSize_, 4}));
   if (totalSize_ > input.Left())
-    throw ETavoError(Format("Read error: bad total size %d (greater than %d).",
-                            {totalSize_, input.Left()}));
+    throw ETavoError(
+        Format("Read error: bad total size %d (greater than %d).", {totalSize_, input.Left()}));
   dataSize_ = input.ReadInt32();
   if (dataSize_ < 0 || dataSize_ > totalSize_ - 4)
-    throw ETavoError(Format("Read error: data size %d is out of range 0...%d.",
-                            {dataSize_, totalSize_ - 4}));
+    throw ETavoError(
+        Format("Read error: data size %d is out of range 0...%d.", {dataSize_, totalSize_ - 4}));
   dataStart_ = stream.Position();
   state_ = kStateOpen;
 }
@@ -67,24 +68,51 @@ uint64_t TBagReader::ReadFixed(int size) {
   return GetLE(bytes, size);
 }
 
-int32_t TBagReader::ReadLength() { return static_cast<int32_t>(ReadFixed(4)); }
+int32_t TBagReader::ReadLength() {
+  return static_cast<int32_t>(ReadFixed(4));
+}
 
-uint16_t TBagReader::ReadVersion() { return static_cast<uint16_t>(ReadFixed(2)); }
-int32_t TBagReader::ReadInteger() { return static_cast<int32_t>(ReadFixed(4)); }
-uint32_t TBagReader::ReadCardinal() { return static_cast<uint32_t>(ReadFixed(4)); }
-uint8_t TBagReader::ReadByte() { return static_cast<uint8_t>(ReadFixed(1)); }
-uint16_t TBagReader::ReadWord() { return static_cast<uint16_t>(ReadFixed(2)); }
-bool TBagReader::ReadBoolean() { return ReadFixed(1) != 0; }
-int64_t TBagReader::ReadInt64() { return static_cast<int64_t>(ReadFixed(8)); }
-double TBagReader::ReadDouble() { return std::bit_cast<double>(ReadFixed(8)); }
-float TBagReader::ReadSingle() { return std::bit_cast<float>(static_cast<uint32_t>(ReadFixed(4))); }
-int64_t TBagReader::ReadOID() { return static_cast<int64_t>(ReadFixed(8)); }
-int64_t TBagReader::ReadSID() { return static_cast<int64_t>(ReadFixed(8)); }
-double TBagReader::ReadDateTime() { return std::bit_cast<double>(ReadFixed(8)); }
+uint16_t TBagReader::ReadVersion() {
+  return static_cast<uint16_t>(ReadFixed(2));
+}
+int32_t TBagReader::ReadInteger() {
+  return static_cast<int32_t>(ReadFixed(4));
+}
+uint32_t TBagReader::ReadCardinal() {
+  return static_cast<uint32_t>(ReadFixed(4));
+}
+uint8_t TBagReader::ReadByte() {
+  return static_cast<uint8_t>(ReadFixed(1));
+}
+uint16_t TBagReader::ReadWord() {
+  return static_cast<uint16_t>(ReadFixed(2));
+}
+bool TBagReader::ReadBoolean() {
+  return ReadFixed(1) != 0;
+}
+int64_t TBagReader::ReadInt64() {
+  return static_cast<int64_t>(ReadFixed(8));
+}
+double TBagReader::ReadDouble() {
+  return std::bit_cast<double>(ReadFixed(8));
+}
+float TBagReader::ReadSingle() {
+  return std::bit_cast<float>(static_cast<uint32_t>(ReadFixed(4)));
+}
+int64_t TBagReader::ReadOID() {
+  return static_cast<int64_t>(ReadFixed(8));
+}
+int64_t TBagReader::ReadSID() {
+  return static_cast<int64_t>(ReadFixed(8));
+}
+double TBagReader::ReadDateTime() {
+  return std::bit_cast<double>(ReadFixed(8));
+}
 
 AnsiString TBagReader::ReadString() {
   const int32_t length = ReadLength();
-  if (length < 0) throw ETavoError(Format("Invalid string size: %d.", {length}));
+  if (length < 0)
+    throw ETavoError(Format("Invalid string size: %d.", {length}));
   Need(length);
   AnsiString s(static_cast<size_t>(length), '\0');
   stream_->ReadBuffer(s.data(), length);
@@ -95,11 +123,13 @@ void TBagReader::ReadStrings(AnsiStringList& list) {
   list.clear();
   try {
     const int32_t count = ReadLength();
-    if (count < 0) throw ETavoError(Format("Invalid string count: %d.", {count}));
+    if (count < 0)
+      throw ETavoError(Format("Invalid string count: %d.", {count}));
     // Every string takes at least its length field: a count the data cannot
     // hold fails at once instead of after reading what is there.
     Need(int64_t(count) * 4);
-    for (int32_t i = 0; i < count; ++i) list.push_back(ReadString());
+    for (int32_t i = 0; i < count; ++i)
+      list.push_back(ReadString());
   } catch (...) {
     list.clear();
     throw;
@@ -108,14 +138,19 @@ void TBagReader::ReadStrings(AnsiStringList& list) {
 
 void TBagReader::ReadBinary(TStream& target) {
   const int32_t size = ReadLength();
-  if (size < 0) throw ETavoError(Format("Invalid binary block size: %d.", {size}));
+  if (size < 0)
+    throw ETavoError(Format("Invalid binary block size: %d.", {size}));
   Need(size);
   target.Seek(0, SeekOrigin::End);
-  std::vector<char> buffer(static_cast<size_t>(std::min<int32_t>(size, 65536)));
+  if (auto* shallow = dynamic_cast<TBagShallowStream*>(stream_)) {
+    shallow->CopyTo(target, size);
+    return;
+  }
+  char buffer[16384]; // small enough to stay in the processor's nearest cache
   for (int32_t left = size; left > 0;) {
-    const int32_t piece = std::min<int32_t>(left, static_cast<int32_t>(buffer.size()));
-    stream_->ReadBuffer(buffer.data(), piece);
-    target.WriteBuffer(buffer.data(), piece);
+    const int32_t piece = std::min<int32_t>(left, int32_t(sizeof buffer));
+    stream_->ReadBuffer(buffer, piece);
+    target.WriteBuffer(buffer, piece);
     left -= piece;
   }
 }
@@ -127,7 +162,9 @@ std::unique_ptr<TBagReader> TBagReader::OpenObject() {
   return child;
 }
 
-void TBagReader::SkipObject() { OpenObject()->Commit(); }
+void TBagReader::SkipObject() {
+  OpenObject()->Commit();
+}
 
 void TBagReader::Commit() {
   if (state_ != kStateOpen)

@@ -11,15 +11,15 @@
 class TSolidInterfacedObject;
 
 class TBagReader : public TBagProcessor {
- public:
+public:
   // Reads and checks the block header at the stream's position. The block may
   // occupy at most `size` bytes of the stream (a negative size is a programming
   // error). Afterwards the reader stands at the start of the data.
   TBagReader(TStream& stream, int64_t size);
   ~TBagReader() override;
 
-  int32_t TotalSize() const { return totalSize_; }  // T
-  int32_t DataSize() const { return dataSize_; }    // D
+  int32_t TotalSize() const { return totalSize_; } // T
+  int32_t DataSize() const { return dataSize_; }   // D
   // D minus the data bytes consumed so far.
   int32_t Remaining() const;
   // Fails with "Insufficient data when reading \"%s\": %d byte(s) needed, %d
@@ -34,7 +34,7 @@ class TBagReader : public TBagProcessor {
   void ReadStrings(AnsiStringList& list);
   uint8_t ReadByte();
   uint16_t ReadWord();
-  bool ReadBoolean();  // any non-zero byte is true
+  bool ReadBoolean(); // any non-zero byte is true
   int64_t ReadInt64();
   double ReadDouble();
   float ReadSingle();
@@ -58,7 +58,7 @@ class TBagReader : public TBagProcessor {
   // Positions the stream at the end of the block, past unread data and the directory.
   void Commit();
 
- private:
+private:
   void CheckReadable() const;
   uint64_t ReadFixed(int size);
   int32_t ReadLength();

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
-#include <vector>
 
 #include "tech/Bag/BagEncoding.h"
+#include "tech/Bag/BagShallowStream.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/Format.h"
@@ -13,6 +13,10 @@
 using namespace bag_detail;
 
 namespace {
+
+// Below this size a binary field is copied even into a shallow stream: the
+// reference would cost more than the bytes.
+constexpr int64_t kShallowMinimum = 4096;
 
 void AppendInt32(AnsiString& out, int32_t value) {
   uint8_t bytes[4];
@@ -26,7 +30,7 @@ int32_t CheckedLength(size_t length) {
   return static_cast<int32_t>(length);
 }
 
-}  // namespace
+} // namespace
 
 TBagWriter::TBagWriter(TStream& stream, std::string_view className) : TBagProcessor(stream) {
   Start(className);
@@ -44,14 +48,15 @@ void TBagWriter::Start(std::string_view className) {
   AnsiString header(kBlockMagic, 4);
   AppendInt32(header, CheckedLength(className.size()));
   header.append(className);
-  header.append(8, '\0');  // the places of T and D
+  header.append(8, '\0'); // the places of T and D
   stream_->WriteBytes(header);
   dataStart_ = stream_->Position();
   state_ = kStateOpen;
 }
 
 void TBagWriter::CheckWritable() const {
-  if (state_ != kStateOpen) throw ETavoError(Format("BagWriter: Bad state %d.", {int(state_)}));
+  if (state_ != kStateOpen)
+    throw ETavoError(Format("BagWriter: Bad state %d.", {int(state_)}));
   CheckNoOpenChild();
 }
 
@@ -171,16 +176,21 @@ void TBagWriter::WriteBinary(TStream& data, std::string_view name) {
     TV_PROGRAMMING_ERROR("BagWriter: a value longer than 2 GiB cannot be stored.");
   WriteFixed(static_cast<uint32_t>(size), 4);
   if (auto* memory = dynamic_cast<TFastMemoryStream*>(&data)) {
-    memory->SaveToStream(*stream_);  // straight from its chunks
+    // Blocks for cloning and comparing only point at larger contents.
+    auto* shallow = dynamic_cast<TBagShallowStream*>(stream_);
+    if (shallow != nullptr && size >= kShallowMinimum)
+      shallow->WriteReference(*memory);
+    else
+      memory->SaveToStream(*stream_); // straight from its chunks
     return;
   }
   const int64_t position = data.Position();
   data.SetPosition(0);
-  std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(size, 65536)));
+  char buffer[16384]; // small enough to stay in the processor's nearest cache
   for (int64_t left = size; left > 0;) {
-    const auto piece = static_cast<int32_t>(std::min<int64_t>(left, int64_t(buffer.size())));
-    data.ReadBuffer(buffer.data(), piece);
-    stream_->WriteBuffer(buffer.data(), piece);
+    const auto piece = static_cast<int32_t>(std::min<int64_t>(left, sizeof buffer));
+    data.ReadBuffer(buffer, piece);
+    stream_->WriteBuffer(buffer, piece);
     left -= piece;
   }
   data.SetPosition(position);

@@ -13,7 +13,7 @@
 class TSolidInterfacedObject;
 
 class TBagWriter : public TBagProcessor {
- public:
+public:
   // Starts a block for the class (its registry name) at the stream's position.
   TBagWriter(TStream& stream, std::string_view className);
   // A writer destroyed before Commit leaves T and D at 0 in the stream.
@@ -30,7 +30,9 @@ class TBagWriter : public TBagProcessor {
   void WriteString(std::string_view value, std::string_view name);
   // A missing list (nullptr) is written as an empty one.
   void WriteStrings(const AnsiStringList* list, std::string_view name);
-  void WriteStrings(const AnsiStringList& list, std::string_view name) { WriteStrings(&list, name); }
+  void WriteStrings(const AnsiStringList& list, std::string_view name) {
+    WriteStrings(&list, name);
+  }
   void WriteByte(uint8_t value, std::string_view name);
   void WriteWord(uint16_t value, std::string_view name);
   void WriteBoolean(bool value, std::string_view name);
@@ -56,7 +58,7 @@ class TBagWriter : public TBagProcessor {
   // left at the end of the block.
   void Commit();
 
- private:
+private:
   TBagWriter(TStream& stream, std::string_view className, bool compact);
   void Start(std::string_view className);
   void CheckWritable() const;

@@ -17,7 +17,7 @@ std::string Block(const std::string& data, const std::string& directory = "") {
 }
 
 class BagReaderTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override { RegisterBagTestClasses(); }
 };
 
@@ -25,7 +25,7 @@ TEST_F(BagReaderTest, HeaderIsCheckedAgainstTheBytesTheBlockMayOccupy) {
   const std::string good = Block("xy");
   struct Case {
     std::string bytes;
-    int64_t size;  // -1: the length of bytes
+    int64_t size; // -1: the length of bytes
     const char* message;
   };
   const std::vector<Case> cases = {
@@ -46,8 +46,7 @@ TEST_F(BagReaderTest, HeaderIsCheckedAgainstTheBytesTheBlockMayOccupy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     TFastStringStream stream(c.bytes);
-    EXPECT_TAVO_ERROR(TBagReader(stream, c.size < 0 ? int64_t(c.bytes.size()) : c.size),
-                      c.message);
+    EXPECT_TAVO_ERROR(TBagReader(stream, c.size < 0 ? int64_t(c.bytes.size()) : c.size), c.message);
   }
   TFastStringStream stream(good);
   EXPECT_PROGRAMMING_ERROR(TBagReader(stream, -1));
@@ -139,8 +138,18 @@ TEST_F(BagReaderTest, FieldsFailWhenTheDataDoesNotHoldThem) {
       {"ab", [](TBagReader& r) { r.ReadCardinal(); }, shortInt},
       {"ab", [](TBagReader& r) { r.ReadSingle(); }, shortInt},
       {"ab", [](TBagReader& r) { r.ReadString(); }, shortInt},
-      {"ab", [](TBagReader& r) { AnsiStringList l; r.ReadStrings(l); }, shortInt},
-      {"ab", [](TBagReader& r) { TFastMemoryStream m; r.ReadBinary(m); }, shortInt},
+      {"ab",
+       [](TBagReader& r) {
+         AnsiStringList l;
+         r.ReadStrings(l);
+       },
+       shortInt},
+      {"ab",
+       [](TBagReader& r) {
+         TFastMemoryStream m;
+         r.ReadBinary(m);
+       },
+       shortInt},
       {"abcdefg", [](TBagReader& r) { r.ReadInt64(); },
        "Insufficient data when reading \"C\": 8 byte(s) needed, 7 available."},
       {"abcdefg", [](TBagReader& r) { r.ReadOID(); },
@@ -162,15 +171,35 @@ TEST_F(BagReaderTest, FieldsFailWhenTheDataDoesNotHoldThem) {
       {Le(uint32_t(-5), 4), [](TBagReader& r) { r.ReadString(); }, "Invalid string size: -5."},
       {Le(6, 4) + "abcde", [](TBagReader& r) { r.ReadString(); },
        "Insufficient data when reading \"C\": 6 byte(s) needed, 5 available."},
-      {Le(uint32_t(-1), 4), [](TBagReader& r) { AnsiStringList l; r.ReadStrings(l); },
+      {Le(uint32_t(-1), 4),
+       [](TBagReader& r) {
+         AnsiStringList l;
+         r.ReadStrings(l);
+       },
        "Invalid string count: -1."},
-      {Le(0x7FFFFFFF, 4) + Str("a"), [](TBagReader& r) { AnsiStringList l; r.ReadStrings(l); },
+      {Le(0x7FFFFFFF, 4) + Str("a"),
+       [](TBagReader& r) {
+         AnsiStringList l;
+         r.ReadStrings(l);
+       },
        "Insufficient data when reading \"C\": 8589934588 byte(s) needed, 5 available."},
-      {Le(2, 4) + Str("a") + Le(9, 4), [](TBagReader& r) { AnsiStringList l; r.ReadStrings(l); },
+      {Le(2, 4) + Str("a") + Le(9, 4),
+       [](TBagReader& r) {
+         AnsiStringList l;
+         r.ReadStrings(l);
+       },
        "Insufficient data when reading \"C\": 9 byte(s) needed, 0 available."},
-      {Le(uint32_t(INT32_MIN), 4), [](TBagReader& r) { TFastMemoryStream m; r.ReadBinary(m); },
+      {Le(uint32_t(INT32_MIN), 4),
+       [](TBagReader& r) {
+         TFastMemoryStream m;
+         r.ReadBinary(m);
+       },
        "Invalid binary block size: -2147483648."},
-      {Le(0x7FFFFFFF, 4), [](TBagReader& r) { TFastMemoryStream m; r.ReadBinary(m); },
+      {Le(0x7FFFFFFF, 4),
+       [](TBagReader& r) {
+         TFastMemoryStream m;
+         r.ReadBinary(m);
+       },
        "Insufficient data when reading \"C\": 2147483647 byte(s) needed, 0 available."},
       {"", [](TBagReader& r) { r.OpenObject(); },
        "Insufficient data: 4 byte(s) needed, 0 available."},
@@ -184,10 +213,12 @@ TEST_F(BagReaderTest, FieldsFailWhenTheDataDoesNotHoldThem) {
   }
 }
 
-TEST_F(BagReaderTest, FailedStringListIsLeftEmpty) {
-  TFastStringStream stream(Block(Le(2, 4) + Str("a") + Le(9, 4) + "xy"));
+TEST_F(BagReaderTest, StringListIsReplacedAndLeftEmptyOnFailure) {
+  TFastStringStream stream(Block(Le(1, 4) + Str("new") + Le(2, 4) + Str("a") + Le(9, 4) + "xy"));
   TBagReader reader(stream, stream.Size());
   AnsiStringList list = {"old"};
+  reader.ReadStrings(list);
+  EXPECT_EQ(list, AnsiStringList{"new"});
   EXPECT_TAVO_ERROR(reader.ReadStrings(list),
                     "Insufficient data when reading \"C\": 9 byte(s) needed, 2 available.");
   EXPECT_TRUE(list.empty());
@@ -300,4 +331,4 @@ TEST_F(BagReaderTest, NewerVersionFailsBeforeAnyFieldIsRead) {
   EXPECT_EQ(target.integer, 77);
 }
 
-}  // namespace
+} // namespace

@@ -22,7 +22,8 @@ void TBagSample::SaveData(TBagWriter& writer) {
   writer.WriteBinary(binary, "Binary");
   writer.WriteObject(child, "Child");
   writer.WriteBoolean(extra != nullptr, "HasExtra");
-  if (extra) writer.WriteObject(*extra, "Extra");
+  if (extra)
+    writer.WriteObject(*extra, "Extra");
 }
 
 void TBagSample::LoadData(TBagReader& reader) {
@@ -61,8 +62,7 @@ void RegisterBagTestClasses() {
     for (const char* name : {"BagVersionOnly", "BagSample", "BagPlain"})
       module.Add("classinfo", name, "");
     ClassRegistry().RegisterClasses(
-        {ClassRefOf<TBagVersionOnly>(), ClassRefOf<TBagSample>(), ClassRefOf<TBagPlain>()},
-        module);
+        {ClassRefOf<TBagVersionOnly>(), ClassRefOf<TBagSample>(), ClassRefOf<TBagPlain>()}, module);
     return true;
   }();
   (void)registered;
@@ -88,16 +88,19 @@ void FillSample(TBagSample& s) {
 
 std::string Le(uint64_t value, int size) {
   std::string out;
-  for (int i = 0; i < size; ++i) out += static_cast<char>(value >> (8 * i));
+  for (int i = 0; i < size; ++i)
+    out += static_cast<char>(value >> (8 * i));
   return out;
 }
 
-std::string Str(const std::string& s) { return Le(s.size(), 4) + s; }
+std::string Str(const std::string& s) {
+  return Le(s.size(), 4) + s;
+}
 
 namespace {
 
 class TCursor {
- public:
+public:
   TCursor(const std::string& bytes, size_t at) : bytes_(bytes), at_(at) {}
   size_t At() const { return at_; }
   bool Has(size_t n) const { return at_ + n <= bytes_.size(); }
@@ -114,19 +117,20 @@ class TCursor {
   int32_t Int() {
     const std::string s = Take(4);
     uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(s[i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+      v |= uint32_t(uint8_t(s[i])) << (8 * i);
     return static_cast<int32_t>(v);
   }
   std::string String() { return Take(static_cast<size_t>(std::max(Int(), 0))); }
   bool Failed() const { return failed_; }
 
- private:
+private:
   const std::string& bytes_;
   size_t at_;
   bool failed_ = false;
 };
 
-}  // namespace
+} // namespace
 
 TDecodedBlock DecodeBlock(const std::string& bytes, size_t offset) {
   TDecodedBlock block;
@@ -146,7 +150,8 @@ TDecodedBlock DecodeBlock(const std::string& bytes, size_t offset) {
       TDecodedEntry entry;
       entry.kind = in.Take(4);
       const int32_t strings = in.Int();
-      for (int32_t k = 0; k < strings && !in.Failed(); ++k) entry.strings.push_back(in.String());
+      for (int32_t k = 0; k < strings && !in.Failed(); ++k)
+        entry.strings.push_back(in.String());
       entry.offset = in.Int();
       block.entries.push_back(entry);
     }

@@ -15,7 +15,7 @@
 
 // Writes nothing but its version.
 class TBagVersionOnly : public TSolidInterfacedObject, public IStorable {
- public:
+public:
   static constexpr uint16_t kNewestVersion = 1;
   uint16_t savedVersion = kNewestVersion;
   uint16_t loadedVersion = 0;
@@ -31,12 +31,12 @@ TV_CLASS_REF(TBagVersionOnly, TSolidInterfacedObject);
 // One field of every type, a nested object and an optional child of any
 // storable class (written as a presence flag and a nested block).
 class TBagSample : public TSolidInterfacedObject, public IStorable {
- public:
+public:
   int32_t integer = 0;
   uint32_t cardinal = 0;
   AnsiString text;
   AnsiStringList lines;
-  bool linesMissing = false;  // saved as a missing list
+  bool linesMissing = false; // saved as a missing list
   uint8_t byte = 0;
   uint16_t word = 0;
   bool flag = false;
@@ -68,7 +68,7 @@ void FillSample(TBagSample& sample);
 
 // Little-endian bytes for building expected blocks.
 std::string Le(uint64_t value, int size);
-std::string Str(const std::string& s);  // signed 32-bit length, then the bytes
+std::string Str(const std::string& s); // signed 32-bit length, then the bytes
 
 struct TDecodedEntry {
   std::string kind;
@@ -83,7 +83,7 @@ struct TDecodedBlock {
   std::string data;
   bool hasDirectory = false;
   std::vector<TDecodedEntry> entries;
-  size_t length = 0;  // bytes of the whole block
+  size_t length = 0; // bytes of the whole block
 };
 
 // Decodes the block at `offset` of `bytes` (gtest failures on malformed input).

@@ -8,7 +8,7 @@
 namespace {
 
 class BagWriterTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override { RegisterBagTestClasses(); }
 
   static std::string Saved(const TSolidInterfacedObject& object, bool compact) {
@@ -21,8 +21,7 @@ class BagWriterTest : public ::testing::Test {
 TEST_F(BagWriterTest, VersionOnlyObjectIsTheWorkedExample) {
   TBagVersionOnly object;
   const std::string head = "BAG\x1A" + Str("BagVersionOnly");
-  const std::string directory =
-      "PCK\x1A" + Le(1, 4) + "ELEM" + Le(1, 4) + Str("FMT") + Le(0, 4);
+  const std::string directory = "PCK\x1A" + Le(1, 4) + "ELEM" + Le(1, 4) + Str("FMT") + Le(0, 4);
   ASSERT_EQ(directory.size(), 27u);
   EXPECT_EQ(Saved(object, false), head + Le(33, 4) + Le(2, 4) + Le(1, 2) + directory);
   EXPECT_EQ(Saved(object, true), head + Le(6, 4) + Le(2, 4) + Le(1, 2));
@@ -39,7 +38,7 @@ TEST_F(BagWriterTest, DirectoryNamesEveryFieldWithItsTagAndOffset) {
   struct Row {
     const char* kind;
     std::vector<std::string> strings;
-    int valueSize;  // bytes of the value; -1: a nested block
+    int valueSize; // bytes of the value; -1: a nested block
   };
   const std::vector<Row> rows = {
       {"ELEM", {"FMT"}, 2},
@@ -67,9 +66,8 @@ TEST_F(BagWriterTest, DirectoryNamesEveryFieldWithItsTagAndOffset) {
     EXPECT_EQ(block.entries[i].kind, rows[i].kind);
     EXPECT_EQ(block.entries[i].strings, rows[i].strings);
     EXPECT_EQ(block.entries[i].offset, offset);
-    const int size = rows[i].valueSize >= 0
-                         ? rows[i].valueSize
-                         : int(DecodeBlock(block.data, size_t(offset)).length);
+    const int size = rows[i].valueSize >= 0 ? rows[i].valueSize
+                                            : int(DecodeBlock(block.data, size_t(offset)).length);
     offset += size;
   }
   EXPECT_EQ(offset, block.dataSize);
@@ -109,7 +107,8 @@ TEST_F(BagWriterTest, EmptyValuesAreTheirLengthAlone) {
   writer.WriteBinary(empty, "B");
   writer.Compact(true);
   writer.Commit();
-  EXPECT_EQ(stream.ToString(), "BAG\x1A" + Str("X") + Le(20, 4) + Le(16, 4) + std::string(16, '\0'));
+  EXPECT_EQ(stream.ToString(),
+            "BAG\x1A" + Str("X") + Le(20, 4) + Le(16, 4) + std::string(16, '\0'));
 }
 
 TEST_F(BagWriterTest, WriteBinaryTakesTheWholeStreamAndKeepsItsPosition) {
@@ -142,7 +141,7 @@ TEST_F(BagWriterTest, ParentWaitsForItsOpenChild) {
   EXPECT_PROGRAMMING_ERROR(writer.WriteInteger(1, "I"));
   EXPECT_PROGRAMMING_ERROR(writer.Commit());
   child->Commit();
-  writer.WriteInteger(1, "I");  // goes on once the child is committed
+  writer.WriteInteger(1, "I"); // goes on once the child is committed
   writer.Commit();
   EXPECT_EQ(DecodeBlock(stream.ToString()).entries.size(), 2u);
 }
@@ -169,4 +168,4 @@ TEST_F(BagWriterTest, NonStorableObjectIsRefusedWithItsClassName) {
   EXPECT_TAVO_ERROR(SaveObject(plain, stream), "Class TBagPlain is non-storable.");
 }
 
-}  // namespace
+} // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// A memory stream for blocks that live only while their object does: cloning
+// and comparing. The bytes of binary fields are not copied into it; it keeps a
+// reference to the object's own memory stream instead, so a clone copies a
+// picture once (from the original into the clone) and a comparison reads each
+// picture once, in place.
+//
+// A referenced stream must stay unchanged as long as this stream is read, which
+// holds when the saved object is left alone meanwhile (a clone is a new object;
+// a comparison changes nothing). It does not hold when an object is loaded from
+// its own data, so assigning goes through a real copy.
+#include <cstdint>
+#include <vector>
+
+#include "tech/MiscUtils/FastMemoryStream.h"
+
+class TBagShallowStream : public TStream {
+public:
+  int32_t Read(void* buffer, int32_t count) override;
+  // Overwriting is allowed in the bytes written here, not in referenced ones.
+  int32_t Write(const void* buffer, int32_t count) override;
+  // Only positions within the content (0 ... size) are allowed.
+  int64_t Seek(int64_t offset, SeekOrigin origin) override;
+  int64_t Size() override { return size_; }
+
+  // Adds the whole content of `source` at the end, where the position must be.
+  void WriteReference(TFastMemoryStream& source);
+
+  // Copies count bytes from the position to the target's position and moves on
+  // (a short content is a read error). A referenced content taken whole goes
+  // to the target in one copy.
+  void CopyTo(TStream& target, int64_t count);
+  // Same size and the same bytes. Referenced contents are compared where they
+  // are, without copying them first.
+  bool SameContent(TBagShallowStream& other);
+
+private:
+  struct TSegment {
+    int64_t start; // position of the segment in this stream
+    int64_t length;
+    TFastMemoryStream* source; // referenced stream, or nullptr: bytes of owned_
+    int64_t ownedStart;        // where its bytes are in owned_
+  };
+  size_t SegmentAt(int64_t position);
+
+  std::vector<TSegment> segments_; // in order, without gaps
+  TFastMemoryStream owned_;
+  size_t lastSegment_ = 0; // reads and writes mostly go on where they were
+  int64_t position_ = 0;
+  int64_t size_ = 0;
+};
