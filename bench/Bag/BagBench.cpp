@@ -32,7 +32,7 @@ public:
     writer.WriteString(format, "Format");
     writer.WriteInteger(width, "Width");
     writer.WriteInteger(height, "Height");
-    writer.WriteBinary(data, "Data");
+    writer.WriteOwnBinary(data, "Data");
   }
   void LoadData(TBagReader& reader) override {
     CheckFormat(reader.ReadVersion() < 2);

@@ -62,7 +62,7 @@ public:
     writer.WriteStrings(labels_, "Labels");
     writer.WriteInteger(integer_, "Integer");
     writer.WriteDouble(real_, "Real");
-    writer.WriteBinary(blob_, "Blob");
+    writer.WriteOwnBinary(blob_, "Blob");
     writer.WriteInteger(static_cast<int32_t>(numbers_.size()), "Count");
     for (int32_t n : numbers_)
       writer.WriteInteger(n, "Number");

@@ -1,14 +1,16 @@
 #pragma once
 // A memory stream for blocks that live only while their object does: cloning
-// and comparing. The bytes of binary fields are not copied into it; it keeps a
-// reference to the object's own memory stream instead, so a clone copies a
-// picture once (from the original into the clone) and a comparison reads each
-// picture once, in place.
+// and comparing. The bytes of the binary fields an object declares its own
+// (TBagWriter::WriteOwnBinary) are not copied into it; it keeps a reference to
+// the object's memory stream instead, so a clone copies a picture once (from
+// the original into the clone) and a comparison reads each picture in place.
 //
-// A referenced stream must stay unchanged as long as this stream is read, which
-// holds when the saved object is left alone meanwhile (a clone is a new object;
-// a comparison changes nothing). It does not hold when an object is loaded from
-// its own data, so assigning goes through a real copy.
+// A referenced stream must exist and stay unchanged as long as this stream is
+// read. That holds for a part of the saved object while the object is left
+// alone (a clone is a new object; a comparison changes nothing); it does not
+// hold for a stream made while saving, which is why sharing is declared by the
+// object, nor when an object is loaded from its own data, which is why
+// assigning goes through a real copy.
 #include <cstdint>
 #include <vector>
 

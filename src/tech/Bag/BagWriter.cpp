@@ -170,14 +170,21 @@ void TBagWriter::WriteDateTime(double value, std::string_view name) {
 }
 
 void TBagWriter::WriteBinary(TStream& data, std::string_view name) {
+  WriteBinaryField(data, name, false);
+}
+
+void TBagWriter::WriteOwnBinary(TFastMemoryStream& data, std::string_view name) {
+  WriteBinaryField(data, name, true);
+}
+
+void TBagWriter::WriteBinaryField(TStream& data, std::string_view name, bool own) {
   AddElement("BIN", name);
   const int64_t size = data.Size();
   if (size > std::numeric_limits<int32_t>::max())
     TV_PROGRAMMING_ERROR("BagWriter: a value longer than 2 GiB cannot be stored.");
   WriteFixed(static_cast<uint32_t>(size), 4);
   if (auto* memory = dynamic_cast<TFastMemoryStream*>(&data)) {
-    // Blocks for cloning and comparing only point at larger contents.
-    auto* shallow = dynamic_cast<TBagShallowStream*>(stream_);
+    auto* shallow = own ? dynamic_cast<TBagShallowStream*>(stream_) : nullptr;
     if (shallow != nullptr && size >= kShallowMinimum)
       shallow->WriteReference(*memory);
     else

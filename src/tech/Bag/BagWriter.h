@@ -10,6 +10,7 @@
 #include "tech/Bag/BagProcessor.h"
 #include "tech/MiscUtils/AnsiString.h"
 
+class TFastMemoryStream;
 class TSolidInterfacedObject;
 
 class TBagWriter : public TBagProcessor {
@@ -46,6 +47,11 @@ public:
   // The size of the stream, then its whole content from its beginning. The
   // stream's position is kept.
   void WriteBinary(TStream& data, std::string_view name);
+  // The same bytes as WriteBinary, for a stream that is a part of the object
+  // being saved (or of an object it owns), never one made while saving: it
+  // outlives the save, so clones and comparisons may read it in place instead
+  // of copying it (pictures, for instance).
+  void WriteOwnBinary(TFastMemoryStream& data, std::string_view name);
 
   // Starts a nested block for the class on the same stream. The caller writes
   // its fields, commits it and discards it before writing to this writer again.
@@ -65,6 +71,7 @@ private:
   // Records a directory entry for the next value, at the current data offset.
   void AddEntry(const char* kind, std::initializer_list<std::string_view> strings);
   void AddElement(std::string_view tag, std::string_view name);
+  void WriteBinaryField(TStream& data, std::string_view name, bool own);
   void WriteFixed(uint64_t value, int size);
   void WriteLength(size_t length);
 

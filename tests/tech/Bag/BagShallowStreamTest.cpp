@@ -166,4 +166,16 @@ TEST_F(BagLargeObjectTest, EqualityComparesLargeBinariesByteForByte) {
   EXPECT_EQ(sample.binary.Position(), 7);
 }
 
+TEST_F(BagLargeObjectTest, StreamsMadeWhileSavingAreCopied) {
+  TBagMadeWhileSaving object;
+  object.size = 50000;
+  object.seed = 3;
+  std::unique_ptr<TBagMadeWhileSaving> clone = CloneObject(object);
+  ASSERT_EQ(clone->loaded.Size(), 50000);
+  EXPECT_EQ(clone->loaded.ToString().substr(0, 3), "\x03\x04\x05");
+  EXPECT_TRUE(ObjectsEqual(object, *clone));
+  clone->seed = 4;
+  EXPECT_FALSE(ObjectsEqual(object, *clone));
+}
+
 } // namespace

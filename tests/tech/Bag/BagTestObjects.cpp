@@ -19,7 +19,7 @@ void TBagSample::SaveData(TBagWriter& writer) {
   writer.WriteOID(oid, "OID");
   writer.WriteSID(sid, "SID");
   writer.WriteDateTime(moment, "Moment");
-  writer.WriteBinary(binary, "Binary");
+  writer.WriteOwnBinary(binary, "Binary");
   writer.WriteObject(child, "Child");
   writer.WriteBoolean(extra != nullptr, "HasExtra");
   if (extra)
@@ -56,13 +56,34 @@ void TBagSample::LoadData(TBagReader& reader) {
   }
 }
 
+void TBagMadeWhileSaving::SaveData(TBagWriter& writer) {
+  writer.WriteVersion(1);
+  writer.WriteInteger(size, "Size");
+  writer.WriteInteger(seed, "Seed");
+  TFastMemoryStream made;
+  for (int32_t i = 0; i < size; ++i) {
+    const char c = static_cast<char>(seed + i);
+    made.WriteBuffer(&c, 1);
+  }
+  writer.WriteBinary(made, "Made");
+}
+
+void TBagMadeWhileSaving::LoadData(TBagReader& reader) {
+  CheckFormat(reader.ReadVersion() < 2);
+  size = reader.ReadInteger();
+  seed = reader.ReadInteger();
+  loaded.Clear();
+  reader.ReadBinary(loaded);
+}
+
 void RegisterBagTestClasses() {
   static const bool registered = [] {
     TResourceModule module;
-    for (const char* name : {"BagVersionOnly", "BagSample", "BagPlain"})
+    for (const char* name : {"BagVersionOnly", "BagSample", "BagPlain", "BagMadeWhileSaving"})
       module.Add("classinfo", name, "");
-    ClassRegistry().RegisterClasses(
-        {ClassRefOf<TBagVersionOnly>(), ClassRefOf<TBagSample>(), ClassRefOf<TBagPlain>()}, module);
+    ClassRegistry().RegisterClasses({ClassRefOf<TBagVersionOnly>(), ClassRefOf<TBagSample>(),
+                                     ClassRefOf<TBagPlain>(), ClassRefOf<TBagMadeWhileSaving>()},
+                                    module);
     return true;
   }();
   (void)registered;

@@ -60,6 +60,19 @@ TV_CLASS_REF(TBagSample, TSolidInterfacedObject);
 class TBagPlain : public TSolidInterfacedObject {};
 TV_CLASS_REF(TBagPlain, TSolidInterfacedObject);
 
+// Writes a binary field from a stream that exists only while it saves,
+// made from its size and seed.
+class TBagMadeWhileSaving : public TSolidInterfacedObject, public IStorable {
+public:
+  int32_t size = 0;
+  int seed = 0;
+  TFastMemoryStream loaded;
+
+  void SaveData(TBagWriter& writer) override;
+  void LoadData(TBagReader& reader) override;
+};
+TV_CLASS_REF(TBagMadeWhileSaving, TSolidInterfacedObject);
+
 // Registers the classes above once, each with an empty class-info.
 void RegisterBagTestClasses();
 
