@@ -1,0 +1,38 @@
+#pragma once
+// Where the reader of a test document finds the members its elements name
+// (pictures and their sources). One member is open at a time.
+#include <cstdint>
+#include <string_view>
+
+#include "tech/MiscUtils/Stream.h"
+
+class TZipReader;
+
+class TResourceResolver {
+public:
+  virtual ~TResourceResolver() = default;
+  // Opens the member for reading its data.
+  virtual void OpenResource(std::string_view name) = 0;
+  // For a compressed member: opens it for reading the compressed bytes as they
+  // are, gives the uncompressed size and CRC-32, and returns true. For a
+  // stored one it opens nothing and returns false.
+  virtual bool OpenRawResource(std::string_view name, int32_t& uncompressedSize,
+                               uint32_t& crc32) = 0;
+  virtual TStream* ResourceStream() = 0;
+  // Closes the open member; checks the CRC-32 of an ordinary open.
+  virtual void CloseResource() = 0;
+};
+
+// The members of a ZIP archive.
+class TZipResourceResolver : public TResourceResolver {
+public:
+  explicit TZipResourceResolver(TZipReader& reader) : reader_(reader) {}
+
+  void OpenResource(std::string_view name) override;
+  bool OpenRawResource(std::string_view name, int32_t& uncompressedSize, uint32_t& crc32) override;
+  TStream* ResourceStream() override;
+  void CloseResource() override;
+
+private:
+  TZipReader& reader_; // not owned
+};

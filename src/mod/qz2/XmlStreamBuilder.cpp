@@ -1,0 +1,141 @@
+#include "mod/qz2/XmlStreamBuilder.h"
+
+#include <algorithm>
+
+#include "tech/MiscUtils/Errors.h"
+
+TXmlStreamBuilder::TXmlStreamBuilder(TStream& target) : target_(target) {}
+
+void TXmlStreamBuilder::WriteXmlDeclaration() {
+  Put("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+}
+
+void TXmlStreamBuilder::WriteProcessingInstruction(std::string_view target, std::string_view data) {
+  CloseStartTag();
+  Put("<?");
+  Put(target);
+  Put(' ');
+  Put(data);
+  Put("?>");
+}
+
+void TXmlStreamBuilder::WriteText(std::u16string_view text) {
+  CloseStartTag();
+  PutText(text, [](char16_t c) -> std::string_view {
+    switch (c) {
+    case u'&':
+      return "&amp;";
+    case u'<':
+      return "&lt;";
+    case u'>':
+      return "&gt;";
+    default:
+      return {};
+    }
+  });
+}
+
+void TXmlStreamBuilder::StartElement(std::string_view name) {
+  CloseStartTag();
+  Put('<');
+  Put(name);
+  startTagOpen_ = true;
+}
+
+void TXmlStreamBuilder::WriteAttribute(std::string_view name, std::u16string_view value) {
+  TV_ASSERT(startTagOpen_);
+  Put(' ');
+  Put(name);
+  Put("=\"");
+  PutText(value, [](char16_t c) -> std::string_view {
+    switch (c) {
+    case u'"':
+      return "&quot;";
+    case u'&':
+      return "&amp;";
+    case u'\'':
+      return "&apos;";
+    case u'<':
+      return "&lt;";
+    case u'>':
+      return "&gt;";
+    default:
+      return {};
+    }
+  });
+  Put('"');
+}
+
+void TXmlStreamBuilder::EndElement(std::string_view name) {
+  if (startTagOpen_) {
+    Put("/>");
+    startTagOpen_ = false;
+    return;
+  }
+  Put("</");
+  Put(name);
+  Put('>');
+}
+
+void TXmlStreamBuilder::EndDocument() {
+  TV_ASSERT(!startTagOpen_);
+  Flush();
+}
+
+void TXmlStreamBuilder::CloseStartTag() {
+  if (startTagOpen_) {
+    Put('>');
+    startTagOpen_ = false;
+  }
+}
+
+void TXmlStreamBuilder::Put(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (used_ == kBufferSize)
+      Flush();
+    size_t n = std::min<size_t>(bytes.size(), size_t(kBufferSize - used_));
+    bytes.copy(buffer_ + used_, n);
+    used_ += int32_t(n);
+    bytes.remove_prefix(n);
+  }
+}
+
+template <class Escape> void TXmlStreamBuilder::PutText(std::u16string_view text, Escape escape) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c < 0x80) {
+      std::string_view reference = escape(char16_t(c));
+      if (reference.empty())
+        Put(char(c));
+      else
+        Put(reference);
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      // Text comes from the checked code-page conversion, which never makes a
+      // lone surrogate half.
+      TV_PROGRAMMING_ERROR("XmlStreamBuilder: Lone surrogate in text.");
+    }
+    if (c < 0x800) {
+      Put(char(0xC0 | (c >> 6)));
+    } else if (c < 0x10000) {
+      Put(char(0xE0 | (c >> 12)));
+      Put(char(0x80 | ((c >> 6) & 0x3F)));
+    } else {
+      Put(char(0xF0 | (c >> 18)));
+      Put(char(0x80 | ((c >> 12) & 0x3F)));
+      Put(char(0x80 | ((c >> 6) & 0x3F)));
+    }
+    Put(char(0x80 | (c & 0x3F)));
+  }
+}
+
+void TXmlStreamBuilder::Flush() {
+  if (used_ > 0)
+    target_.WriteBuffer(buffer_, used_);
+  used_ = 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Archives in memory for the tests of the test-file format.
+#include <string>
+#include <vector>
+
+#include "tech/MiscUtils/AnsiString.h"
+
+struct TArchiveMember {
+  AnsiString Name;
+  bool Stored = false; // false: deflated
+  AnsiString Data;     // uncompressed
+};
+
+// Every member of the archive, in directory order, read through the ZIP reader
+// (so CRCs are checked).
+std::vector<TArchiveMember> ReadArchive(const AnsiString& archive);
+// The member of that name; a missing one fails the calling test.
+AnsiString MemberData(const AnsiString& archive, const AnsiString& name);
+// An archive of the given members, written through the ZIP writer.
+AnsiString MakeArchive(const std::vector<TArchiveMember>& members);
+// A file of the source tree.
+std::string SourceFile(const std::string& relativePath);
