@@ -288,7 +288,7 @@ void TPsMachine::Insert(TPsStr* src, TPsSlot& slot, int64_t index) {
 
 void TPsMachine::CallHost(int32_t index, TPsSlot* frame) {
   const TPsHostInfo& info = code_.hosts[static_cast<size_t>(index)];
-  frame[0].i = 0;
+  if (info.result) frame[0].i = 0;
   TPsHostCall call(heap_, info, frame);
   try {
     (*hosts_[static_cast<size_t>(index)])(call);
