@@ -6,14 +6,27 @@
 #include "tech/PascalScript/PsParser.h"
 #include "tech/PascalScript/PsRuntime.h"
 
+namespace {
+
+// "description." unless it ends with its own full stop.
+AnsiString Sentence(const AnsiString& description) {
+  return !description.empty() && description.back() == '.' ? description : description + ".";
+}
+
+}  // namespace
+
 EPsCompileError::EPsCompileError(int line, int column, const AnsiString& description)
-    : ETavoError(Format(Ansi("Строка %d, столбец %d: %s."), {line, column, description})),
+    : ETavoError(Format(Ansi("Строка %d, столбец %d: %s"), {line, column, Sentence(description)})),
       line_(line),
       column_(column),
       description_(description) {}
 
+EPsUnitNotFound::EPsUnitNotFound(int line, int column, const AnsiString& description,
+                                 const AnsiString& unit)
+    : EPsCompileError(line, column, description), unit_(unit) {}
+
 EPsRuntimeError::EPsRuntimeError(int line, const AnsiString& description)
-    : EPsRuntimeError(line, description, Format(Ansi("Строка %d: %s."), {line, description})) {}
+    : EPsRuntimeError(line, description, Format(Ansi("Строка %d: %s"), {line, Sentence(description)})) {}
 
 EPsRuntimeError::EPsRuntimeError(int line, const AnsiString& description,
                                  const AnsiString& message)
@@ -44,6 +57,7 @@ std::shared_ptr<const TPsProgram> PsCompile(std::string_view source,
     parser.ParseProgram(source);
     TPsCodeGen(tree, program->code_).Generate();
   } catch (const TPsSyntaxError& e) {
+    if (!e.unit.empty()) throw EPsUnitNotFound(e.line, e.col, e.description, e.unit);
     throw EPsCompileError(e.line, e.col, e.description);
   }
   // Only the types stay; the code replaces the tree.

@@ -203,7 +203,7 @@ void TPsParser::ParseProgram(std::string_view source) {
   if (tok_.kind == TPsTok::kwUses) {
     Next();
     AnsiString unit = tok_.kind == TPsTok::Ident ? tok_.text : AnsiString();
-    Error(Format("Unit \"%s\" not found.", {unit}));
+    throw TPsSyntaxError{tok_.line, tok_.col, Format("Unit \"%s\" not found.", {unit}), unit};
   }
   ParseDeclarations(true);
   if (tok_.kind != TPsTok::kwBegin) ExpectedError(PsTokenText(TPsTok::kwBegin));

@@ -179,6 +179,8 @@ std::unique_ptr<TPsStmt> TPsParser::ParseCase() {
     do {
       int line = tok_.line, col = tok_.col;
       TPsCaseLabel label;
+      label.line = line;
+      label.col = col;
       label.low = labelValue(line, col);
       if (Accept(TPsTok::DotDot)) {
         if (isString) ErrorAt(line, col, Ansi("Диапазоны недопустимы для строк"));
@@ -200,13 +202,15 @@ std::unique_ptr<TPsStmt> TPsParser::ParseCase() {
     for (const auto& br : s->branches)
       for (const auto& l : br.labels) all.push_back(&l);
     if (isString) {
-      std::sort(all.begin(), all.end(), [](auto a, auto b) { return a->low.s < b->low.s; });
+      std::stable_sort(all.begin(), all.end(), [](auto a, auto b) { return a->low.s < b->low.s; });
       for (size_t i = 1; i < all.size(); ++i)
-        if (all[i]->low.s == all[i - 1]->low.s) Error(Ansi("Повторяющаяся метка выбора"));
+        if (all[i]->low.s == all[i - 1]->low.s)
+          ErrorAt(all[i]->line, all[i]->col, Ansi("Повторяющаяся метка выбора"));
     } else {
-      std::sort(all.begin(), all.end(), [](auto a, auto b) { return a->low.i < b->low.i; });
+      std::stable_sort(all.begin(), all.end(), [](auto a, auto b) { return a->low.i < b->low.i; });
       for (size_t i = 1; i < all.size(); ++i)
-        if (all[i]->low.i <= all[i - 1]->high.i) Error(Ansi("Повторяющаяся метка выбора"));
+        if (all[i]->low.i <= all[i - 1]->high.i)
+          ErrorAt(all[i]->line, all[i]->col, Ansi("Повторяющаяся метка выбора"));
     }
   }
   if (Accept(TPsTok::kwElse)) {

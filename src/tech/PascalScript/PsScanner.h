@@ -40,6 +40,7 @@ struct TPsSyntaxError {
   int line;
   int col;
   AnsiString description;
+  AnsiString unit = {};  // set when a uses clause names a unit
 };
 
 class TPsScanner {

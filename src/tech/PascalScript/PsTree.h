@@ -110,6 +110,7 @@ struct TPsExpr {
 
 struct TPsCaseLabel {
   TPsConstValue low, high;  // a single value has low == high
+  int line = 0, col = 0;    // where the label stands
 };
 
 struct TPsCaseBranch {
