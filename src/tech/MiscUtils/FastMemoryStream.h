@@ -38,6 +38,15 @@ public:
   AnsiString ToString() const;
   // Copies the whole content into target (independent of the position).
   void SaveToStream(TStream& target) const;
+  // Calls visit(bytes, count) for each piece of the content in order, without
+  // copying it (for comparing contents in place). The bytes stay valid until
+  // the stream next changes.
+  template <class Visit>
+  void VisitContent(Visit&& visit) const {
+    for (size_t i = 0; i < chunks_.size(); ++i)
+      visit(static_cast<const char*>(chunks_[i].get()),
+            i + 1 == chunks_.size() ? lastUsed_ : kChunkSize);
+  }
 
   // Shape of the storage, for tests and diagnostics.
   int32_t ChunkCount() const { return static_cast<int32_t>(chunks_.size()); }
