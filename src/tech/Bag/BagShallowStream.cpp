@@ -9,31 +9,6 @@ namespace {
 
 constexpr int32_t kWindow = 16384; // small enough to stay in the nearest cache
 
-// Compares what is written to it with the next bytes of another stream.
-class TCompareSink : public TStream {
-public:
-  explicit TCompareSink(TStream& other) : other_(other) {}
-  bool Differs() const { return differs_; }
-
-  int32_t Read(void*, int32_t) override { return 0; }
-  int64_t Seek(int64_t, SeekOrigin) override { return 0; }
-  int32_t Write(const void* buffer, int32_t count) override {
-    const auto* mine = static_cast<const char*>(buffer);
-    for (int32_t done = 0; done < count && !differs_;) {
-      const int32_t piece = std::min(count - done, kWindow);
-      differs_ = other_.Read(window_, piece) != piece ||
-                 std::memcmp(window_, mine + done, static_cast<size_t>(piece)) != 0;
-      done += piece;
-    }
-    return count;
-  }
-
-private:
-  TStream& other_;
-  bool differs_ = false;
-  char window_[kWindow];
-};
-
 } // namespace
 
 size_t TBagShallowStream::SegmentAt(int64_t position) {
@@ -151,27 +126,80 @@ void TBagShallowStream::CopyTo(TStream& target, int64_t count) {
   }
 }
 
+bool TBagShallowStream::MatchNext(const char* bytes, int64_t count) {
+  char window[kWindow];
+  while (count > 0) {
+    if (position_ >= size_)
+      return false;
+    const size_t index = SegmentAt(position_);
+    const TSegment& segment = segments_[index];
+    const int64_t offset = position_ - segment.start;
+    const int64_t piece = std::min(count, segment.length - offset);
+    if (segment.source == nullptr) {
+      owned_.SetPosition(segment.ownedStart + offset);
+      for (int64_t done = 0; done < piece;) {
+        const auto part = static_cast<int32_t>(std::min<int64_t>(piece - done, kWindow));
+        owned_.ReadBuffer(window, part);
+        if (std::memcmp(window, bytes + done, static_cast<size_t>(part)) != 0)
+          return false;
+        done += part;
+      }
+    } else {
+      if (segment.source->Size() != segment.length)
+        return false; // changed since it was saved: not the same content
+      if (spansSegment_ != index) {
+        spans_.clear();
+        int64_t start = 0;
+        segment.source->VisitContent([&](const char* data, int32_t size) {
+          spans_.push_back({start, size, data});
+          start += size;
+        });
+        spansSegment_ = index;
+      }
+      size_t at = static_cast<size_t>(
+                      std::upper_bound(spans_.begin(), spans_.end(), offset,
+                                       [](int64_t p, const TSpan& s) { return p < s.start; }) -
+                      spans_.begin()) -
+                  1;
+      for (int64_t done = 0; done < piece; ++at) {
+        const TSpan& span = spans_[at];
+        const int64_t within = offset + done - span.start;
+        const int64_t part = std::min<int64_t>(piece - done, span.size - within);
+        if (std::memcmp(span.data + within, bytes + done, static_cast<size_t>(part)) != 0)
+          return false;
+        done += part;
+      }
+    }
+    bytes += piece;
+    count -= piece;
+    position_ += piece;
+  }
+  return true;
+}
+
 bool TBagShallowStream::SameContent(TBagShallowStream& other) {
+  spansSegment_ = SIZE_MAX; // referenced contents may have changed since the last time
   if (size_ != other.size_)
     return false;
   SetPosition(0);
   other.SetPosition(0);
-  char mine[kWindow];
   char theirs[kWindow];
   for (const TSegment& segment : other.segments_) {
-    if (segment.source != nullptr && segment.source->Size() == segment.length) {
-      TCompareSink sink(*this);
-      segment.source->SaveToStream(sink);
-      if (sink.Differs())
+    if (segment.source != nullptr) {
+      if (segment.source->Size() != segment.length)
+        return false;
+      bool same = true;
+      segment.source->VisitContent(
+          [&](const char* data, int32_t size) { same = same && MatchNext(data, size); });
+      if (!same)
         return false;
       other.position_ += segment.length;
       continue;
     }
     for (int64_t left = segment.length; left > 0;) {
       const auto piece = static_cast<int32_t>(std::min<int64_t>(left, kWindow));
-      ReadBuffer(mine, piece);
       other.ReadBuffer(theirs, piece);
-      if (std::memcmp(mine, theirs, static_cast<size_t>(piece)) != 0)
+      if (!MatchNext(theirs, piece))
         return false;
       left -= piece;
     }

@@ -11,6 +11,7 @@
 // hold for a stream made while saving, which is why sharing is declared by the
 // object, nor when an object is loaded from its own data, which is why
 // assigning goes through a real copy.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,10 +45,20 @@ private:
     int64_t ownedStart;        // where its bytes are in owned_
   };
   size_t SegmentAt(int64_t position);
+  // Compares the next count bytes with `bytes` and moves on.
+  bool MatchNext(const char* bytes, int64_t count);
 
   std::vector<TSegment> segments_; // in order, without gaps
   TFastMemoryStream owned_;
   size_t lastSegment_ = 0; // reads and writes mostly go on where they were
+  // The pieces of the referenced content of one segment, for comparing in place.
+  struct TSpan {
+    int64_t start;
+    int32_t size;
+    const char* data;
+  };
+  std::vector<TSpan> spans_;
+  size_t spansSegment_ = SIZE_MAX;
   int64_t position_ = 0;
   int64_t size_ = 0;
 };
