@@ -1,0 +1,58 @@
+#pragma once
+// Choice questions for the tests: options named by one letter each, a
+// correct set, optional flags.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mod/tavoBase/TestQuestion.h"
+#include "mod/tavoBase/tvModifiers.h"
+#include "tech/Bag/BagObjects.h"
+#include "tech/MiscUtils/CodePage.h"
+#include "tech/MiscUtils/FastMemoryStream.h"
+#include "tech/MiscUtils/FastStringStream.h"
+
+// `texts` holds one option text per character; `flags`, when given, one
+// Flags value per option.
+inline std::unique_ptr<TTestQuestion> MakeChoice(const std::string& texts,
+                                                 std::vector<int32_t> correct,
+                                                 std::vector<uint16_t> flags = {}) {
+  tavoBase_Modifiers_Register();
+  auto question = std::make_unique<TTestQuestion>();
+  question->Formulation().SetPlainText("Q");
+  for (size_t i = 0; i < texts.size(); ++i) {
+    TTestAnswer& answer = question->AddAnswer();
+    answer.Content().SetPlainText(std::string(1, texts[i]));
+    if (i < flags.size())
+      answer.SetFlags(flags[i]);
+  }
+  question->TestState().SetIndices(std::move(correct));
+  return question;
+}
+
+// The options' texts in order, one line each joined by "|".
+inline std::string OptionTexts(const TTestQuestion& question) {
+  std::string result;
+  for (int i = 0; i < question.AnswerCount(); ++i) {
+    if (i > 0)
+      result += '|';
+    result += AnsiToUtf8(question.GetAnswer(i).Content().GetText());
+  }
+  return result;
+}
+
+inline std::string SaveBytes(const TSolidInterfacedObject& object) {
+  TFastMemoryStream stream;
+  SaveObject(object, stream);
+  return stream.ToString();
+}
+
+inline void LoadBytes(const std::string& bytes, TSolidInterfacedObject& object) {
+  TFastStringStream stream(bytes);
+  LoadObject(stream, stream.Size(), object);
+}
+
+inline const char* const kNewerFormat =
+    "Неизвестный формат данных. Для работы с этим файлом нужно установить обновленную версию "
+    "программы.";
