@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <typeinfo>
 
 #include "tech/Bag/BagReader.h"

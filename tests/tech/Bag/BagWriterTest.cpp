@@ -168,4 +168,42 @@ TEST_F(BagWriterTest, NonStorableObjectIsRefusedWithItsClassName) {
   EXPECT_TAVO_ERROR(SaveObject(plain, stream), "Class TBagPlain is non-storable.");
 }
 
+// Takes writes without keeping them, so that a block can grow past 2 GiB.
+class TSparseStream : public TStream {
+public:
+  int32_t Read(void*, int32_t) override { return 0; }
+  int32_t Write(const void*, int32_t count) override {
+    position_ += count;
+    size_ = std::max(size_, position_);
+    return count;
+  }
+  int64_t Seek(int64_t offset, SeekOrigin origin) override {
+    position_ = (origin == SeekOrigin::Beginning ? 0
+                 : origin == SeekOrigin::Current ? position_
+                                                 : size_) +
+                offset;
+    return position_;
+  }
+
+private:
+  int64_t position_ = 0;
+  int64_t size_ = 0;
+};
+
+TEST_F(BagWriterTest, BlockTooLargeForItsSizeFieldsIsRefused) {
+  for (int64_t total : {int64_t(INT32_MAX), int64_t(INT32_MAX) + 1}) {
+    SCOPED_TRACE(total);
+    TSparseStream stream;
+    TBagWriter writer(stream, "X");
+    writer.Compact(true);
+    stream.Seek(total - 4 - 1, SeekOrigin::Current); // T counts D, the data and this byte
+    writer.WriteByte(0, "B");
+    if (total == INT32_MAX)
+      writer.Commit();
+    else
+      EXPECT_TAVO_ERROR(writer.Commit(),
+                        "BagWriter.Commit: Object data block too large: 2147483648 bytes.");
+  }
+}
+
 } // namespace
