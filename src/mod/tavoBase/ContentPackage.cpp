@@ -104,6 +104,25 @@ void TContentPackage::SetItems(TItemList items) {
   Changed();
 }
 
+TContentPackage::TItemList TContentPackage::SelectItems(TItemList& items,
+                                                        const std::vector<int32_t>& indices) {
+  std::vector<TContentItem*> placed(items.size(), nullptr);
+  TItemList result;
+  result.reserve(indices.size());
+  for (const int32_t index : indices) {
+    TV_ASSERT(index >= 0 && static_cast<size_t>(index) < items.size());
+    const auto i = static_cast<size_t>(index);
+    if (placed[i] != nullptr) {
+      result.push_back(CloneObject(*placed[i]));
+    } else {
+      TV_ASSERT(items[i] != nullptr);
+      placed[i] = items[i].get();
+      result.push_back(std::move(items[i]));
+    }
+  }
+  return result;
+}
+
 void TContentPackage::Assign(const TContentPackage& source) {
   TModifyGuard bracket(*this);
   AssignObject(source, *this);

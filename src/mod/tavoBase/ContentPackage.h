@@ -3,6 +3,7 @@
 // matching question, the sequence and the distractors of an ordering question,
 // the items of a classification category. Every item's change is a change of
 // the package.
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,11 @@ public:
   TItemList ExtractAll();
   // Replaces the whole content by the given items (one change).
   void SetItems(TItemList items);
+  // The items listed by `indices` (each below the size of `items`), in that
+  // order: each is taken out of `items` where it is listed first and copied
+  // where it is listed again. This is how a session copy rearranges its
+  // authored items without copying each of them.
+  static TItemList SelectItems(TItemList& items, const std::vector<int32_t>& indices);
 
   // A copy of the other package's items.
   void Assign(const TContentPackage& source);

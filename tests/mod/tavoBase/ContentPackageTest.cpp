@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ContentTestSupport.h"
 #include "TestSupport.h"
 #include "mod/tavoBase/ContentPackage.h"
 #include "tech/Bag/BagObjects.h"
@@ -14,24 +15,17 @@
 
 namespace {
 
-std::unique_ptr<TContentItem> Item(const char* utf8Text) {
-  auto item = std::make_unique<TContentItem>();
-  item->Content().SetPlainText(Ansi(utf8Text));
-  return item;
-}
-
-std::unique_ptr<TContentPackage> Package(const std::vector<const char*>& texts) {
+std::unique_ptr<TContentPackage> Package(const std::vector<std::string>& texts) {
   auto package = std::make_unique<TContentPackage>();
-  for (const char* text : texts)
-    package->Add(Item(text));
+  AddItems(*package, texts);
   return package;
 }
 
 // The items' texts joined by "|".
-std::string Texts(const TContentPackage& package) {
+std::string Joined(const TContentPackage& package) {
   std::string out;
-  for (int i = 0; i < package.Count(); ++i)
-    out += (i ? "|" : "") + AnsiToUtf8(package.Items(i)->Content().GetText());
+  for (const std::string& text : Texts(package))
+    out += (out.empty() ? "" : "|") + text;
   return out;
 }
 
@@ -40,22 +34,6 @@ public:
   void ObjectChanged(TSolidInterfacedObject*) override { ++count; }
   int count = 0;
 };
-
-std::string Save(const TSolidInterfacedObject& object) {
-  TFastMemoryStream stream;
-  SaveObject(object, stream);
-  std::string bytes(static_cast<size_t>(stream.Size()), '\0');
-  stream.SetPosition(0);
-  stream.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-  return bytes;
-}
-
-void Load(const std::string& bytes, TSolidInterfacedObject& object) {
-  TFastMemoryStream stream;
-  stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-  stream.SetPosition(0);
-  LoadObject(stream, stream.Size(), object);
-}
 
 class ContentPackageTest : public ::testing::Test {
 protected:
@@ -68,13 +46,13 @@ TEST_F(ContentPackageTest, ListOperations) {
   auto package = Package({"а", "б", "в"});
   package->Insert(0, Item("0"));
   package->Insert(4, Item("г"));
-  EXPECT_EQ(Texts(*package), "0|а|б|в|г");
+  EXPECT_EQ(Joined(*package), "0|а|б|в|г");
   package->Exchange(0, 4);
-  EXPECT_EQ(Texts(*package), "г|а|б|в|0");
+  EXPECT_EQ(Joined(*package), "г|а|б|в|0");
   package->Delete(1);
   std::unique_ptr<TContentItem> extracted = package->Extract(0);
   EXPECT_EQ(AnsiToUtf8(extracted->Content().GetText()), "г");
-  EXPECT_EQ(Texts(*package), "б|в|0");
+  EXPECT_EQ(Joined(*package), "б|в|0");
   EXPECT_EQ(package->IndexOf(package->Items(2)), 2);
   EXPECT_EQ(package->IndexOf(extracted.get()), -1);
   TContentPackage::TItemList all = package->ExtractAll();
@@ -82,7 +60,7 @@ TEST_F(ContentPackageTest, ListOperations) {
   EXPECT_EQ(package->Count(), 0);
   std::swap(all[0], all[2]);
   package->SetItems(std::move(all));
-  EXPECT_EQ(Texts(*package), "0|в|б");
+  EXPECT_EQ(Joined(*package), "0|в|б");
   package->Clear();
   EXPECT_EQ(package->Count(), 0);
 }
@@ -98,7 +76,7 @@ TEST_F(ContentPackageTest, BadIndexesFailAndChangeNothing) {
   EXPECT_TAVO_ERROR(package->Exchange(0, 2), kBad2);
   EXPECT_TAVO_ERROR(package->Exchange(-1, 0), kBadMinus);
   EXPECT_TAVO_ERROR(package->Insert(3, Item("x")), "ContentPackage: Bad item index 3 (count = 2).");
-  EXPECT_EQ(Texts(*package), "а|б");
+  EXPECT_EQ(Joined(*package), "а|б");
 }
 
 TEST_F(ContentPackageTest, ChangesOfItemsReachThePackageWhileTheyBelongToIt) {
@@ -125,17 +103,17 @@ TEST_F(ContentPackageTest, ChangesOfItemsReachThePackageWhileTheyBelongToIt) {
   EXPECT_EQ(listener.count, 1);
   EXPECT_EQ(package->ReplaceText(Ansi("КОТ"), Ansi("кит")), 2);
   EXPECT_EQ(listener.count, 2);
-  EXPECT_EQ(Texts(*package), "кит|кит|пёс");
-  EXPECT_EQ(Texts(*other), "кот|Кот|пёс");
+  EXPECT_EQ(Joined(*package), "кит|кит|пёс");
+  EXPECT_EQ(Joined(*other), "кот|Кот|пёс");
   package->RemoveListener(&listener);
 }
 
 TEST_F(ContentPackageTest, BinaryFormRoundTripsAndReplacesTheContent) {
   auto package = Package({"первый", "второй\rстрока"});
-  const std::string bytes = Save(*package);
+  const std::string bytes = SaveBytes(*package);
   auto loaded = Package({"старое", "ещё", "и ещё"});
-  Load(bytes, *loaded);
-  EXPECT_EQ(Texts(*loaded), Texts(*package));
+  LoadBytes(bytes, *loaded);
+  EXPECT_EQ(Joined(*loaded), Joined(*package));
   EXPECT_TRUE(ObjectsEqual(*loaded, *package));
   EXPECT_TRUE(ObjectsEqual(*CloneObject(*package), *package));
 
@@ -172,12 +150,29 @@ TEST_F(ContentPackageTest, BadDataFails) {
     return bytes;
   };
   auto package = Package({"а"});
-  EXPECT_TAVO_ERROR(Load(write(2, 0), *package),
+  EXPECT_TAVO_ERROR(LoadBytes(write(2, 0), *package),
                     "Неизвестный формат данных. Для работы с этим файлом нужно установить "
                     "обновленную версию программы.");
   // A count far beyond the data is found out at the first missing item,
   // before anything is made for the rest.
-  EXPECT_THROW(Load(write(1, 1000000000), *package), ETavoError);
-  Load(write(1, -5), *package);
+  EXPECT_THROW(LoadBytes(write(1, 1000000000), *package), ETavoError);
+  LoadBytes(write(1, -5), *package);
   EXPECT_EQ(package->Count(), 0);
+}
+
+TEST_F(ContentPackageTest, SelectItemsTakesFirstAndCopiesRepeats) {
+  auto package = Package({"а", "б", "в"});
+  TContentPackage::TItemList items = package->ExtractAll();
+  TContentItem* second = items[1].get();
+  TContentPackage::TItemList selected = TContentPackage::SelectItems(items, {1, 0, 1});
+  ASSERT_EQ(selected.size(), 3u);
+  EXPECT_EQ(selected[0].get(), second);
+  EXPECT_NE(selected[2].get(), second);
+  EXPECT_TRUE(ObjectsEqual(*selected[2], *second));
+  EXPECT_EQ(items[0], nullptr);
+  EXPECT_NE(items[2], nullptr); // not selected: left where it was
+  package->SetItems(std::move(selected));
+  EXPECT_EQ(Joined(*package), "б|а|б");
+  TContentPackage::TItemList rest;
+  EXPECT_PROGRAMMING_ERROR(TContentPackage::SelectItems(rest, {0}));
 }
