@@ -3,8 +3,12 @@
 #include <mutex>
 
 #include "mod/tavoBase/LabelExpression.h"
+#include "mod/tavoBase/tavoBase_Abstract.h"
 #include "mod/tavoBase/tvMarkScale.h"
+#include "mod/tavoBase/tvModifiers.h"
 #include "mod/tavoBase/tvStudentResultPolicy.h"
+#include "mod/tavoBase/tvTestProfile.h"
+#include "mod/tavoBase/tvTestProfileCollection.h"
 #include "mod/tavoBase/tvWorkConfiguration.h"
 #include "tech/ClassReg/ClassRegistry.h"
 #include "tech/ClassReg/ResourceModule.h"
@@ -12,18 +16,23 @@
 void tavoBase_Profile_Register() {
   static std::once_flag once;
   std::call_once(once, [] {
+    tavoBase_Abstract_Register();
     tavoBase_LabelExpression_Register();
-    // The parts of a profile are found by name only (in stored data and on the
-    // clipboard) and carry no class-info of their own.
+    // The standard profile shuffles options with the tvmodShuffle modifier.
+    tavoBase_Modifiers_Register();
+    ClassRegistry().RegisterClass(ClassRefOf<TtvTestProfileCollection>());
+    // The profile and its parts are found by name only (in stored data and on
+    // the clipboard) and carry no class-info of their own.
     static const TResourceModule module = [] {
       TResourceModule m;
-      for (const char* name : {"tvWorkConfiguration", "tvStudentResultPolicy", "tvMarkScale"})
+      for (const char* name :
+           {"tvTestProfile", "tvWorkConfiguration", "tvStudentResultPolicy", "tvMarkScale"})
         m.Add("classinfo", name, "");
       return m;
     }();
-    ClassRegistry().RegisterClasses({ClassRefOf<TtvWorkConfiguration>(),
-                                     ClassRefOf<TtvStudentResultPolicy>(),
-                                     ClassRefOf<TtvMarkScale>()},
-                                    module);
+    ClassRegistry().RegisterClasses(
+        {ClassRefOf<TtvTestProfile>(), ClassRefOf<TtvWorkConfiguration>(),
+         ClassRefOf<TtvStudentResultPolicy>(), ClassRefOf<TtvMarkScale>()},
+        module);
   });
 }

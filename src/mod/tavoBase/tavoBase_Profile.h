@@ -1,5 +1,5 @@
 #pragma once
 // Start-up of the test profiles: registers the profile, its parts, the profile
-// collection and what they store by name (the label expression). Calling it
-// again does nothing.
+// collection and what they store or create by name (the label expression, the
+// standard modifiers). Calling it again does nothing.
 void tavoBase_Profile_Register();
