@@ -25,6 +25,7 @@
   X(LOADI, "ri--")    /* a = immediate b */            \
   X(LOADK, "rk--")    /* a = constant b */             \
   X(LOADS, "rs--")    /* a = string constant b */      \
+  X(LOADSI, "rs--")   /* the same into a slot holding nothing of value */ \
   X(CLR, "rn--")      /* a..a+b-1 = 0, nothing released */ \
   X(REL, "r---")      /* releases the reference in a */ \
   X(RELV, "r--t")     /* releases the value of type d in a.. */ \
@@ -145,6 +146,7 @@
   X(JGTK, "jri-")                                      \
   X(JGEK, "jri-")                                      \
   X(JEQS, "jrr-")     /* jump if strings b = c */      \
+  X(JNES, "jrr-")                                      \
   X(FORTEST, "rjr-")  /* counter a, limit a+1: if a > a+1 jump b, else c = a */ \
   X(FORTESTD, "rjr-") /* the same counting down */     \
   X(FORUP, "rjr-")    /* if a < a+1: a += 1, c = a, jump b */ \

@@ -307,11 +307,10 @@ void TPsCodeGen::GenCase(const TPsStmt& s) {
     for (const auto& label : s.branches[b].labels) {
       line_ = s.line;
       if (isString) {
-        int32_t k = AllocTemp(tree_.types.String());
-        Emit(TPsOpcode::LOADS, k, StringConst(label.low.s));
+        int32_t k = AllocReg(1);
+        Emit(TPsOpcode::LOADSI, k, StringConst(label.low.s));
         toBranch[b].push_back(Emit(TPsOpcode::JEQS, 0, sel.reg, k));
         freeReg_ = k;
-        temps_.pop_back();  // a constant: nothing to release
         continue;
       }
       auto fits = [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
@@ -724,6 +723,24 @@ void TPsCodeGen::GenAssign(const TPsExpr& lhs, const TPsExpr& rhs) {
     return;
   }
   TOperand v = GenOperand(rhs);
+  // An element of an array held in a register takes one instruction.
+  int32_t base;
+  bool scalar = !t->IsComposite() && !t->IsManaged();
+  if (scalar && lhs.kind == TPsEK::Index && lhs.args[1]->kind != TPsEK::Const &&
+      RegisterVar(*lhs.args[0], base)) {
+    TOperand i = GenOperand(*lhs.args[1]);
+    line_ = lhs.line;
+    Emit(TPsOpcode::STX, base, i.reg, v.reg, ArrayDesc(lhs.args[0]->type, 0));
+    FreeTo(mark);
+    return;
+  }
+  if (scalar && lhs.kind == TPsEK::DynIndex && RegisterVar(*lhs.args[0], base)) {
+    TOperand i = GenOperand(*lhs.args[1]);
+    line_ = lhs.line;
+    Emit(TPsOpcode::STXD, base, i.reg, v.reg);
+    FreeTo(mark);
+    return;
+  }
   TPlace p = GenPlace(lhs);
   line_ = lhs.line;
   StorePlace(p, t, v.reg);

@@ -43,6 +43,14 @@ TPsCodeGen::TOperand TPsCodeGen::GenOperand(const TPsExpr& e) {
   if (e.kind == TPsEK::Convert && e.conv == TPsConv::OrdCast && RegisterVar(*e.args[0], reg))
     return {reg, false};
   if (e.kind == TPsEK::Call) return {GenCall(e), true};
+  if (e.kind == TPsEK::Const && e.type->kind == TPsTypeKind::String) {
+    // A constant string is never released: its slot needs no clearing before
+    // nor releasing after.
+    int32_t r = AllocReg(1);
+    line_ = e.line;
+    Emit(TPsOpcode::LOADSI, r, StringConst(e.cv.s));
+    return {r, true};
+  }
   int32_t r = AllocTemp(e.type);
   GenInto(e, r, true);
   return {r, true};
@@ -308,11 +316,11 @@ void TPsCodeGen::GenCondJump(const TPsExpr& e, bool when, std::vector<int32_t>& 
       FreeTo(mark);
       return;
     }
-    if (e.opType->kind == TPsTypeKind::String && cmp == TPsOp::Eq) {
+    if (e.opType->kind == TPsTypeKind::String && (cmp == TPsOp::Eq || cmp == TPsOp::Ne)) {
       TOperand a = GenOperand(l);
       TOperand b = GenOperand(r);
       line_ = e.line;
-      jumps.push_back(Emit(TPsOpcode::JEQS, 0, a.reg, b.reg));
+      jumps.push_back(Emit(cmp == TPsOp::Eq ? TPsOpcode::JEQS : TPsOpcode::JNES, 0, a.reg, b.reg));
       FreeTo(mark);
       return;
     }

@@ -65,6 +65,7 @@ void TPsMachine::Execute() {
             heap_.Release(R(I.a).h);
             R(I.a).s = code_.strings[static_cast<size_t>(I.b)].Get();
             break;
+          case TPsOpcode::LOADSI: R(I.a).s = code_.strings[static_cast<size_t>(I.b)].Get(); break;
           case TPsOpcode::CLR: std::memset(&R(I.a), 0, sizeof(TPsSlot) * static_cast<size_t>(I.b)); break;
           case TPsOpcode::REL: {
             TPsHeapObj* o = R(I.a).h;
@@ -469,6 +470,9 @@ void TPsMachine::Execute() {
             break;
           case TPsOpcode::JEQS:
             if (CompareStr(R(I.b).s, R(I.c).s) == 0) JUMP(I.a);
+            break;
+          case TPsOpcode::JNES:
+            if (CompareStr(R(I.b).s, R(I.c).s) != 0) JUMP(I.a);
             break;
           case TPsOpcode::FORTEST:
             if (R(I.a).i > R(I.a + 1).i) {

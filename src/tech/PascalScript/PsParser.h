@@ -100,7 +100,6 @@ class TPsParser {
   std::unique_ptr<TPsExpr> ParseSimpleExpr();
   std::unique_ptr<TPsExpr> ParseTerm();
   std::unique_ptr<TPsExpr> ParseFactor();
-  std::unique_ptr<TPsExpr> ParseDesignator();
   std::unique_ptr<TPsExpr> ParseIdentifierExpr(bool assignTarget);
   std::unique_ptr<TPsExpr> ParseSelectors(std::unique_ptr<TPsExpr> e);
   std::unique_ptr<TPsExpr> ParseCall(TPsRoutine* r, int line, int col);
@@ -108,7 +107,7 @@ class TPsParser {
   void ParseArgList(std::vector<std::unique_ptr<TPsExpr>>& args);
 
   // built-ins (PsParserBuiltins.cpp)
-  std::unique_ptr<TPsExpr> ParseBuiltin(TPsBuiltin b, int line, int col, bool asStatement);
+  std::unique_ptr<TPsExpr> ParseBuiltin(TPsBuiltin b, int line, int col);
   std::unique_ptr<TPsExpr> ParseLowHigh(bool high, int line, int col);
 
   // typing (PsTyping.cpp)

@@ -196,7 +196,7 @@ std::unique_ptr<TPsExpr> TPsParser::ParseIdentifierExpr(bool assignTarget) {
       return ParseSelectors(std::move(call));
     }
     case TPsSymKind::Builtin: {
-      auto e = ParseBuiltin(s->builtin, line, col, assignTarget);
+      auto e = ParseBuiltin(s->builtin, line, col);
       if (!e->type) return e;
       return ParseSelectors(std::move(e));
     }

@@ -117,9 +117,6 @@ int64_t PsWrapInt(TPsIntKind k, int64_t v) {
   return v;
 }
 
-int64_t PsOrdLow(const TPsType* t) { return t->low; }
-int64_t PsOrdHigh(const TPsType* t) { return t->high; }
-
 bool PsSameType(const TPsType* a, const TPsType* b) {
   if (a == b) return true;
   if (a->kind != b->kind) return false;

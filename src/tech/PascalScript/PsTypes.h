@@ -96,8 +96,5 @@ int64_t PsIntMin(TPsIntKind k);
 int64_t PsIntMax(TPsIntKind k);
 // Wraps a 64-bit value into the range of the kind (two's complement truncation).
 int64_t PsWrapInt(TPsIntKind k, int64_t v);
-// Low and high ordinal value of an ordinal type.
-int64_t PsOrdLow(const TPsType* t);
-int64_t PsOrdHigh(const TPsType* t);
 // Same type or structurally identical arrays, as assignment requires.
 bool PsSameType(const TPsType* a, const TPsType* b);
