@@ -26,7 +26,9 @@ EPsUnitNotFound::EPsUnitNotFound(int line, int column, const AnsiString& descrip
     : EPsCompileError(line, column, description), unit_(unit) {}
 
 EPsRuntimeError::EPsRuntimeError(int line, const AnsiString& description)
-    : EPsRuntimeError(line, description, Format(Ansi("Строка %d: %s"), {line, Sentence(description)})) {}
+    : EPsRuntimeError(line, description,
+                      line > 0 ? Format(Ansi("Строка %d: %s"), {line, Sentence(description)})
+                               : Sentence(description)) {}
 
 EPsRuntimeError::EPsRuntimeError(int line, const AnsiString& description,
                                  const AnsiString& message)

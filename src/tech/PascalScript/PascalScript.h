@@ -47,6 +47,7 @@ class EPsUnitNotFound : public EPsCompileError {
 
 // A run-time error: a fault of the script (division by zero, a bad index,
 // an exception it raised and did not catch, memory or call depth exhausted).
+// Line is 0 when the script could not start (its globals exceed the memory).
 class EPsRuntimeError : public ETavoError {
  public:
   EPsRuntimeError(int line, const AnsiString& description);

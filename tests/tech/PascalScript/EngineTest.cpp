@@ -206,7 +206,7 @@ TEST(PsEngine, LimitsOfMemoryAndDepthStopTheScript) {
       {"var s: string; n: Integer; begin s := 'ab';\n try while True do s := s + s; except n := 1; end; end.",
        "Строка 2: Недостаточно памяти для выполнения сценария."},
       {"var a: array[1..200000] of Integer; begin end.",
-       "Строка 0: Недостаточно памяти для выполнения сценария."},
+       "Недостаточно памяти для выполнения сценария."},
       {"procedure P; begin\n P; end; begin P; end.", "Строка 2: Превышена допустимая глубина рекурсии."},
       {"procedure P; var a: array[1..5000] of Integer; begin\n P; end; begin P; end.",
        "Строка 2: Переполнение стека."},
