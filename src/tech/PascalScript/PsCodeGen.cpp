@@ -494,12 +494,34 @@ TPsCodeGen::TPlace TPsCodeGen::VarPlace(const TPsVariable* v) const {
   return p;
 }
 
+// A variable, or a field or constant element of one, that sits in a
+// register of the frame: reachable without any instruction.
 bool TPsCodeGen::RegisterVar(const TPsExpr& e, int32_t& reg) const {
-  if (e.kind != TPsEK::Var) return false;
-  TPlace p = VarPlace(e.var);
-  if (p.kind != TPlace::Reg) return false;
-  reg = p.reg;
-  return true;
+  switch (e.kind) {
+    case TPsEK::Var: {
+      TPlace p = VarPlace(e.var);
+      if (p.kind != TPlace::Reg) return false;
+      reg = p.reg;
+      return true;
+    }
+    case TPsEK::WithRef: {
+      const TPlace& p = withPlaces_.at(e.withId);
+      if (p.kind != TPlace::Reg) return false;
+      reg = p.reg;
+      return true;
+    }
+    case TPsEK::Field:
+      if (!RegisterVar(*e.args[0], reg)) return false;
+      reg += e.field->offset;
+      return true;
+    case TPsEK::Index: {
+      if (e.args[1]->kind != TPsEK::Const || !RegisterVar(*e.args[0], reg)) return false;
+      const TPsType* at = e.args[0]->type;
+      reg += static_cast<int32_t>((e.args[1]->cv.i - at->low) * at->elem->slots);
+      return true;
+    }
+    default: return false;
+  }
 }
 
 // Finds a variable or element. Index values and a record computed by a call
