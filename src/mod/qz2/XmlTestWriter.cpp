@@ -1,6 +1,7 @@
 #include "mod/qz2/XmlTestWriter.h"
 
 #include "mod/qz2/Stylesheet.h"
+#include "mod/qz2/TestXmlizer.h"
 #include "mod/qz2/XmlStreamBuilder.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"
@@ -50,6 +51,11 @@ std::u16string HardenSpaces(std::u16string_view value) {
 
 TXmlTestWriter::TXmlTestWriter() = default;
 TXmlTestWriter::~TXmlTestWriter() = default;
+
+void TXmlTestWriter::WriteDocument(const TtvTestDocument& document, TStream& stream) {
+  WriteArchive(stream,
+               [&](TXmlTestEventSink& sink) { TTestXmlizer(sink).WriteDocument(document); });
+}
 
 void TXmlTestWriter::WriteArchive(TStream& stream,
                                   const std::function<void(TXmlTestEventSink&)>& emitXml) {

@@ -14,6 +14,7 @@
 class TFastMemoryStream;
 class TXmlStreamBuilder;
 class TZipWriter;
+class TtvTestDocument;
 
 // Flags of TXmlTestWriter. Files saved by the editor use neither; the HTML
 // export and printing use both.
@@ -34,9 +35,11 @@ public:
   uint32_t Flags() const { return flags_; }
   void SetFlags(uint32_t flags) { flags_ = flags; }
 
-  // The archive into stream, which must be empty and seekable: emitXml
-  // receives this writer and must emit exactly one root element. On failure
-  // the stream holds an incomplete archive.
+  // The whole archive of the document into stream, which must be empty and
+  // seekable. On failure the stream holds an incomplete archive.
+  void WriteDocument(const TtvTestDocument& document, TStream& stream);
+  // The same frame with any walker: emitXml receives this writer and must
+  // emit exactly one root element.
   void WriteArchive(TStream& stream, const std::function<void(TXmlTestEventSink&)>& emitXml);
 
   void StartElement(std::string_view name) override;

@@ -2,7 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <algorithm>
+#include <filesystem>
+
 #include "TestSupport.h"
+#include "mod/paper/Paper_Main.h"
+#include "mod/qz2/qz2_Export.h"
+#include "mod/qz2/qz2_Parser.h"
+#include "mod/tavoBase/ArrangeQuestion.h"
+#include "mod/tavoBase/BindQuestion.h"
+#include "mod/tavoBase/SequenceQuestion.h"
+#include "mod/tavoBase/SimpleQuestion.h"
+#include "mod/tavoBase/TestQuestion.h"
+#include "mod/tavoBase/tavoBase_Abstract.h"
+#include "mod/tavoBase/tavoBase_Profile.h"
+#include "mod/tavoBase/tvModifiers.h"
+#include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoSystem/tavoSystem_Main.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/FastStringStream.h"
 #include "tech/MiscUtils/StreamUtils.h"
@@ -51,4 +69,64 @@ AnsiString MakeArchive(const std::vector<TArchiveMember>& members) {
 
 std::string SourceFile(const std::string& relativePath) {
   return ReadFileBytes(std::string(TAVO_SOURCE_DIR) + "/" + relativePath);
+}
+
+void RegisterModel() {
+  tavoSystem_Main_Register();
+  Paper_Main_Register();
+  tavoBase_Abstract_Register();
+  tavoBase_Test_Register();
+  tavoBase_Simple_Register();
+  tavoBase_Bind_Register();
+  tavoBase_Sequence_Register();
+  tavoBase_Arrange_Register();
+  tavoBase_Modifiers_Register();
+  tavoBase_Profile_Register();
+}
+
+AnsiString FixtureArchive(const std::string& name) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(TAVO_SOURCE_DIR) / "tests/data/qz2" / name;
+  std::vector<TArchiveMember> members;
+  if (fs::is_directory(folder / "images")) {
+    std::vector<fs::path> pictures;
+    for (const auto& entry : fs::directory_iterator(folder / "images"))
+      pictures.push_back(entry.path());
+    // The writer's order: by picture number, each source after its image.
+    auto key = [](const fs::path& p) {
+      return std::make_pair(std::stoi(p.stem().string()), p.extension() == ".dat");
+    };
+    std::sort(pictures.begin(), pictures.end(),
+              [&](const fs::path& a, const fs::path& b) { return key(a) < key(b); });
+    for (const fs::path& picture : pictures)
+      members.push_back({"images/" + picture.filename().string(), picture.extension() != ".dat",
+                         ReadFileBytes(picture.string())});
+  }
+  members.push_back({"test.xml", false, ReadFileBytes((folder / "test.xml").string())});
+  return MakeArchive(members);
+}
+
+std::unique_ptr<TtvTestDocument> LoadArchive(const AnsiString& archive) {
+  TFastStringStream input(archive);
+  return LoadTestDocumentFromStream(input);
+}
+
+AnsiString SaveArchive(const TtvTestDocument& document, uint32_t flags) {
+  TFastMemoryStream output;
+  SaveTestDocument(document, output, flags);
+  return output.ToString();
+}
+
+void RunWithSmallStack(const std::function<void()>& work) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 768 << 10); // 128 KiB above the guard's reserve
+  pthread_t thread;
+  auto body = [](void* arg) -> void* {
+    (*static_cast<const std::function<void()>*>(arg))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, body, const_cast<std::function<void()>*>(&work)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
 }

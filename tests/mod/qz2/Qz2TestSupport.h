@@ -1,5 +1,7 @@
 #pragma once
 // Archives in memory for the tests of the test-file format.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,3 +22,18 @@ AnsiString MemberData(const AnsiString& archive, const AnsiString& name);
 AnsiString MakeArchive(const std::vector<TArchiveMember>& members);
 // A file of the source tree.
 std::string SourceFile(const std::string& relativePath);
+
+class TtvTestDocument;
+
+// Registers the model classes a test document holds (once per program).
+void RegisterModel();
+// The fixture folder tests/data/qz2/<name> as an archive: "test.xml" and the
+// ".dat" members deflated, pictures stored.
+AnsiString FixtureArchive(const std::string& name);
+// A document through the whole reader and writer, in memory.
+std::unique_ptr<TtvTestDocument> LoadArchive(const AnsiString& archive);
+AnsiString SaveArchive(const TtvTestDocument& document, uint32_t flags = 0);
+
+// Runs work on a thread whose stack is small, so that the nesting guard is
+// reached after a few hundred levels.
+void RunWithSmallStack(const std::function<void()>& work);

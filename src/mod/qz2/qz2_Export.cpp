@@ -1,0 +1,16 @@
+#include "mod/qz2/qz2_Export.h"
+
+#include "tech/MiscUtils/OutputFile.h"
+
+void SaveTestDocument(const TtvTestDocument& document, TStream& stream, uint32_t flags) {
+  TXmlTestWriter writer;
+  writer.SetFlags(flags);
+  writer.WriteDocument(document, stream);
+}
+
+void SaveTestDocumentToFile(const TtvTestDocument& document, const std::filesystem::path& fileName,
+                            uint32_t flags) {
+  TOutputFile output(fileName);
+  SaveTestDocument(document, output.Stream(), flags);
+  output.Commit();
+}
