@@ -1,5 +1,8 @@
 #include "mod/tavoBase/tvTest.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "mod/tavoBase/Question.h"
 #include "mod/tavoBase/tvModifierList.h"
 #include "tech/Bag/BagObjects.h"
@@ -94,10 +97,15 @@ void TtvTest::ReadData(TBagReader& reader) {
   }
   if (version == 4 || version == 5)
     reader.SkipObject(); // the mark scale, which moved to the profiles too
-  if (version < 5)
-    SetLastUsedQuestionTag(0);
-  else
-    SetLastUsedQuestionTag(reader.ReadInt64());
+  int64_t lastUsed = version < 5 ? 0 : reader.ReadInt64();
+  // Data without the counter (or with one behind the stored identifiers) would
+  // hand out identifiers the test already uses, and a file saved then could
+  // not be opened again; the counter never stays below the largest identifier.
+  std::vector<TQuestion*> questions;
+  root_->CollectQuestions(questions);
+  for (const TQuestion* question : questions)
+    lastUsed = std::max(lastUsed, question->Tag());
+  SetLastUsedQuestionTag(lastUsed);
 }
 
 void TtvTest::ObjectChanged(TSolidInterfacedObject*) {

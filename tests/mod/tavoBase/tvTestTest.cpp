@@ -2,6 +2,8 @@
 // question codes, change tracking and reading every stored version.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ProbeQuestion.h"
 #include "TestSupport.h"
 #include "mod/tavoBase/StoredQuestion.h"
@@ -216,11 +218,18 @@ TEST(TestStorage, OlderVersions) {
     stream.SetPosition(0);
     TtvTest loaded;
     LoadObject(stream, stream.Size(), loaded);
-    // The stored identifiers stay; LastUsedQuestionTag is stored from version 5.
+    // The stored identifiers stay; LastUsedQuestionTag is stored from version 5,
+    // and without it continues after the largest stored identifier.
     EXPECT_EQ(TagsOf(loaded), TagsOf(*sample));
-    EXPECT_EQ(loaded.LastUsedQuestionTag(), version >= 5 ? 40 : 0);
+    const auto tags = TagsOf(*sample);
+    const int64_t largest = *std::max_element(tags.begin(), tags.end());
+    ASSERT_LT(largest, 40);
+    EXPECT_EQ(loaded.LastUsedQuestionTag(), version >= 5 ? 40 : largest);
     EXPECT_TRUE(ObjectsEqual(loaded.RootSection(), sample->RootSection()));
     EXPECT_EQ(stream.Position(), stream.Size());
+    if (version < 5) {
+      EXPECT_EQ(loaded.RootSection().AddQuestion(MakeProbe(1))->Tag(), largest + 1);
+    }
   }
 }
 
