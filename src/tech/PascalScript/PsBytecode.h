@@ -193,6 +193,7 @@ struct TPsFrameVar {
 struct TPsCodeRoutine {
   AnsiString name;                    // for messages
   int32_t entry = 0;                  // first instruction
+  int32_t codeSize = 0;               // instructions of its body
   int32_t frameSize = 0;              // slots of the frame, temporaries included
   int32_t resultSlots = 0;            // Result occupies slots 0..resultSlots-1
   int32_t argSlots = 0;               // parameters follow Result; locals start after them

@@ -188,6 +188,7 @@ void TPsCodeGen::GenRoutine(const TPsRoutine& r, TPsCodeRoutine& out) {
   GenStmt(r.body.get());
   Emit(TPsOpcode::RET);
   out.frameSize = maxReg_;
+  out.codeSize = Here() - out.entry;
   routine_ = nullptr;
 }
 

@@ -29,12 +29,13 @@ void TPsMachine::Execute() {
   const TPsSlot* numbers = code_.numbers.data();
 
 #define R(x) base[x]
-// A jump; going backwards spends budget, so that every loop looks at the clock.
-#define JUMP(target)                                \
-  do {                                              \
-    const TPsInstr* to_ = code + (target);          \
-    if (to_ <= ip && --budget_ <= 0) CheckTime();   \
-    ip = to_;                                       \
+// A jump; going backwards spends the loop's length, so that every loop looks
+// at the clock.
+#define JUMP(target)                                       \
+  do {                                                     \
+    const TPsInstr* to_ = code + (target);                 \
+    if (to_ <= ip && (budget_ -= ip - to_) <= 0) CheckTime(); \
+    ip = to_;                                              \
   } while (0)
 
   for (;;) {
@@ -66,14 +67,21 @@ void TPsMachine::Execute() {
             R(I.a).s = code_.strings[static_cast<size_t>(I.b)].Get();
             break;
           case TPsOpcode::LOADSI: R(I.a).s = code_.strings[static_cast<size_t>(I.b)].Get(); break;
-          case TPsOpcode::CLR: std::memset(&R(I.a), 0, sizeof(TPsSlot) * static_cast<size_t>(I.b)); break;
+          case TPsOpcode::CLR:
+            if (I.b > 64) Spend(I.b >> 1);
+            std::memset(&R(I.a), 0, sizeof(TPsSlot) * static_cast<size_t>(I.b)); break;
           case TPsOpcode::REL: {
             TPsHeapObj* o = R(I.a).h;
             R(I.a).h = nullptr;
             heap_.Release(o);
             break;
           }
-          case TPsOpcode::RELV: heap_.ReleaseValue(&R(I.a), code_.typeRefs[static_cast<size_t>(I.d)]); break;
+          case TPsOpcode::RELV: {
+            const TPsType* t = code_.typeRefs[static_cast<size_t>(I.d)];
+            Spend(t->slots >> 1);
+            heap_.ReleaseValue(&R(I.a), t);
+            break;
+          }
           case TPsOpcode::GETG: R(I.a) = stack_[I.b]; break;
           case TPsOpcode::GETGS: {
             TPsHeapObj* o = stack_[I.b].h;
@@ -160,6 +168,7 @@ void TPsMachine::Execute() {
             TPsSlot* src = R(I.b).p;
             if (dst == src) break;
             const TPsType* t = code_.typeRefs[static_cast<size_t>(I.d)];
+            Spend(t->slots >> 1);
             TPsHeap::RetainValue(src, t);
             heap_.ReleaseValue(dst, t);
             std::memcpy(dst, src, sizeof(TPsSlot) * static_cast<size_t>(t->slots));
@@ -167,6 +176,7 @@ void TPsMachine::Execute() {
           }
           case TPsOpcode::COPYVI: {
             const TPsType* t = code_.typeRefs[static_cast<size_t>(I.d)];
+            Spend(t->slots >> 1);
             TPsHeap::RetainValue(R(I.b).p, t);
             std::memcpy(R(I.a).p, R(I.b).p, sizeof(TPsSlot) * static_cast<size_t>(t->slots));
             break;
@@ -176,6 +186,7 @@ void TPsMachine::Execute() {
             TPsSlot* src = R(I.b).p;
             if (dst == src) break;
             const TPsType* t = code_.typeRefs[static_cast<size_t>(I.d)];
+            Spend(t->slots >> 1);
             heap_.ReleaseValue(dst, t);
             std::memcpy(dst, src, sizeof(TPsSlot) * static_cast<size_t>(t->slots));
             std::memset(src, 0, sizeof(TPsSlot) * static_cast<size_t>(t->slots));
@@ -382,15 +393,19 @@ void TPsMachine::Execute() {
           case TPsOpcode::COPYS: Copy(R(I.a), R(I.b).s, R(I.c).i, R(I.d).i); break;
           case TPsOpcode::POS: {
             std::string_view sub = PsView(R(I.b).s), s = PsView(R(I.c).s);
-            Spend(static_cast<int64_t>(s.size()) >> 8);
-            size_t at = sub.empty() ? std::string_view::npos : s.find(sub);
-            R(I.a).i = at == std::string_view::npos ? 0 : static_cast<int64_t>(at) + 1;
+            Spend(static_cast<int64_t>(s.size()) >> 4);
+            // memmem searches in linear time whatever the texts; a naive search
+            // of a long needle in a long haystack would not.
+            const void* at = sub.empty() || sub.size() > s.size()
+                                 ? nullptr
+                                 : memmem(s.data(), s.size(), sub.data(), sub.size());
+            R(I.a).i = at ? static_cast<const char*>(at) - s.data() + 1 : 0;
             break;
           }
           case TPsOpcode::UPPER:
           case TPsOpcode::LOWER: {
             std::string text(PsView(R(I.b).s));
-            Spend(static_cast<int64_t>(text.size()) >> 8);
+            Spend(static_cast<int64_t>(text.size()) >> 4);
             for (char& c : text) {
               if (I.op == TPsOpcode::UPPER && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
               if (I.op == TPsOpcode::LOWER && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
@@ -415,7 +430,7 @@ void TPsMachine::Execute() {
               AssignStr(R(I.a), nullptr);
               break;
             }
-            Spend(n >> 8);
+            Spend(n >> 4);
             TPsStr* s = heap_.NewStr(n);
             std::memset(s->Data(), static_cast<int>(R(I.b).i), static_cast<size_t>(n));
             heap_.Release(R(I.a).h);
@@ -509,7 +524,7 @@ void TPsMachine::Execute() {
               throw TPsFault{TPsFaultKind::Stack, Ansi("Переполнение стека")};
             if (frames_.size() >= static_cast<size_t>(limits_.maxCallDepth))
               throw TPsFault{TPsFaultKind::Stack, Ansi("Превышена допустимая глубина рекурсии")};
-            if (--budget_ <= 0) CheckTime();
+            if ((budget_ -= r.codeSize + (r.frameSize >> 1)) <= 0) CheckTime();
             if (r.resultSlots) std::memset(nb, 0, sizeof(TPsSlot) * static_cast<size_t>(r.resultSlots));
             std::memset(nb + r.argSlots, 0, sizeof(TPsSlot) * static_cast<size_t>(r.frameSize - r.argSlots));
             frames_.push_back({&r, nb, static_cast<int32_t>(ip - code)});

@@ -11,8 +11,10 @@
 
 namespace {
 
-// Backward jumps and calls between two looks at the clock.
-constexpr int64_t kBudget = 4096;
+// Work between two looks at the clock, in instructions: a backward jump
+// counts the instructions it jumps over, a call the length of the routine,
+// string and array work one unit per 16 bytes.
+constexpr int64_t kBudget = 1 << 16;
 
 }  // namespace
 
@@ -161,7 +163,7 @@ void TPsMachine::Concat(TPsSlot& dst, TPsStr* a, TPsStr* b) {
   int64_t la = PsLength(a), lb = PsLength(b);
   if (lb == 0) return AssignStr(dst, a);
   if (la == 0) return AssignStr(dst, b);
-  Spend((la + lb) >> 8);
+  Spend((la + lb) >> 4);
   TPsStr* s = heap_.NewStr(la + lb);
   std::memcpy(s->Data(), a->Data(), static_cast<size_t>(la));
   std::memcpy(s->Data() + la, b->Data(), static_cast<size_t>(lb));
@@ -175,7 +177,7 @@ void TPsMachine::Append(TPsSlot& dst, std::string_view tail, TPsStr* tailObj) {
   int64_t len = PsLength(s);
   if (len == 0 && tailObj) return AssignStr(dst, tailObj);
   int64_t need = len + static_cast<int64_t>(tail.size());
-  Spend(static_cast<int64_t>(tail.size()) >> 8);
+  Spend(static_cast<int64_t>(tail.size()) >> 4);
   if (s && s->refs == 1) {
     if (need > s->cap) {
       bool self = tailObj == s;
@@ -216,7 +218,7 @@ void TPsMachine::SetStrLength(TPsSlot& slot, int64_t n) {
   TPsStr* s = slot.s;
   int64_t len = PsLength(s);
   if (n == len && s->refs == 1) return;
-  Spend(n >> 8);
+  Spend(n >> 4);
   TPsStr* t = heap_.NewStr(n);
   int64_t keep = std::min(len, n);
   if (keep) std::memcpy(t->Data(), s->Data(), static_cast<size_t>(keep));
@@ -230,7 +232,7 @@ void TPsMachine::SetArrLength(TPsSlot& slot, int64_t n, const TPsType* arrayType
   if (n < 0) n = 0;
   TPsArr* a = slot.a;
   int64_t len = PsLength(a);
-  Spend((n * elem->slots) >> 8);
+  Spend((n + len) * elem->slots >> 1);
   // Like the compiler scripts come from, SetLength leaves the array unshared.
   TPsArr* t = n ? heap_.NewArr(n, elem) : nullptr;
   int64_t keep = std::min(len, n);
@@ -249,7 +251,7 @@ void TPsMachine::Copy(TPsSlot& dst, TPsStr* s, int64_t index, int64_t count) {
   if (count <= 0 || index > len) return AssignStr(dst, nullptr);
   if (count > len - index + 1) count = len - index + 1;
   if (index == 1 && count == len) return AssignStr(dst, s);
-  Spend(count >> 8);
+  Spend(count >> 4);
   AssignText(dst, std::string_view(s->Data() + index - 1, static_cast<size_t>(count)));
 }
 
@@ -257,7 +259,7 @@ void TPsMachine::Delete(TPsSlot& slot, int64_t index, int64_t count) {
   int64_t len = PsLength(slot.s);
   if (index < 1 || index > len || count <= 0) return;
   if (count > len - index + 1) count = len - index + 1;
-  Spend(len >> 8);
+  Spend(len >> 4);
   TPsStr* s = Unique(slot);
   std::memmove(s->Data() + index - 1, s->Data() + index - 1 + count,
                static_cast<size_t>(len - index + 1 - count));
@@ -275,7 +277,7 @@ void TPsMachine::Insert(TPsStr* src, TPsSlot& slot, int64_t index) {
   int64_t len = PsLength(slot.s);
   if (index < 1) index = 1;
   if (index > len + 1) index = len + 1;
-  Spend((len + n) >> 8);
+  Spend((len + n) >> 4);
   TPsStr* t = heap_.NewStr(len + n);
   TPsStr* s = slot.s;
   if (index > 1) std::memcpy(t->Data(), s->Data(), static_cast<size_t>(index - 1));

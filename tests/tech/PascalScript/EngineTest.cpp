@@ -2,6 +2,8 @@
 // the texts of its errors.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "ScriptHost.h"
 #include "TestSupport.h"
 #include "tech/MiscUtils/CodePage.h"
@@ -179,10 +181,33 @@ TEST(PsEngine, EndlessLoopsStopAtTheTimeLimit) {
       "var s: string; begin s := StringOfChar('a', 100000); while True do if Pos('b', s) > 0 then Break; end.",
       "function F(n: Integer): Integer; begin if n = 0 then Result := 0 else Result := F(n - 1) + F(n - 1); end;\n"
       "var r: Integer; begin r := F(60); end.",
+      "var s, t: string; begin s := StringOfChar('a', 1000000); t := StringOfChar('a', 500000) + 'b';\n"
+      "  while True do if Pos(t, s) > 0 then Break; end.",
   };
   for (const char* source : scripts) {
     SCOPED_TRACE(source);
     EXPECT_TAVO_ERROR(RunScript(source, limits), "Превышено допустимое время выполнения сценария.");
+  }
+}
+
+// Long work inside one step of a loop counts as much as many small steps:
+// the limit is overrun by a fraction of a second, not by thousands of steps.
+TEST(PsEngine, TimeLimitHoldsForHeavySteps) {
+  TPsRunLimits limits;
+  limits.timeLimitMs = 100;
+  std::string body;
+  for (int i = 0; i < 20000; ++i) body += "x := x + 1; ";
+  const std::string scripts[] = {
+      "var a, b: array[1..1000000] of Integer; begin while True do b := a; end.",
+      "procedure P; var a: array[1..1000000] of Integer; begin a[1] := 1; end;\n"
+      "begin while True do P; end.",
+      "var x: Integer; begin while True do begin " + body + "end; end.",
+  };
+  for (const std::string& source : scripts) {
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TAVO_ERROR(RunScript(source, limits), "Превышено допустимое время выполнения сценария.");
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LT(ms.count(), 2500) << source.substr(0, 80);
   }
 }
 
