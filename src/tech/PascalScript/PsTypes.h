@@ -55,10 +55,6 @@ struct TPsType {
   bool IsComposite() const {
     return kind == TPsTypeKind::Record || kind == TPsTypeKind::StaticArray;
   }
-  bool IsUnsigned() const {
-    return kind == TPsTypeKind::Integer &&
-           (intKind == TPsIntKind::U8 || intKind == TPsIntKind::U16 || intKind == TPsIntKind::U32);
-  }
   const TPsField* FindField(const AnsiString& key) const;
 };
 

@@ -109,7 +109,6 @@ class TPsHeap {
 
   // Reserves bytes outside the heap (the global area) against the limit.
   void Charge(int64_t bytes);
-  size_t Used() const { return used_; }
   [[noreturn]] void OutOfMemory() const;
 
  private:
