@@ -7,6 +7,7 @@
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
 #include "tech/Bag/BagWriter.h"
+#include "tech/ClassReg/ClassDescriptor.h"
 #include "tech/ClassReg/ClassRegistry.h"
 #include "tech/ClassReg/ResourceModule.h"
 #include "tech/MiscUtils/Errors.h"
@@ -158,7 +159,12 @@ void TContentPackage::LoadData(TBagReader& reader) {
   // until it is reached or the data runs out.
   for (int32_t i = 0; i < count; ++i) {
     std::unique_ptr<TBagReader> nested = reader.OpenObject();
-    auto item = CreateRegisteredObject<TContentItem>(nested->ClassName());
+    // Items are plain content items all but always; making them without the
+    // registry spares a walk over every registered class per item.
+    std::unique_ptr<TContentItem> item =
+        SameName(nested->ClassName(), "ContentItem")
+            ? std::make_unique<TContentItem>()
+            : CreateRegisteredObject<TContentItem>(nested->ClassName());
     item->LoadData(*nested);
     nested->Commit();
     Add(std::move(item));
