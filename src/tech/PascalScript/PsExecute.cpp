@@ -302,8 +302,8 @@ void TPsMachine::Execute() {
           case TPsOpcode::ABSF: R(I.a).f = std::fabs(R(I.b).f); break;
           case TPsOpcode::I2F: R(I.a).f = static_cast<double>(R(I.b).i); break;
           case TPsOpcode::F2S: {
-            double r = static_cast<float>(R(I.b).f);
-            if (!std::isfinite(r)) FloatFault(r);
+            double r;
+            if (!PsToSingle(R(I.b).f, r)) Fault(Ansi("Переполнение при операции с плавающей точкой"));
             R(I.a).f = r;
             break;
           }

@@ -28,7 +28,10 @@ const TPsSlot& TPsHostCall::Arg(size_t i) const {
 
 int64_t TPsHostCall::IntArg(size_t i) const {
   const TPsSlot& s = Arg(i);
-  if (info_.params[i]->kind == TPsTypeKind::Float) return static_cast<int64_t>(s.f);
+  if (info_.params[i]->kind == TPsTypeKind::Float) {
+    double t = std::trunc(s.f);
+    return t >= -9223372036854775808.0 && t < 9223372036854775808.0 ? static_cast<int64_t>(t) : 0;
+  }
   return s.i;
 }
 
@@ -56,8 +59,9 @@ void TPsHostCall::SetInt(int64_t v) {
 void TPsHostCall::SetFloat(double v) {
   const TPsType* t = info_.result;
   TV_ASSERT(t && t->kind == TPsTypeKind::Float);
-  if (t->floatKind == TPsFloatKind::Single) v = static_cast<float>(v);
   if (!std::isfinite(v)) Fail(Ansi("Недопустимая операция с плавающей точкой"));
+  if (t->floatKind == TPsFloatKind::Single && !PsToSingle(v, v))
+    Fail(Ansi("Переполнение при операции с плавающей точкой"));
   frame_[0].f = v;
 }
 

@@ -524,7 +524,8 @@ void TPsParser::ParseIndexRange(int64_t& low, int64_t& high, const TPsType*& ind
     if (s && s->kind == TPsSymKind::Type) {
       Next();
       if (!s->type->IsOrdinal()) ErrorAt(line, col, Ansi("Ожидается порядковый тип"));
-      if (s->type->kind == TPsTypeKind::Integer && s->type->high - s->type->low > 65535)
+      if (s->type->kind == TPsTypeKind::Integer &&
+          static_cast<uint64_t>(s->type->high) - static_cast<uint64_t>(s->type->low) > 65535)
         ErrorAt(line, col, Ansi("Слишком большой тип данных"));
       low = s->type->low;
       high = s->type->high;

@@ -257,7 +257,7 @@ std::unique_ptr<TPsExpr> TPsParser::ParseBuiltin(TPsBuiltin b, int line, int col
       const TPsType* t = args[0]->type;
       if (args[0]->kind == TPsEK::Const) {
         TPsConstValue v = args[0]->cv;
-        v.i += b == TPsBuiltin::Succ ? 1 : -1;
+        v.i = static_cast<int64_t>(static_cast<uint64_t>(v.i) + (b == TPsBuiltin::Succ ? 1 : -1));
         if (t->kind == TPsTypeKind::Integer) v.type = IntConstType(v.i);
         else if (v.i < t->low || v.i > t->high) ErrorAt(line, col, Ansi("Константа вне допустимого диапазона"));
         return fold(v);

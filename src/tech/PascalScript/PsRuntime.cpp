@@ -131,6 +131,14 @@ bool PsParseFloat(std::string_view t, double& value) {
   return true;
 }
 
+bool PsToSingle(double v, double& single) {
+  // Converting a double beyond the float range is undefined; values that
+  // round to the largest float are still in range.
+  if (!(std::fabs(v) <= 3.4028235677973366e38)) return false;
+  single = static_cast<float>(v);
+  return std::isfinite(single);
+}
+
 TPsStr* PsCharString(unsigned char c) {
   static const std::vector<TPsConstString>* table = [] {
     auto* t = new std::vector<TPsConstString>();

@@ -15,5 +15,7 @@ bool PsParseInt(std::string_view text, int64_t& value);
 // StrToFloat: blanks around, optional sign, digits with an optional point and
 // exponent; a finite result.
 bool PsParseFloat(std::string_view text, double& value);
+// Rounds to single precision; false when the value is beyond its range.
+bool PsToSingle(double v, double& single);
 // The string of one character, a constant shared by every run.
 TPsStr* PsCharString(unsigned char c);

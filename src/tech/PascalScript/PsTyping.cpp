@@ -5,6 +5,7 @@
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Format.h"
 #include "tech/PascalScript/PsParser.h"
+#include "tech/PascalScript/PsRuntime.h"
 
 namespace {
 
@@ -106,12 +107,12 @@ std::unique_ptr<TPsExpr> TPsParser::MakeConvert(TPsConv conv, const TPsType* to,
       case TPsConv::WrapInt:
         v.i = PsWrapInt(to->kind == TPsTypeKind::Integer ? to->intKind : TPsIntKind::U8, v.i);
         break;
-      case TPsConv::FloatToSingle: v.f = static_cast<float>(v.f); break;
+      case TPsConv::FloatToSingle:
+        if (!PsToSingle(v.f, v.f)) ErrorAt(e->line, e->col, Ansi("Переполнение при вычислении константы"));
+        break;
       case TPsConv::OrdCast: break;
     }
     v.type = to;
-    if (conv == TPsConv::FloatToSingle && !std::isfinite(v.f))
-      ErrorAt(e->line, e->col, Ansi("Переполнение при вычислении константы"));
     return NewConst(v, e->line, e->col);
   }
   auto c = NewExpr(TPsEK::Convert, to, e->line, e->col);

@@ -89,6 +89,8 @@ TEST(PsEngine, ErrorTextsNameTheLine) {
                     "Строка 3: Деление на ноль.");
   // Error(Msg) of the host ends the script with exactly its message.
   EXPECT_TAVO_ERROR(RunScript("begin\n  Error('bad');\nend."), "bad");
+  EXPECT_TAVO_ERROR(RunScript("var s: Single; d: Double;\nbegin\n  d := 1e300;\n  s := d;\nend."),
+                    "Строка 4: Переполнение при операции с плавающей точкой.");
 }
 
 TEST(PsEngine, CompileErrorCarriesPosition) {
@@ -121,6 +123,8 @@ TEST(PsEngine, RefusesWhatTheLanguageLacks) {
       {"var a: array[1..0] of Integer; begin end.", 1, 14, "Нижняя граница больше верхней"},
       {"var a: array[0..100000000] of Integer; begin end.", 1, 14, "Слишком большой тип данных"},
       {"var a: array[Integer] of Byte; begin end.", 1, 14, "Слишком большой тип данных"},
+      {"var a: array[Int64] of Byte; begin end.", 1, 14, "Слишком большой тип данных"},
+      {"var s: Single; begin s := 1e300; end.", 1, 27, "Переполнение при вычислении константы"},
       {"var x: Integer; begin x := 1 div 0; end.", 1, 30, "Деление на ноль"},
       {"var c: Char; begin case c of 'a': ; 'a': ; end; end.", 1, 37, "Повторяющаяся метка выбора"},
       {"begin\n  Exit(1);\nend.", 2, 8, "Exit с параметром допустим только в функции"},
