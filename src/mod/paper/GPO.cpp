@@ -147,6 +147,13 @@ void TGPO::LoadData(TBagReader& reader) {
     PaperSource::Measure(raw, crc32, size);
     source->WriteBytes(raw);
   }
+  // Stored data is outside input: a picture without data (or without a
+  // readable format name in front of its image) is refused here, as damaged
+  // data, instead of failing later when the picture is saved or shown.
+  if (data.Size() == 0)
+    throw ETavoError("GPO.LoadData: Picture data is missing.");
+  data.SetPosition(0);
+  ReadBoundedString(data, kMaxFormatNameLength);
   source->Trim();
   data_.Clear();
   data.SetPosition(0);

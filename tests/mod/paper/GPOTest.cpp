@@ -78,14 +78,16 @@ TEST(GPO, EmptyDataIsAContractViolation) {
   EXPECT_PROGRAMMING_ERROR(SaveObject(picture, out));
 }
 
-TEST(GPO, DamagedDataFailsWithItsMessage) {
-  // A picture read from damaged data whose format name claims 200 bytes.
+namespace {
+
+// A picture block whose data starts with the format-name length `nameLength`.
+AnsiString PictureBlock(int32_t nameLength) {
   TFastMemoryStream block;
   TBagWriter writer(block, "GPO");
   writer.WriteVersion(1);
   writer.WriteVersion(2);
   TFastMemoryStream data;
-  WriteInt32(data, 200);
+  WriteInt32(data, nameLength);
   data.WriteBytes("PNGObject");
   writer.WriteBinary(data, "Data");
   writer.WriteString("", "SourceFormat");
@@ -94,13 +96,26 @@ TEST(GPO, DamagedDataFailsWithItsMessage) {
   writer.WriteCardinal(0, "SourceCrc32");
   writer.WriteInteger(0, "SourceSize");
   writer.Commit();
-  TGPO picture;
+  return block.ToString();
+}
+
+void LoadPicture(const AnsiString& bytes, TGPO& picture) {
+  TFastMemoryStream block;
+  block.WriteBytes(bytes);
   block.SetPosition(0);
   LoadObject(block, block.Size(), picture);
-  TFastMemoryStream out;
-  EXPECT_TAVO_ERROR(picture.GetDataFormat(), "String size 200 is out of range 0...100.");
-  EXPECT_TAVO_ERROR(picture.GetData(out), "String size 200 is out of range 0...100.");
+}
+
+} // namespace
+
+TEST(GPO, DamagedDataFailsWithItsMessage) {
+  // Damaged data whose format name claims 200 bytes is refused when read.
+  TGPO picture;
+  EXPECT_TAVO_ERROR(LoadPicture(PictureBlock(200), picture),
+                    "String size 200 is out of range 0...100.");
   // An empty source stream is no deflate stream at all.
+  LoadPicture(PictureBlock(9), picture);
+  EXPECT_EQ(picture.GetDataFormat(), "PNGObject");
   EXPECT_TAVO_ERROR(picture.GetSourceData(), "Decompression error.");
 }
 

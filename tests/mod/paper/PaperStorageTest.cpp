@@ -313,6 +313,32 @@ TEST(PaperStorage, OlderPictureSources) {
     TGPO target;
     EXPECT_TAVO_ERROR(Load(OldPicture(c.zlib), target), c.message);
   }
+  // A picture without data, or whose data has no readable format name, is
+  // damaged data: refused when read, not when it is saved or shown later.
+  const struct {
+    std::string data;
+    const char* message;
+  } badData[] = {
+      {"", "GPO.LoadData: Picture data is missing."},
+      {std::string("\x05\0", 2), "Stream read error"},
+      {std::string("\xff\xff\xff\x7f", 4) + "png", "String size 2147483647 is out of range 0...100."},
+  };
+  for (const auto& c : badData) {
+    TGPO target;
+    const AnsiString block = Block("GPO", [&](TBagWriter& w) {
+      w.WriteVersion(1);
+      w.WriteVersion(2);
+      TFastMemoryStream data;
+      data.WriteBytes(c.data);
+      w.WriteBinary(data, "Data");
+      w.WriteString("", "SourceFormat");
+      TFastMemoryStream source;
+      w.WriteBinary(source, "SourceData");
+      w.WriteCardinal(0, "SourceCrc32");
+      w.WriteInteger(0, "SourceSize");
+    });
+    EXPECT_TAVO_ERROR(Load(block, target), c.message);
+  }
   // The shortest stream that is long enough, that of no bytes, is fine.
   TGPO empty;
   Load(OldPicture(ZlibStream("")), empty);
