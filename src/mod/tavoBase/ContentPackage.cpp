@@ -1,6 +1,7 @@
 #include "mod/tavoBase/ContentPackage.h"
 
 #include <algorithm>
+#include <charconv>
 #include <mutex>
 
 #include "mod/paper/Paper_Main.h"
@@ -146,8 +147,15 @@ int TContentPackage::ReplaceText(std::string_view find, std::string_view replace
 void TContentPackage::SaveData(TBagWriter& writer) {
   writer.WriteVersion(1);
   writer.WriteInteger(Count(), "Count");
-  for (int i = 0; i < Count(); ++i)
-    writer.WriteObject(*items_[static_cast<size_t>(i)], Format("Items[%d]", {i}));
+  // The names are made here rather than through Format: every session copy
+  // saves its question's packages once, with hundreds of items in each.
+  AnsiString name = "Items[";
+  for (size_t i = 0; i < items_.size(); ++i) {
+    char digits[24];
+    name.resize(6);
+    name.append(digits, std::to_chars(digits, digits + sizeof digits, i).ptr).append("]");
+    writer.WriteObject(*items_[i], name);
+  }
 }
 
 void TContentPackage::LoadData(TBagReader& reader) {

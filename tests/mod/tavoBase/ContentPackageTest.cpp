@@ -117,6 +117,9 @@ TEST_F(ContentPackageTest, BinaryFormRoundTripsAndReplacesTheContent) {
   EXPECT_TRUE(ObjectsEqual(*loaded, *package));
   EXPECT_TRUE(ObjectsEqual(*CloneObject(*package), *package));
 
+  // The directory names every item.
+  for (const char* name : {"Count", "Items[0]", "Items[1]", "Content"})
+    EXPECT_NE(bytes.find(name), std::string::npos) << name;
   // The layout other programs read: version, count, then one item block each
   // holding its version and the paper.
   TFastMemoryStream stream;
