@@ -39,13 +39,15 @@ std::string Script200() {
           "type\n  TPoint = record x, y: Integer; end;\n"
           "var\n  a, b, c, i: Integer;\n  total: Int64;\n  answer, text: string;\n  x: Double;\n"
           "  pts: array[1..N] of TPoint;\n";
-  main << "begin\n  a := 3; b := 4;\n  for i := 1 to N do begin pts[i].x := i; pts[i].y := i * i; end;\n"
+  main << "begin\n  a := 3; b := 4;\n  for i := 1 to N do begin pts[i].x := i; pts[i].y := i * i; "
+          "end;\n"
           "  c := F0(a, 'abc') + F1(b, Title);\n  x := Sqrt(a * a + b * b);\n"
           "  answer := IntToStr(c) + ' / ' + FloatToStr(x);\n  text := Title + ': ' + answer;\n"
           "  total := c * 1000;\nend.\n";
   auto count = [](const std::ostringstream& s) {
     int n = 0;
-    for (char ch : s.str()) n += ch == '\n';
+    for (char ch : s.str())
+      n += ch == '\n';
     return n;
   };
   for (int r = 0;; ++r) {
@@ -56,17 +58,19 @@ std::string Script200() {
       << " else acc := acc - Length(q);\n"
       << "  case acc mod 4 of\n    0: Result := acc;\n    1, 2: Result := -acc;\n  else\n"
       << "    Result := acc div 2;\n  end;\nend;\n";
-    if (count(head) + count(body) + count(f) + count(main) > 200) break;
+    if (count(head) + count(body) + count(f) + count(main) > 200)
+      break;
     body << f.str();
   }
-  while (count(head) + count(body) + count(main) < 200) body << "// notes for the teacher\n";
+  while (count(head) + count(body) + count(main) < 200)
+    body << "// notes for the teacher\n";
   return head.str() + body.str() + main.str();
 }
 
 struct TNative {
-  std::string dir;      // where the program was built
-  std::string program;  // its path, or empty when Free Pascal is missing
-  std::string error;    // why it is missing
+  std::string dir;     // where the program was built
+  std::string program; // its path, or empty when Free Pascal is missing
+  std::string error;   // why it is missing
 };
 
 const TNative& Native() {
@@ -95,7 +99,8 @@ const TNative& Native() {
 std::string RunNative() {
   const TNative& n = Native();
   std::string command = n.program + " > " + n.dir + "/out.txt";
-  if (std::system(command.c_str()) != 0) return "";
+  if (std::system(command.c_str()) != 0)
+    return "";
   std::ifstream in(n.dir + "/out.txt");
   std::string line;
   std::getline(in, line);
@@ -104,7 +109,8 @@ std::string RunNative() {
 
 int64_t Global(const TPsRunResult& r, const char* name) {
   for (const auto& g : r.globals)
-    if (g.name == name) return g.intValue;
+    if (g.name == name)
+      return g.intValue;
   return -1;
 }
 
@@ -114,7 +120,8 @@ void BM_NativeLoop(benchmark::State& state) {
     return;
   }
   std::string out;
-  for (auto _ : state) out = RunNative();
+  for (auto _ : state)
+    out = RunNative();
   state.SetLabel(out);
 }
 
@@ -134,26 +141,29 @@ void BM_ScriptLoop(benchmark::State& state) {
 
 void BM_Compile200Lines(benchmark::State& state) {
   const std::string source = Script200();
-  for (auto _ : state) benchmark::DoNotOptimize(PsCompile(source));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(PsCompile(source));
 }
 
 BENCHMARK(BM_NativeLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ScriptLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Compile200Lines)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   const std::string source = Script200();
   int lines = 0;
-  for (char c : source) lines += c == '\n';
+  for (char c : source)
+    lines += c == '\n';
   benchmark::Initialize(&argc, argv);
   TRatioReporter r;
   // One stream, so that the ratio is the last line whatever buffers what.
   r.SetErrorStream(&std::cout);
   benchmark::RunSpecifiedBenchmarks(&r);
   benchmark::Shutdown();
-  if (!Native().dir.empty()) std::filesystem::remove_all(Native().dir);
+  if (!Native().dir.empty())
+    std::filesystem::remove_all(Native().dir);
   char text[200];
   std::snprintf(text, sizeof text, "Compiling a %d-line script: %.3f ms", lines,
                 r.Seconds("BM_Compile200Lines") * 1e3);

@@ -39,7 +39,8 @@ const TPsHostBindings& Bindings() {
     h->Bind("FloatToString", [](TPsHostCall& c) { c.SetStr(std::to_string(c.FloatArg(0))); });
     h->Bind("Error", [](TPsHostCall& c) { c.Stop(c.StrArg(0)); });
     auto math = [](double v, TPsHostCall& c) {
-      if (!std::isfinite(v)) c.Fail("math");
+      if (!std::isfinite(v))
+        c.Fail("math");
       c.SetFloat(v);
     };
     h->Bind("Power", [math](TPsHostCall& c) { math(std::pow(c.FloatArg(0), c.FloatArg(1)), c); });
@@ -50,7 +51,7 @@ const TPsHostBindings& Bindings() {
   return *b;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view source(reinterpret_cast<const char*>(data), size);
@@ -62,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     auto program = PsCompile(source, Declarations());
     TPsRunResult result = PsRun(program, Bindings(), limits);
-    for (size_t i = 0; i < result.globals.size(); ++i) (void)result.ValueText(i);
+    for (size_t i = 0; i < result.globals.size(); ++i)
+      (void)result.ValueText(i);
   } catch (const ETavoError&) {
   }
   return 0;

@@ -23,13 +23,13 @@
 
 // A compile error: the position of the first fault and what it is.
 class EPsCompileError : public ETavoError {
- public:
+public:
   EPsCompileError(int line, int column, const AnsiString& description);
   int Line() const { return line_; }
   int Column() const { return column_; }
   const AnsiString& Description() const { return description_; }
 
- private:
+private:
   int line_, column_;
   AnsiString description_;
 };
@@ -37,11 +37,11 @@ class EPsCompileError : public ETavoError {
 // A uses clause: scripts may use no unit. The description is the whole
 // "Unit \"X\" not found." text.
 class EPsUnitNotFound : public EPsCompileError {
- public:
+public:
   EPsUnitNotFound(int line, int column, const AnsiString& description, const AnsiString& unit);
   const AnsiString& Unit() const { return unit_; }
 
- private:
+private:
   AnsiString unit_;
 };
 
@@ -49,51 +49,50 @@ class EPsUnitNotFound : public EPsCompileError {
 // an exception it raised and did not catch, memory or call depth exhausted).
 // Line is 0 when the script could not start (its globals exceed the memory).
 class EPsRuntimeError : public ETavoError {
- public:
+public:
   EPsRuntimeError(int line, const AnsiString& description);
   int Line() const { return line_; }
   const AnsiString& Description() const { return description_; }
 
- protected:
+protected:
   EPsRuntimeError(int line, const AnsiString& description, const AnsiString& message);
 
- private:
+private:
   int line_;
   AnsiString description_;
 };
 
 // A host routine stopped the script; the message is the host's text alone.
 class EPsScriptStopped : public EPsRuntimeError {
- public:
+public:
   EPsScriptStopped(int line, const AnsiString& message);
 };
 
 // The script ran out of time: "Превышено допустимое время выполнения сценария."
 class EPsTimeLimitExceeded : public ETavoError {
- public:
+public:
   EPsTimeLimitExceeded();
 };
 
 // What the host adds to the language before a script is compiled.
 struct TPsHostDeclarations {
-  std::vector<std::pair<AnsiString, AnsiString>> types;  // (new name, existing type name)
-  AnsiStringList routines;  // headings, e.g. "function Random(Range: Integer): Integer;"
+  std::vector<std::pair<AnsiString, AnsiString>> types; // (new name, existing type name)
+  AnsiStringList routines; // headings, e.g. "function Random(Range: Integer): Integer;"
 };
 
 struct TPsTree;
 
 class TPsProgram {
- public:
+public:
   TPsProgram();
   ~TPsProgram();
   const TPsCode& Code() const { return code_; }
   // The global variables in declaration order.
   const std::vector<TPsGlobalInfo>& Globals() const { return code_.globals; }
 
- private:
-  friend std::shared_ptr<const TPsProgram> PsCompile(std::string_view,
-                                                     const TPsHostDeclarations&);
-  std::unique_ptr<TPsTree> tree_;  // keeps the types alive
+private:
+  friend std::shared_ptr<const TPsProgram> PsCompile(std::string_view, const TPsHostDeclarations&);
+  std::unique_ptr<TPsTree> tree_; // keeps the types alive
   TPsCode code_;
 };
 
@@ -102,44 +101,53 @@ std::shared_ptr<const TPsProgram> PsCompile(std::string_view source,
 
 // The functions behind the declared host routines, by name.
 class TPsHostBindings {
- public:
+public:
   void Bind(const AnsiString& name, TPsHostFunction fn);
   const TPsHostFunction* Find(const AnsiString& name) const;
 
- private:
-  std::map<AnsiString, TPsHostFunction> functions_;  // by upper-cased name
+private:
+  std::map<AnsiString, TPsHostFunction> functions_; // by upper-cased name
 };
 
 // How a global's declared type reads back.
 enum class TPsVarType : uint8_t {
-  Int8, UInt8, Int16, UInt16, Int32, UInt32, Int64,
-  Single, Double, Extended,
-  String, Char,
-  Other,  // Boolean, enumerations, records, arrays
+  Int8,
+  UInt8,
+  Int16,
+  UInt16,
+  Int32,
+  UInt32,
+  Int64,
+  Single,
+  Double,
+  Extended,
+  String,
+  Char,
+  Other, // Boolean, enumerations, records, arrays
 };
 
 TPsVarType PsVarType(const TPsType* t);
 
 struct TPsGlobal {
-  AnsiString name;           // as declared
-  TPsVarType varType;        // how to read the value
-  const TPsType* type;       // the declared type
-  int64_t intValue = 0;      // integers (and the code of a character)
-  double floatValue = 0;     // Single, Double, Extended
-  AnsiString stringValue;    // strings, and a character as a one-character string
+  AnsiString name;        // as declared
+  TPsVarType varType;     // how to read the value
+  const TPsType* type;    // the declared type
+  int64_t intValue = 0;   // integers (and the code of a character)
+  double floatValue = 0;  // Single, Double, Extended
+  AnsiString stringValue; // strings, and a character as a one-character string
 };
 
 class TPsRunResult {
- public:
-  std::vector<TPsGlobal> globals;  // in declaration order
+public:
+  std::vector<TPsGlobal> globals; // in declaration order
   // Any global's value written as Pascal would: 5, 'it''s'#13, True, (1, 2), [3, 4].
   AnsiString ValueText(size_t index) const;
 
- private:
+private:
   friend TPsRunResult PsRun(const std::shared_ptr<const TPsProgram>&, const TPsHostBindings&,
                             const TPsRunLimits&);
   std::shared_ptr<const TPsProgram> program_;
-  std::shared_ptr<TPsMachine> machine_;  // the final state, for ValueText
+  std::shared_ptr<TPsMachine> machine_; // the final state, for ValueText
 };
 
 // Runs the main block. Every host routine the program declares must be bound.

@@ -7,21 +7,55 @@
 
 enum class TPsBuiltin : uint8_t {
   // statements
-  Break, Continue, Exit,
+  Break,
+  Continue,
+  Exit,
   // conversions
-  IntToStr, StrToInt, StrToIntDef, FloatToStr, StrToFloat,
+  IntToStr,
+  StrToInt,
+  StrToIntDef,
+  FloatToStr,
+  StrToFloat,
   // strings
-  Length, Copy, Pos, UpperCase, LowerCase, Trim, StringOfChar,
+  Length,
+  Copy,
+  Pos,
+  UpperCase,
+  LowerCase,
+  Trim,
+  StringOfChar,
   // numbers
-  Abs, Sqr, Sqrt, Sin, Cos, ArcTan, Pi, Trunc, Round, Int, Frac, Odd,
+  Abs,
+  Sqr,
+  Sqrt,
+  Sin,
+  Cos,
+  ArcTan,
+  Pi,
+  Trunc,
+  Round,
+  Int,
+  Frac,
+  Odd,
   // ordinals
-  Ord, Chr, Succ, Pred, Low, High,
+  Ord,
+  Chr,
+  Succ,
+  Pred,
+  Low,
+  High,
   // arrays
   GetArrayLength,
   // exceptions
-  ExceptionParam, RaiseException,
+  ExceptionParam,
+  RaiseException,
   // procedures changing a variable
-  Delete, Insert, SetLength, SetArrayLength, Inc, Dec,
+  Delete,
+  Insert,
+  SetLength,
+  SetArrayLength,
+  Inc,
+  Dec,
 };
 
 // The name of a built-in as scripts write it, and the full list.

@@ -28,7 +28,8 @@ AnsiString PsDisassemble(const TPsCode& code) {
     const char* kinds = PsOpcodeOperands(in.op);
     const int32_t ops[] = {in.a, in.b, in.c, in.d};
     for (int k = 0; k < 4; ++k) {
-      if (kinds[k] == '-') continue;
+      if (kinds[k] == '-')
+        continue;
       out += ' ';
       out += kinds[k];
       out += std::to_string(ops[k]);

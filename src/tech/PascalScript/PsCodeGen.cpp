@@ -15,7 +15,8 @@ void TPsCodeGen::TooLarge() const {
 }
 
 int32_t TPsCodeGen::Emit(TPsOpcode op, int32_t a, int32_t b, int32_t c, int32_t d) {
-  if (Here() >= kMaxCode) TooLarge();
+  if (Here() >= kMaxCode)
+    TooLarge();
   TPsInstr in{};
   in.op = op;
   in.a = a;
@@ -40,14 +41,16 @@ void TPsCodeGen::Patch(int32_t at, int32_t target) {
 }
 
 void TPsCodeGen::PatchAll(const std::vector<int32_t>& at, int32_t target) {
-  for (int32_t i : at) Patch(i, target);
+  for (int32_t i : at)
+    Patch(i, target);
 }
 
 // ---- constants ------------------------------------------------------------
 
 int32_t TPsCodeGen::NumberConst(int64_t v) {
   auto it = numberIndex_.find(v);
-  if (it != numberIndex_.end()) return it->second;
+  if (it != numberIndex_.end())
+    return it->second;
   TPsSlot s;
   s.i = v;
   code_.numbers.push_back(s);
@@ -64,7 +67,8 @@ int32_t TPsCodeGen::FloatConst(double v) {
 
 int32_t TPsCodeGen::StringConst(const AnsiString& s) {
   auto it = stringIndex_.find(s);
-  if (it != stringIndex_.end()) return it->second;
+  if (it != stringIndex_.end())
+    return it->second;
   code_.strings.emplace_back(s);
   int32_t index = static_cast<int32_t>(code_.strings.size() - 1);
   stringIndex_[s] = index;
@@ -73,7 +77,8 @@ int32_t TPsCodeGen::StringConst(const AnsiString& s) {
 
 int32_t TPsCodeGen::TypeRef(const TPsType* t) {
   auto it = typeIndex_.find(t);
-  if (it != typeIndex_.end()) return it->second;
+  if (it != typeIndex_.end())
+    return it->second;
   code_.typeRefs.push_back(t);
   int32_t index = static_cast<int32_t>(code_.typeRefs.size() - 1);
   typeIndex_[t] = index;
@@ -89,9 +94,11 @@ int32_t TPsCodeGen::ArrayDesc(const TPsType* t, int32_t offset) {
 
 int32_t TPsCodeGen::AllocReg(int32_t n) {
   int32_t r = freeReg_;
-  if (int64_t(freeReg_) + n > kMaxFrame) TooLarge();
+  if (int64_t(freeReg_) + n > kMaxFrame)
+    TooLarge();
   freeReg_ += n;
-  if (freeReg_ > maxReg_) maxReg_ = freeReg_;
+  if (freeReg_ > maxReg_)
+    maxReg_ = freeReg_;
   return r;
 }
 
@@ -117,7 +124,8 @@ void TPsCodeGen::FreeTo(int32_t mark) {
 }
 
 void TPsCodeGen::Forget(int32_t mark) {
-  while (!temps_.empty() && temps_.back().reg >= mark) temps_.pop_back();
+  while (!temps_.empty() && temps_.back().reg >= mark)
+    temps_.pop_back();
   freeReg_ = mark;
 }
 
@@ -125,7 +133,8 @@ void TPsCodeGen::Forget(int32_t mark) {
 
 void TPsCodeGen::Generate() {
   code_.globalSlots = tree_.globalSlots;
-  for (const auto& g : tree_.globals) code_.globals.push_back({g->name, g->type, g->slot});
+  for (const auto& g : tree_.globals)
+    code_.globals.push_back({g->name, g->type, g->slot});
   for (const auto& h : tree_.hostRoutines) {
     TPsHostInfo info;
     info.name = h->name;
@@ -156,7 +165,8 @@ void TPsCodeGen::Generate() {
 
   // Calls name routines by index; their entries are known only now.
   for (auto& in : code_.code) {
-    if (in.op == TPsOpcode::CALL) in.c = code_.routines[static_cast<size_t>(in.b)].entry;
+    if (in.op == TPsOpcode::CALL)
+      in.c = code_.routines[static_cast<size_t>(in.b)].entry;
   }
 }
 
@@ -175,14 +185,17 @@ void TPsCodeGen::GenRoutine(const TPsRoutine& r, TPsCodeRoutine& out) {
       out.managed.push_back({v->slot + 1, tree_.types.String()});
       argEnd = v->slot + 2;
     } else {
-      if (v->type->hasManaged) out.managed.push_back({v->slot, v->type});
+      if (v->type->hasManaged)
+        out.managed.push_back({v->slot, v->type});
       argEnd = v->slot + v->type->slots;
     }
   }
   out.argSlots = argEnd;
   for (const auto& v : r.vars) {
-    if (v->isResult || v->slot < argEnd) continue;
-    if (v->type->hasManaged) out.managed.push_back({v->slot, v->type});
+    if (v->isResult || v->slot < argEnd)
+      continue;
+    if (v->type->hasManaged)
+      out.managed.push_back({v->slot, v->type});
   }
   line_ = r.body->line;
   GenStmt(r.body.get());
@@ -195,45 +208,68 @@ void TPsCodeGen::GenRoutine(const TPsRoutine& r, TPsCodeRoutine& out) {
 // ---- statements -----------------------------------------------------------
 
 void TPsCodeGen::GenStmt(const TPsStmt* s) {
-  if (!s) return;
+  if (!s)
+    return;
   line_ = s->line;
   switch (s->kind) {
-    case TPsSK::Empty: break;
-    case TPsSK::Compound:
-      for (const auto& st : s->stmts) GenStmt(st.get());
-      break;
-    case TPsSK::Assign: GenAssign(*s->exprs[0], *s->exprs[1]); break;
-    case TPsSK::ExprStmt: {
-      const TPsExpr& e = *s->exprs[0];
-      int32_t mark = freeReg_;
-      if (e.kind == TPsEK::Call) {
-        GenCall(e);
-      } else if (!e.type) {
-        GenBuiltinProc(e);
-      } else {
-        int32_t r = AllocTemp(e.type);
-        GenInto(e, r, true);
-      }
-      FreeTo(mark);
-      break;
+  case TPsSK::Empty:
+    break;
+  case TPsSK::Compound:
+    for (const auto& st : s->stmts)
+      GenStmt(st.get());
+    break;
+  case TPsSK::Assign:
+    GenAssign(*s->exprs[0], *s->exprs[1]);
+    break;
+  case TPsSK::ExprStmt: {
+    const TPsExpr& e = *s->exprs[0];
+    int32_t mark = freeReg_;
+    if (e.kind == TPsEK::Call) {
+      GenCall(e);
+    } else if (!e.type) {
+      GenBuiltinProc(e);
+    } else {
+      int32_t r = AllocTemp(e.type);
+      GenInto(e, r, true);
     }
-    case TPsSK::If: GenIf(*s); break;
-    case TPsSK::Case: GenCase(*s); break;
-    case TPsSK::For: GenFor(*s); break;
-    case TPsSK::While: GenWhile(*s); break;
-    case TPsSK::Repeat: GenRepeat(*s); break;
-    case TPsSK::Break:
-    case TPsSK::Continue: {
-      TLoop* loop = loops_.back();
-      GenLeave(loop->cleanupDepth);
-      int32_t j = Emit(TPsOpcode::JMP);
-      (s->kind == TPsSK::Break ? loop->breaks : loop->continues).push_back(j);
-      break;
-    }
-    case TPsSK::Exit: GenExit(*s); break;
-    case TPsSK::With: GenWith(*s); break;
-    case TPsSK::TryExcept: GenTryExcept(*s); break;
-    case TPsSK::TryFinally: GenTryFinally(*s); break;
+    FreeTo(mark);
+    break;
+  }
+  case TPsSK::If:
+    GenIf(*s);
+    break;
+  case TPsSK::Case:
+    GenCase(*s);
+    break;
+  case TPsSK::For:
+    GenFor(*s);
+    break;
+  case TPsSK::While:
+    GenWhile(*s);
+    break;
+  case TPsSK::Repeat:
+    GenRepeat(*s);
+    break;
+  case TPsSK::Break:
+  case TPsSK::Continue: {
+    TLoop* loop = loops_.back();
+    GenLeave(loop->cleanupDepth);
+    int32_t j = Emit(TPsOpcode::JMP);
+    (s->kind == TPsSK::Break ? loop->breaks : loop->continues).push_back(j);
+    break;
+  }
+  case TPsSK::Exit:
+    GenExit(*s);
+    break;
+  case TPsSK::With:
+    GenWith(*s);
+    break;
+  case TPsSK::TryExcept:
+    GenTryExcept(*s);
+    break;
+  case TPsSK::TryFinally:
+    GenTryFinally(*s);
+    break;
   }
 }
 
@@ -246,22 +282,24 @@ void TPsCodeGen::GenLeave(size_t depth) {
     const TCleanup c = saved[i];
     cleanups_.resize(i);
     switch (c.kind) {
-      case TCleanup::Release:
-        if (c.type->IsManaged())
-          Emit(TPsOpcode::REL, c.reg);
-        else
-          Emit(TPsOpcode::RELV, c.reg, 0, 0, TypeRef(c.type));
-        break;
-      case TCleanup::Handler: Emit(TPsOpcode::ENDTRY); break;
-      case TCleanup::Finally: {
-        Emit(TPsOpcode::ENDTRY);
-        int savedLine = line_;
-        int32_t mark = freeReg_;
-        GenStmt(c.body);
-        FreeTo(mark);
-        line_ = savedLine;
-        break;
-      }
+    case TCleanup::Release:
+      if (c.type->IsManaged())
+        Emit(TPsOpcode::REL, c.reg);
+      else
+        Emit(TPsOpcode::RELV, c.reg, 0, 0, TypeRef(c.type));
+      break;
+    case TCleanup::Handler:
+      Emit(TPsOpcode::ENDTRY);
+      break;
+    case TCleanup::Finally: {
+      Emit(TPsOpcode::ENDTRY);
+      int savedLine = line_;
+      int32_t mark = freeReg_;
+      GenStmt(c.body);
+      FreeTo(mark);
+      line_ = savedLine;
+      break;
+    }
     }
   }
   cleanups_ = saved;
@@ -302,7 +340,8 @@ void TPsCodeGen::GenCase(const TPsStmt& s) {
   int32_t mark = freeReg_;
   TOperand sel = GenOperand(selector);
   bool isString = selector.type->kind == TPsTypeKind::String;
-  if (sel.temp && isString) cleanups_.push_back({TCleanup::Release, sel.reg, selector.type});
+  if (sel.temp && isString)
+    cleanups_.push_back({TCleanup::Release, sel.reg, selector.type});
   std::vector<std::vector<int32_t>> toBranch(s.branches.size());
   for (size_t b = 0; b < s.branches.size(); ++b) {
     for (const auto& label : s.branches[b].labels) {
@@ -334,18 +373,20 @@ void TPsCodeGen::GenCase(const TPsStmt& s) {
     }
   }
   std::vector<int32_t> toEnd;
-  if (s.stmts[0]) GenStmt(s.stmts[0].get());
+  if (s.stmts[0])
+    GenStmt(s.stmts[0].get());
   toEnd.push_back(Emit(TPsOpcode::JMP));
   for (size_t b = 0; b < s.branches.size(); ++b) {
     PatchAll(toBranch[b], Here());
     GenStmt(s.branches[b].body.get());
     toEnd.push_back(Emit(TPsOpcode::JMP));
   }
-  code_.code.pop_back();  // the last branch falls through to the end
+  code_.code.pop_back(); // the last branch falls through to the end
   code_.lines.pop_back();
   toEnd.pop_back();
   PatchAll(toEnd, Here());
-  if (sel.temp && isString) cleanups_.pop_back();
+  if (sel.temp && isString)
+    cleanups_.pop_back();
   FreeTo(mark);
 }
 
@@ -358,14 +399,17 @@ void TPsCodeGen::GenFor(const TPsStmt& s) {
   // The limit is kept within the counter's range, so the counter never wraps.
   const TPsType* lt = s.exprs[1]->type;
   const TPsType* vt = v->type;
-  if (!s.downto && lt->high > vt->high) Emit(TPsOpcode::MINK, ctr + 1, NumberConst(vt->high));
-  if (s.downto && lt->low < vt->low) Emit(TPsOpcode::MAXK, ctr + 1, NumberConst(vt->low));
+  if (!s.downto && lt->high > vt->high)
+    Emit(TPsOpcode::MINK, ctr + 1, NumberConst(vt->high));
+  if (s.downto && lt->low < vt->low)
+    Emit(TPsOpcode::MAXK, ctr + 1, NumberConst(vt->low));
   TPlace p = VarPlace(v);
   int32_t varReg = p.kind == TPlace::Reg ? p.reg : -1;
   line_ = s.line;
   int32_t test = Emit(s.downto ? TPsOpcode::FORTESTD : TPsOpcode::FORTEST, ctr, 0, varReg);
   int32_t top = Here();
-  if (varReg < 0) StorePlace(p, vt, ctr);
+  if (varReg < 0)
+    StorePlace(p, vt, ctr);
   TLoop loop;
   loop.cleanupDepth = cleanups_.size();
   loops_.push_back(&loop);
@@ -401,7 +445,8 @@ void TPsCodeGen::GenRepeat(const TPsStmt& s) {
   TLoop loop;
   loop.cleanupDepth = cleanups_.size();
   loops_.push_back(&loop);
-  for (const auto& st : s.stmts) GenStmt(st.get());
+  for (const auto& st : s.stmts)
+    GenStmt(st.get());
   loops_.pop_back();
   PatchAll(loop.continues, Here());
   line_ = s.exprs[0]->line;
@@ -474,23 +519,23 @@ void TPsCodeGen::GenTryFinally(const TPsStmt& s) {
 TPsCodeGen::TPlace TPsCodeGen::VarPlace(const TPsVariable* v) const {
   TPlace p;
   switch (v->storage) {
-    case TPsStorage::Global:
-      if (routine_) {
-        p.kind = TPlace::Global;
-        p.offset = v->slot;
-      } else {
-        p.kind = TPlace::Reg;
-        p.reg = v->slot;
-      }
-      break;
-    case TPsStorage::Local:
+  case TPsStorage::Global:
+    if (routine_) {
+      p.kind = TPlace::Global;
+      p.offset = v->slot;
+    } else {
       p.kind = TPlace::Reg;
       p.reg = v->slot;
-      break;
-    case TPsStorage::VarParam:
-      p.kind = TPlace::Ptr;
-      p.reg = v->slot;
-      break;
+    }
+    break;
+  case TPsStorage::Local:
+    p.kind = TPlace::Reg;
+    p.reg = v->slot;
+    break;
+  case TPsStorage::VarParam:
+    p.kind = TPlace::Ptr;
+    p.reg = v->slot;
+    break;
   }
   return p;
 }
@@ -499,29 +544,34 @@ TPsCodeGen::TPlace TPsCodeGen::VarPlace(const TPsVariable* v) const {
 // register of the frame: reachable without any instruction.
 bool TPsCodeGen::RegisterVar(const TPsExpr& e, int32_t& reg) const {
   switch (e.kind) {
-    case TPsEK::Var: {
-      TPlace p = VarPlace(e.var);
-      if (p.kind != TPlace::Reg) return false;
-      reg = p.reg;
-      return true;
-    }
-    case TPsEK::WithRef: {
-      const TPlace& p = withPlaces_.at(e.withId);
-      if (p.kind != TPlace::Reg) return false;
-      reg = p.reg;
-      return true;
-    }
-    case TPsEK::Field:
-      if (!RegisterVar(*e.args[0], reg)) return false;
-      reg += e.field->offset;
-      return true;
-    case TPsEK::Index: {
-      if (e.args[1]->kind != TPsEK::Const || !RegisterVar(*e.args[0], reg)) return false;
-      const TPsType* at = e.args[0]->type;
-      reg += static_cast<int32_t>((e.args[1]->cv.i - at->low) * at->elem->slots);
-      return true;
-    }
-    default: return false;
+  case TPsEK::Var: {
+    TPlace p = VarPlace(e.var);
+    if (p.kind != TPlace::Reg)
+      return false;
+    reg = p.reg;
+    return true;
+  }
+  case TPsEK::WithRef: {
+    const TPlace& p = withPlaces_.at(e.withId);
+    if (p.kind != TPlace::Reg)
+      return false;
+    reg = p.reg;
+    return true;
+  }
+  case TPsEK::Field:
+    if (!RegisterVar(*e.args[0], reg))
+      return false;
+    reg += e.field->offset;
+    return true;
+  case TPsEK::Index: {
+    if (e.args[1]->kind != TPsEK::Const || !RegisterVar(*e.args[0], reg))
+      return false;
+    const TPsType* at = e.args[0]->type;
+    reg += static_cast<int32_t>((e.args[1]->cv.i - at->low) * at->elem->slots);
+    return true;
+  }
+  default:
+    return false;
   }
 }
 
@@ -532,7 +582,8 @@ bool TPsCodeGen::RegisterVar(const TPsExpr& e, int32_t& reg) const {
 TPsCodeGen::TPlace TPsCodeGen::GenPlace(const TPsExpr& e, int32_t owner) {
   std::vector<const TPsExpr*> chain;
   const TPsExpr* root = &e;
-  while (root->kind == TPsEK::Field || root->kind == TPsEK::Index || root->kind == TPsEK::DynIndex) {
+  while (root->kind == TPsEK::Field || root->kind == TPsEK::Index ||
+         root->kind == TPsEK::DynIndex) {
     chain.push_back(root);
     root = root->args[0].get();
   }
@@ -560,73 +611,79 @@ TPsCodeGen::TPlace TPsCodeGen::GenPlace(const TPsExpr& e, int32_t owner) {
     const TPsExpr* n = chain[i];
     line_ = n->line;
     switch (n->kind) {
-      case TPsEK::Field:
+    case TPsEK::Field:
+      if (p.kind == TPlace::Reg)
+        p.reg += n->field->offset;
+      else
+        p.offset += n->field->offset;
+      break;
+    case TPsEK::Index: {
+      const TPsType* at = n->args[0]->type;
+      if (index[i] < 0) {
+        int32_t off = static_cast<int32_t>((n->args[1]->cv.i - at->low) * at->elem->slots);
         if (p.kind == TPlace::Reg)
-          p.reg += n->field->offset;
+          p.reg += off;
         else
-          p.offset += n->field->offset;
-        break;
-      case TPsEK::Index: {
-        const TPsType* at = n->args[0]->type;
-        if (index[i] < 0) {
-          int32_t off = static_cast<int32_t>((n->args[1]->cv.i - at->low) * at->elem->slots);
-          if (p.kind == TPlace::Reg)
-            p.reg += off;
-          else
-            p.offset += off;
-          break;
-        }
-        int32_t ptr = AllocReg(1);
-        if (p.kind == TPlace::Reg) {
-          Emit(TPsOpcode::LEA, ptr, p.reg);
-          Emit(TPsOpcode::IDXS, ptr, ptr, index[i], ArrayDesc(at, 0));
-        } else if (p.kind == TPlace::Global) {
-          Emit(TPsOpcode::LEAG, ptr, p.offset);
-          Emit(TPsOpcode::IDXS, ptr, ptr, index[i], ArrayDesc(at, 0));
-        } else {
-          Emit(TPsOpcode::IDXS, ptr, p.reg, index[i], ArrayDesc(at, p.offset));
-        }
-        p.kind = TPlace::Ptr;
-        p.reg = ptr;
-        p.offset = 0;
+          p.offset += off;
         break;
       }
-      case TPsEK::DynIndex: {
-        int32_t arr;
-        if (p.kind == TPlace::Reg) {
-          arr = p.reg;
-        } else {
-          arr = AllocReg(1);
-          if (p.kind == TPlace::Global)
-            Emit(TPsOpcode::GETG, arr, p.offset);
-          else
-            Emit(TPsOpcode::LDP, arr, p.reg, p.offset);
-        }
-        int32_t ptr = AllocReg(1);
-        Emit(TPsOpcode::IDXD, ptr, arr, index[i]);
-        lastArray = arr;
-        p.kind = TPlace::Ptr;
-        p.reg = ptr;
-        p.offset = 0;
-        break;
+      int32_t ptr = AllocReg(1);
+      if (p.kind == TPlace::Reg) {
+        Emit(TPsOpcode::LEA, ptr, p.reg);
+        Emit(TPsOpcode::IDXS, ptr, ptr, index[i], ArrayDesc(at, 0));
+      } else if (p.kind == TPlace::Global) {
+        Emit(TPsOpcode::LEAG, ptr, p.offset);
+        Emit(TPsOpcode::IDXS, ptr, ptr, index[i], ArrayDesc(at, 0));
+      } else {
+        Emit(TPsOpcode::IDXS, ptr, p.reg, index[i], ArrayDesc(at, p.offset));
       }
-      default: break;
+      p.kind = TPlace::Ptr;
+      p.reg = ptr;
+      p.offset = 0;
+      break;
+    }
+    case TPsEK::DynIndex: {
+      int32_t arr;
+      if (p.kind == TPlace::Reg) {
+        arr = p.reg;
+      } else {
+        arr = AllocReg(1);
+        if (p.kind == TPlace::Global)
+          Emit(TPsOpcode::GETG, arr, p.offset);
+        else
+          Emit(TPsOpcode::LDP, arr, p.reg, p.offset);
+      }
+      int32_t ptr = AllocReg(1);
+      Emit(TPsOpcode::IDXD, ptr, arr, index[i]);
+      lastArray = arr;
+      p.kind = TPlace::Ptr;
+      p.reg = ptr;
+      p.offset = 0;
+      break;
+    }
+    default:
+      break;
     }
   }
-  if (owner >= 0 && lastArray >= 0) Emit(TPsOpcode::MOVS, owner, lastArray);
+  if (owner >= 0 && lastArray >= 0)
+    Emit(TPsOpcode::MOVS, owner, lastArray);
   return p;
 }
 
 void TPsCodeGen::PlaceToPtr(const TPlace& p, int32_t dst) {
   switch (p.kind) {
-    case TPlace::Reg: Emit(TPsOpcode::LEA, dst, p.reg); break;
-    case TPlace::Global: Emit(TPsOpcode::LEAG, dst, p.offset); break;
-    case TPlace::Ptr:
-      if (p.offset != 0)
-        Emit(TPsOpcode::ADDP, dst, p.reg, p.offset);
-      else if (p.reg != dst)
-        Emit(TPsOpcode::MOV, dst, p.reg);
-      break;
+  case TPlace::Reg:
+    Emit(TPsOpcode::LEA, dst, p.reg);
+    break;
+  case TPlace::Global:
+    Emit(TPsOpcode::LEAG, dst, p.offset);
+    break;
+  case TPlace::Ptr:
+    if (p.offset != 0)
+      Emit(TPsOpcode::ADDP, dst, p.reg, p.offset);
+    else if (p.reg != dst)
+      Emit(TPsOpcode::MOV, dst, p.reg);
+    break;
   }
 }
 
@@ -642,11 +699,16 @@ void TPsCodeGen::LoadPlace(const TPlace& p, const TPsType* t, int32_t dst) {
   }
   bool m = t->IsManaged();
   switch (p.kind) {
-    case TPlace::Reg:
-      if (p.reg != dst) Emit(m ? TPsOpcode::MOVS : TPsOpcode::MOV, dst, p.reg);
-      break;
-    case TPlace::Global: Emit(m ? TPsOpcode::GETGS : TPsOpcode::GETG, dst, p.offset); break;
-    case TPlace::Ptr: Emit(m ? TPsOpcode::LDPS : TPsOpcode::LDP, dst, p.reg, p.offset); break;
+  case TPlace::Reg:
+    if (p.reg != dst)
+      Emit(m ? TPsOpcode::MOVS : TPsOpcode::MOV, dst, p.reg);
+    break;
+  case TPlace::Global:
+    Emit(m ? TPsOpcode::GETGS : TPsOpcode::GETG, dst, p.offset);
+    break;
+  case TPlace::Ptr:
+    Emit(m ? TPsOpcode::LDPS : TPsOpcode::LDP, dst, p.reg, p.offset);
+    break;
   }
 }
 
@@ -662,18 +724,25 @@ void TPsCodeGen::StorePlace(const TPlace& p, const TPsType* t, int32_t src) {
   }
   bool m = t->IsManaged();
   switch (p.kind) {
-    case TPlace::Reg:
-      if (p.reg != src) Emit(m ? TPsOpcode::MOVS : TPsOpcode::MOV, p.reg, src);
-      break;
-    case TPlace::Global: Emit(m ? TPsOpcode::SETGS : TPsOpcode::SETG, p.offset, src); break;
-    case TPlace::Ptr: Emit(m ? TPsOpcode::STPS : TPsOpcode::STP, p.reg, p.offset, src); break;
+  case TPlace::Reg:
+    if (p.reg != src)
+      Emit(m ? TPsOpcode::MOVS : TPsOpcode::MOV, p.reg, src);
+    break;
+  case TPlace::Global:
+    Emit(m ? TPsOpcode::SETGS : TPsOpcode::SETG, p.offset, src);
+    break;
+  case TPlace::Ptr:
+    Emit(m ? TPsOpcode::STPS : TPsOpcode::STP, p.reg, p.offset, src);
+    break;
   }
 }
 
 bool TPsCodeGen::ContainsCall(const TPsExpr& e) {
-  if (e.kind == TPsEK::Call) return true;
+  if (e.kind == TPsEK::Call)
+    return true;
   for (const auto& a : e.args)
-    if (ContainsCall(*a)) return true;
+    if (ContainsCall(*a))
+      return true;
   return false;
 }
 

@@ -16,41 +16,41 @@
 #include "tech/PascalScript/PsTree.h"
 
 class TPsCodeGen {
- public:
+public:
   TPsCodeGen(const TPsTree& tree, TPsCode& code);
   // Fills the code; fails with TPsSyntaxError when the program is too large.
   void Generate();
 
   // Limits that keep operands and sizes in range.
-  static constexpr int32_t kMaxCode = 1 << 20;    // instructions
-  static constexpr int32_t kMaxFrame = 1 << 23;   // slots per frame
+  static constexpr int32_t kMaxCode = 1 << 20;  // instructions
+  static constexpr int32_t kMaxFrame = 1 << 23; // slots per frame
 
- private:
+private:
   // Where a variable or an element lives.
   struct TPlace {
     enum Kind : uint8_t { Reg, Global, Ptr } kind = Reg;
-    int32_t reg = 0;     // Reg: first slot; Ptr: register holding the address
-    int32_t offset = 0;  // Global: slot in the global area; Ptr: slots added to the address
+    int32_t reg = 0;    // Reg: first slot; Ptr: register holding the address
+    int32_t offset = 0; // Global: slot in the global area; Ptr: slots added to the address
   };
   struct TOperand {
-    int32_t reg;  // where the value is
-    bool temp;    // allocated for it (freed with FreeTo)
+    int32_t reg; // where the value is
+    bool temp;   // allocated for it (freed with FreeTo)
   };
   struct TTemp {
-    int32_t reg;          // first slot
-    const TPsType* type;  // released when freed, or null
+    int32_t reg;         // first slot
+    const TPsType* type; // released when freed, or null
   };
   struct TLoop {
-    std::vector<int32_t> breaks;     // jumps to the loop's end
-    std::vector<int32_t> continues;  // jumps to its continue point
-    size_t cleanupDepth;             // cleanups open when the loop began
+    std::vector<int32_t> breaks;    // jumps to the loop's end
+    std::vector<int32_t> continues; // jumps to its continue point
+    size_t cleanupDepth;            // cleanups open when the loop began
   };
   // What leaving a statement early (Break, Continue, Exit) must undo.
   struct TCleanup {
     enum Kind : uint8_t { Release, Handler, Finally } kind;
-    int32_t reg = 0;                    // Release: slot
-    const TPsType* type = nullptr;      // Release: its type
-    const TPsStmt* body = nullptr;      // Finally: the finally block
+    int32_t reg = 0;               // Release: slot
+    const TPsType* type = nullptr; // Release: its type
+    const TPsStmt* body = nullptr; // Finally: the finally block
   };
 
   // emission
@@ -70,8 +70,8 @@ class TPsCodeGen {
   // registers
   int32_t AllocReg(int32_t n);
   int32_t AllocTemp(const TPsType* t);
-  void FreeTo(int32_t mark);   // frees temporaries from mark up, releasing references
-  void Forget(int32_t mark);   // frees them without code (their references are gone)
+  void FreeTo(int32_t mark); // frees temporaries from mark up, releasing references
+  void Forget(int32_t mark); // frees them without code (their references are gone)
 
   // routines and statements (PsCodeGen.cpp)
   void GenRoutine(const TPsRoutine& r, TPsCodeRoutine& out);
@@ -85,7 +85,7 @@ class TPsCodeGen {
   void GenWith(const TPsStmt& s);
   void GenTryExcept(const TPsStmt& s);
   void GenTryFinally(const TPsStmt& s);
-  void GenLeave(size_t depth);  // undoes cleanups down to depth
+  void GenLeave(size_t depth); // undoes cleanups down to depth
   void GenExit(const TPsStmt& s);
 
   // places (PsCodeGen.cpp)
@@ -112,15 +112,15 @@ class TPsCodeGen {
 
   const TPsTree& tree_;
   TPsCode& code_;
-  const TPsRoutine* routine_ = nullptr;  // routine being generated, null for the main block
-  int32_t freeReg_ = 0;                  // first free register
-  int32_t maxReg_ = 0;                   // frame size so far
-  int line_ = 0;                         // source line of the next instruction
-  std::vector<TTemp> temps_;             // allocated temporaries, innermost last
-  std::vector<TCleanup> cleanups_;       // open cleanups, innermost last
-  std::vector<TLoop*> loops_;            // open loops, innermost last
-  std::unordered_map<int, TPlace> withPlaces_;  // record of each open with statement
-  std::unordered_map<int64_t, int32_t> numberIndex_;  // constant -> index in numbers
+  const TPsRoutine* routine_ = nullptr;        // routine being generated, null for the main block
+  int32_t freeReg_ = 0;                        // first free register
+  int32_t maxReg_ = 0;                         // frame size so far
+  int line_ = 0;                               // source line of the next instruction
+  std::vector<TTemp> temps_;                   // allocated temporaries, innermost last
+  std::vector<TCleanup> cleanups_;             // open cleanups, innermost last
+  std::vector<TLoop*> loops_;                  // open loops, innermost last
+  std::unordered_map<int, TPlace> withPlaces_; // record of each open with statement
+  std::unordered_map<int64_t, int32_t> numberIndex_; // constant -> index in numbers
   std::unordered_map<AnsiString, int32_t> stringIndex_;
   std::unordered_map<const TPsType*, int32_t> typeIndex_;
 };

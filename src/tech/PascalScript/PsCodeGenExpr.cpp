@@ -5,29 +5,44 @@
 
 namespace {
 
-bool FitsImm(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+bool FitsImm(int64_t v) {
+  return v >= INT32_MIN && v <= INT32_MAX;
+}
 
-bool IsIntLike(const TPsType* t) { return t->IsOrdinal(); }
+bool IsIntLike(const TPsType* t) {
+  return t->IsOrdinal();
+}
 
 TPsOp Negate(TPsOp op) {
   switch (op) {
-    case TPsOp::Eq: return TPsOp::Ne;
-    case TPsOp::Ne: return TPsOp::Eq;
-    case TPsOp::Lt: return TPsOp::Ge;
-    case TPsOp::Le: return TPsOp::Gt;
-    case TPsOp::Gt: return TPsOp::Le;
-    default: return TPsOp::Lt;  // Ge
+  case TPsOp::Eq:
+    return TPsOp::Ne;
+  case TPsOp::Ne:
+    return TPsOp::Eq;
+  case TPsOp::Lt:
+    return TPsOp::Ge;
+  case TPsOp::Le:
+    return TPsOp::Gt;
+  case TPsOp::Gt:
+    return TPsOp::Le;
+  default:
+    return TPsOp::Lt; // Ge
   }
 }
 
 // The comparison with its operands swapped: a < b is b > a.
 TPsOp Swap(TPsOp op) {
   switch (op) {
-    case TPsOp::Lt: return TPsOp::Gt;
-    case TPsOp::Le: return TPsOp::Ge;
-    case TPsOp::Gt: return TPsOp::Lt;
-    case TPsOp::Ge: return TPsOp::Le;
-    default: return op;
+  case TPsOp::Lt:
+    return TPsOp::Gt;
+  case TPsOp::Le:
+    return TPsOp::Ge;
+  case TPsOp::Gt:
+    return TPsOp::Lt;
+  case TPsOp::Ge:
+    return TPsOp::Le;
+  default:
+    return op;
   }
 }
 
@@ -35,14 +50,16 @@ TPsIntKind WrapKind(const TPsType* t) {
   return t->kind == TPsTypeKind::Integer ? t->intKind : TPsIntKind::U8;
 }
 
-}  // namespace
+} // namespace
 
 TPsCodeGen::TOperand TPsCodeGen::GenOperand(const TPsExpr& e) {
   int32_t reg;
-  if (RegisterVar(e, reg)) return {reg, false};
+  if (RegisterVar(e, reg))
+    return {reg, false};
   if (e.kind == TPsEK::Convert && e.conv == TPsConv::OrdCast && RegisterVar(*e.args[0], reg))
     return {reg, false};
-  if (e.kind == TPsEK::Call) return {GenCall(e), true};
+  if (e.kind == TPsEK::Call)
+    return {GenCall(e), true};
   if (e.kind == TPsEK::Const && e.type->kind == TPsTypeKind::String) {
     // A constant string is never released: its slot needs no clearing before
     // nor releasing after.
@@ -65,73 +82,82 @@ void TPsCodeGen::GenWrap(const TPsType* t, int32_t reg) {
 void TPsCodeGen::GenInto(const TPsExpr& e, int32_t dst, bool fresh) {
   int32_t mark = freeReg_;
   switch (e.kind) {
-    case TPsEK::Const: {
-      line_ = e.line;
-      const TPsType* t = e.type;
-      if (t->kind == TPsTypeKind::Float)
-        Emit(TPsOpcode::LOADK, dst, FloatConst(e.cv.f));
-      else if (t->kind == TPsTypeKind::String)
-        Emit(TPsOpcode::LOADS, dst, StringConst(e.cv.s));
-      else if (FitsImm(e.cv.i))
-        Emit(TPsOpcode::LOADI, dst, static_cast<int32_t>(e.cv.i));
-      else
-        Emit(TPsOpcode::LOADK, dst, NumberConst(e.cv.i));
-      return;
-    }
-    case TPsEK::Var:
-    case TPsEK::Field:
-    case TPsEK::Index:
-    case TPsEK::DynIndex:
-    case TPsEK::WithRef: {
-      const TPsType* t = e.type;
-      bool scalar = !t->IsComposite() && !t->IsManaged();
-      int32_t base;
-      if (scalar && e.kind == TPsEK::Index && e.args[1]->kind != TPsEK::Const &&
-          RegisterVar(*e.args[0], base)) {
-        TOperand i = GenOperand(*e.args[1]);
-        line_ = e.line;
-        Emit(TPsOpcode::LDX, dst, base, i.reg, ArrayDesc(e.args[0]->type, 0));
-        FreeTo(mark);
-        return;
-      }
-      if (scalar && e.kind == TPsEK::DynIndex && RegisterVar(*e.args[0], base)) {
-        TOperand i = GenOperand(*e.args[1]);
-        line_ = e.line;
-        Emit(TPsOpcode::LDXD, dst, base, i.reg);
-        FreeTo(mark);
-        return;
-      }
-      TPlace p = GenPlace(e);
-      LoadPlace(p, t, dst);
-      FreeTo(mark);
-      return;
-    }
-    case TPsEK::StrIndex: {
-      TOperand s = GenOperand(*e.args[0]);
+  case TPsEK::Const: {
+    line_ = e.line;
+    const TPsType* t = e.type;
+    if (t->kind == TPsTypeKind::Float)
+      Emit(TPsOpcode::LOADK, dst, FloatConst(e.cv.f));
+    else if (t->kind == TPsTypeKind::String)
+      Emit(TPsOpcode::LOADS, dst, StringConst(e.cv.s));
+    else if (FitsImm(e.cv.i))
+      Emit(TPsOpcode::LOADI, dst, static_cast<int32_t>(e.cv.i));
+    else
+      Emit(TPsOpcode::LOADK, dst, NumberConst(e.cv.i));
+    return;
+  }
+  case TPsEK::Var:
+  case TPsEK::Field:
+  case TPsEK::Index:
+  case TPsEK::DynIndex:
+  case TPsEK::WithRef: {
+    const TPsType* t = e.type;
+    bool scalar = !t->IsComposite() && !t->IsManaged();
+    int32_t base;
+    if (scalar && e.kind == TPsEK::Index && e.args[1]->kind != TPsEK::Const &&
+        RegisterVar(*e.args[0], base)) {
       TOperand i = GenOperand(*e.args[1]);
       line_ = e.line;
-      Emit(TPsOpcode::SIDX, dst, s.reg, i.reg);
+      Emit(TPsOpcode::LDX, dst, base, i.reg, ArrayDesc(e.args[0]->type, 0));
       FreeTo(mark);
       return;
     }
-    case TPsEK::Unary: GenUnary(e, dst); return;
-    case TPsEK::Binary: GenBinary(e, dst, fresh); return;
-    case TPsEK::Convert: GenConvert(e, dst, fresh); return;
-    case TPsEK::Call: {
-      int32_t b = GenCall(e);
-      const TPsType* t = e.type;
-      if (t->IsComposite()) {
-        int32_t d = AllocReg(2);
-        Emit(TPsOpcode::LEA, d, dst);
-        Emit(TPsOpcode::LEA, d + 1, b);
-        Emit(TPsOpcode::MOVEV, d, d + 1, 0, TypeRef(t));
-      } else {
-        Emit(t->IsManaged() ? TPsOpcode::MOVM : TPsOpcode::MOV, dst, b);
-      }
+    if (scalar && e.kind == TPsEK::DynIndex && RegisterVar(*e.args[0], base)) {
+      TOperand i = GenOperand(*e.args[1]);
+      line_ = e.line;
+      Emit(TPsOpcode::LDXD, dst, base, i.reg);
       FreeTo(mark);
       return;
     }
-    case TPsEK::Builtin: GenBuiltin(e, dst); FreeTo(mark); return;
+    TPlace p = GenPlace(e);
+    LoadPlace(p, t, dst);
+    FreeTo(mark);
+    return;
+  }
+  case TPsEK::StrIndex: {
+    TOperand s = GenOperand(*e.args[0]);
+    TOperand i = GenOperand(*e.args[1]);
+    line_ = e.line;
+    Emit(TPsOpcode::SIDX, dst, s.reg, i.reg);
+    FreeTo(mark);
+    return;
+  }
+  case TPsEK::Unary:
+    GenUnary(e, dst);
+    return;
+  case TPsEK::Binary:
+    GenBinary(e, dst, fresh);
+    return;
+  case TPsEK::Convert:
+    GenConvert(e, dst, fresh);
+    return;
+  case TPsEK::Call: {
+    int32_t b = GenCall(e);
+    const TPsType* t = e.type;
+    if (t->IsComposite()) {
+      int32_t d = AllocReg(2);
+      Emit(TPsOpcode::LEA, d, dst);
+      Emit(TPsOpcode::LEA, d + 1, b);
+      Emit(TPsOpcode::MOVEV, d, d + 1, 0, TypeRef(t));
+    } else {
+      Emit(t->IsManaged() ? TPsOpcode::MOVM : TPsOpcode::MOV, dst, b);
+    }
+    FreeTo(mark);
+    return;
+  }
+  case TPsEK::Builtin:
+    GenBuiltin(e, dst);
+    FreeTo(mark);
+    return;
   }
 }
 
@@ -163,11 +189,20 @@ void TPsCodeGen::GenConvert(const TPsExpr& e, int32_t dst, bool fresh) {
   TOperand o = GenOperand(x);
   line_ = e.line;
   switch (e.conv) {
-    case TPsConv::IntToFloat: Emit(TPsOpcode::I2F, dst, o.reg); break;
-    case TPsConv::CharToStr: Emit(TPsOpcode::CHR2S, dst, o.reg); break;
-    case TPsConv::WrapInt: Emit(TPsOpcode::WRAP, dst, o.reg, static_cast<int32_t>(WrapKind(e.type))); break;
-    case TPsConv::FloatToSingle: Emit(TPsOpcode::F2S, dst, o.reg); break;
-    case TPsConv::OrdCast: break;
+  case TPsConv::IntToFloat:
+    Emit(TPsOpcode::I2F, dst, o.reg);
+    break;
+  case TPsConv::CharToStr:
+    Emit(TPsOpcode::CHR2S, dst, o.reg);
+    break;
+  case TPsConv::WrapInt:
+    Emit(TPsOpcode::WRAP, dst, o.reg, static_cast<int32_t>(WrapKind(e.type)));
+    break;
+  case TPsConv::FloatToSingle:
+    Emit(TPsOpcode::F2S, dst, o.reg);
+    break;
+  case TPsConv::OrdCast:
+    break;
   }
   FreeTo(mark);
 }
@@ -184,7 +219,8 @@ void TPsCodeGen::GenBinary(const TPsExpr& e, int32_t dst, bool fresh) {
     int32_t skip = Emit(e.op == TPsOp::And ? TPsOpcode::JF : TPsOpcode::JT, v);
     GenInto(r, v, true);
     Patch(skip, Here());
-    if (v != dst) Emit(TPsOpcode::MOV, dst, v);
+    if (v != dst)
+      Emit(TPsOpcode::MOV, dst, v);
     FreeTo(mark);
     return;
   }
@@ -211,37 +247,65 @@ void TPsCodeGen::GenBinary(const TPsExpr& e, int32_t dst, bool fresh) {
   bool isFloat = t->kind == TPsTypeKind::Float;
   bool isStr = t->kind == TPsTypeKind::String;
   switch (e.op) {
-    case TPsOp::Add: op = isFloat ? TPsOpcode::ADDF : pick3(TPsOpcode::ADD32, TPsOpcode::ADDU32, TPsOpcode::ADD64); break;
-    case TPsOp::Sub: op = isFloat ? TPsOpcode::SUBF : pick3(TPsOpcode::SUB32, TPsOpcode::SUBU32, TPsOpcode::SUB64); break;
-    case TPsOp::Mul: op = isFloat ? TPsOpcode::MULF : pick3(TPsOpcode::MUL32, TPsOpcode::MULU32, TPsOpcode::MUL64); break;
-    case TPsOp::FDiv: op = TPsOpcode::DIVF; break;
-    case TPsOp::IDiv: op = t->intKind == TPsIntKind::S32 ? TPsOpcode::DIV32 : TPsOpcode::DIV64; break;
-    case TPsOp::Mod: op = TPsOpcode::MOD64; break;
-    case TPsOp::Shl: op = pick3(TPsOpcode::SHL32, TPsOpcode::SHLU32, TPsOpcode::SHL64); break;
-    case TPsOp::Shr: op = pick3(TPsOpcode::SHR32, TPsOpcode::SHRU32, TPsOpcode::SHR64); break;
-    case TPsOp::And: op = TPsOpcode::AND; break;
-    case TPsOp::Or: op = TPsOpcode::OR; break;
-    case TPsOp::Xor: op = TPsOpcode::XOR; break;
-    case TPsOp::Concat: op = TPsOpcode::CONCAT; break;
-    case TPsOp::Eq:
-    case TPsOp::Ne:
-    case TPsOp::Lt:
-    case TPsOp::Le:
-    case TPsOp::Gt:
-    case TPsOp::Ge: {
-      TPsOp cmp = e.op;
-      if (cmp == TPsOp::Gt || cmp == TPsOp::Ge) {
-        swap = true;
-        cmp = Swap(cmp);
-      }
-      int k = cmp == TPsOp::Eq ? 0 : cmp == TPsOp::Ne ? 1 : cmp == TPsOp::Lt ? 2 : 3;
-      static const TPsOpcode ints[] = {TPsOpcode::EQI, TPsOpcode::NEI, TPsOpcode::LTI, TPsOpcode::LEI};
-      static const TPsOpcode floats[] = {TPsOpcode::EQF, TPsOpcode::NEF, TPsOpcode::LTF, TPsOpcode::LEF};
-      static const TPsOpcode strs[] = {TPsOpcode::EQS, TPsOpcode::NES, TPsOpcode::LTS, TPsOpcode::LES};
-      op = isFloat ? floats[k] : isStr ? strs[k] : ints[k];
-      break;
+  case TPsOp::Add:
+    op = isFloat ? TPsOpcode::ADDF : pick3(TPsOpcode::ADD32, TPsOpcode::ADDU32, TPsOpcode::ADD64);
+    break;
+  case TPsOp::Sub:
+    op = isFloat ? TPsOpcode::SUBF : pick3(TPsOpcode::SUB32, TPsOpcode::SUBU32, TPsOpcode::SUB64);
+    break;
+  case TPsOp::Mul:
+    op = isFloat ? TPsOpcode::MULF : pick3(TPsOpcode::MUL32, TPsOpcode::MULU32, TPsOpcode::MUL64);
+    break;
+  case TPsOp::FDiv:
+    op = TPsOpcode::DIVF;
+    break;
+  case TPsOp::IDiv:
+    op = t->intKind == TPsIntKind::S32 ? TPsOpcode::DIV32 : TPsOpcode::DIV64;
+    break;
+  case TPsOp::Mod:
+    op = TPsOpcode::MOD64;
+    break;
+  case TPsOp::Shl:
+    op = pick3(TPsOpcode::SHL32, TPsOpcode::SHLU32, TPsOpcode::SHL64);
+    break;
+  case TPsOp::Shr:
+    op = pick3(TPsOpcode::SHR32, TPsOpcode::SHRU32, TPsOpcode::SHR64);
+    break;
+  case TPsOp::And:
+    op = TPsOpcode::AND;
+    break;
+  case TPsOp::Or:
+    op = TPsOpcode::OR;
+    break;
+  case TPsOp::Xor:
+    op = TPsOpcode::XOR;
+    break;
+  case TPsOp::Concat:
+    op = TPsOpcode::CONCAT;
+    break;
+  case TPsOp::Eq:
+  case TPsOp::Ne:
+  case TPsOp::Lt:
+  case TPsOp::Le:
+  case TPsOp::Gt:
+  case TPsOp::Ge: {
+    TPsOp cmp = e.op;
+    if (cmp == TPsOp::Gt || cmp == TPsOp::Ge) {
+      swap = true;
+      cmp = Swap(cmp);
     }
-    default: break;
+    int k = cmp == TPsOp::Eq ? 0 : cmp == TPsOp::Ne ? 1 : cmp == TPsOp::Lt ? 2 : 3;
+    static const TPsOpcode ints[] = {TPsOpcode::EQI, TPsOpcode::NEI, TPsOpcode::LTI,
+                                     TPsOpcode::LEI};
+    static const TPsOpcode floats[] = {TPsOpcode::EQF, TPsOpcode::NEF, TPsOpcode::LTF,
+                                       TPsOpcode::LEF};
+    static const TPsOpcode strs[] = {TPsOpcode::EQS, TPsOpcode::NES, TPsOpcode::LTS,
+                                     TPsOpcode::LES};
+    op = isFloat ? floats[k] : isStr ? strs[k] : ints[k];
+    break;
+  }
+  default:
+    break;
   }
   TV_ASSERT(op != TPsOpcode::NOP);
   if (swap)
@@ -254,7 +318,8 @@ void TPsCodeGen::GenBinary(const TPsExpr& e, int32_t dst, bool fresh) {
 void TPsCodeGen::GenCondJump(const TPsExpr& e, bool when, std::vector<int32_t>& jumps) {
   int32_t mark = freeReg_;
   if (e.kind == TPsEK::Const) {
-    if ((e.cv.i != 0) == when) jumps.push_back(Emit(TPsOpcode::JMP));
+    if ((e.cv.i != 0) == when)
+      jumps.push_back(Emit(TPsOpcode::JMP));
     return;
   }
   if (e.kind == TPsEK::Unary && e.op == TPsOp::Not && e.type->kind == TPsTypeKind::Boolean) {
@@ -353,7 +418,8 @@ int32_t TPsCodeGen::GenCall(const TPsExpr& e) {
     }
     const TPsType* t = p.type;
     int32_t pr = AllocReg(t->slots);
-    if (t->hasManaged) Emit(TPsOpcode::CLR, pr, t->slots);
+    if (t->hasManaged)
+      Emit(TPsOpcode::CLR, pr, t->slots);
     if (t->IsComposite()) {
       int32_t mark = freeReg_;
       TPlace src = GenPlace(arg);
@@ -373,69 +439,118 @@ int32_t TPsCodeGen::GenCall(const TPsExpr& e) {
     Emit(TPsOpcode::CALL, base, r->index);
   // The callee has released its arguments.
   Forget(argMark);
-  if (r->result && r->result->hasManaged) temps_.push_back({base, r->result});
+  if (r->result && r->result->hasManaged)
+    temps_.push_back({base, r->result});
   return base;
 }
 
 void TPsCodeGen::GenBuiltin(const TPsExpr& e, int32_t dst) {
   auto b = static_cast<TPsBuiltin>(e.builtin);
   std::vector<TOperand> a;
-  for (const auto& arg : e.args) a.push_back(GenOperand(*arg));
+  for (const auto& arg : e.args)
+    a.push_back(GenOperand(*arg));
   line_ = e.line;
   auto r = [&](size_t i) { return a[i].reg; };
   switch (b) {
-    case TPsBuiltin::IntToStr: Emit(TPsOpcode::INTTOSTR, dst, r(0)); break;
-    case TPsBuiltin::StrToInt: Emit(TPsOpcode::STRTOINT, dst, r(0)); break;
-    case TPsBuiltin::StrToIntDef: Emit(TPsOpcode::STRTOINTDEF, dst, r(0), r(1)); break;
-    case TPsBuiltin::FloatToStr: Emit(TPsOpcode::FLOATTOSTR, dst, r(0)); break;
-    case TPsBuiltin::StrToFloat: Emit(TPsOpcode::STRTOFLOAT, dst, r(0)); break;
-    case TPsBuiltin::Length:
-      Emit(e.args[0]->type->kind == TPsTypeKind::String ? TPsOpcode::LENS : TPsOpcode::LENA, dst, r(0));
-      break;
-    case TPsBuiltin::High:
-      Emit(e.args[0]->type->kind == TPsTypeKind::String ? TPsOpcode::LENS : TPsOpcode::HIGHA, dst, r(0));
-      break;
-    case TPsBuiltin::Copy: Emit(TPsOpcode::COPYS, dst, r(0), r(1), r(2)); break;
-    case TPsBuiltin::Pos: Emit(TPsOpcode::POS, dst, r(0), r(1)); break;
-    case TPsBuiltin::UpperCase: Emit(TPsOpcode::UPPER, dst, r(0)); break;
-    case TPsBuiltin::LowerCase: Emit(TPsOpcode::LOWER, dst, r(0)); break;
-    case TPsBuiltin::Trim: Emit(TPsOpcode::TRIM, dst, r(0)); break;
-    case TPsBuiltin::StringOfChar: Emit(TPsOpcode::STROFCHAR, dst, r(0), r(1)); break;
-    case TPsBuiltin::Abs:
-      if (e.opType->kind == TPsTypeKind::Float)
-        Emit(TPsOpcode::ABSF, dst, r(0));
-      else
-        Emit(e.opType->intKind == TPsIntKind::S64 ? TPsOpcode::ABS64 : TPsOpcode::ABS32, dst, r(0));
-      break;
-    case TPsBuiltin::Sqr: {
-      const TPsType* t = e.opType;
-      TPsOpcode op = t->kind == TPsTypeKind::Float          ? TPsOpcode::MULF
-                     : t->intKind == TPsIntKind::S64        ? TPsOpcode::MUL64
-                     : t->intKind == TPsIntKind::U32        ? TPsOpcode::MULU32
-                                                            : TPsOpcode::MUL32;
-      Emit(op, dst, r(0), r(0));
-      break;
-    }
-    case TPsBuiltin::Sqrt: Emit(TPsOpcode::FMATH, dst, r(0), static_cast<int32_t>(TPsMathFn::Sqrt)); break;
-    case TPsBuiltin::Sin: Emit(TPsOpcode::FMATH, dst, r(0), static_cast<int32_t>(TPsMathFn::Sin)); break;
-    case TPsBuiltin::Cos: Emit(TPsOpcode::FMATH, dst, r(0), static_cast<int32_t>(TPsMathFn::Cos)); break;
-    case TPsBuiltin::ArcTan: Emit(TPsOpcode::FMATH, dst, r(0), static_cast<int32_t>(TPsMathFn::ArcTan)); break;
-    case TPsBuiltin::Int: Emit(TPsOpcode::FMATH, dst, r(0), static_cast<int32_t>(TPsMathFn::Int)); break;
-    case TPsBuiltin::Frac: Emit(TPsOpcode::FMATH, dst, r(0), static_cast<int32_t>(TPsMathFn::Frac)); break;
-    case TPsBuiltin::Trunc: Emit(TPsOpcode::TRUNC, dst, r(0)); break;
-    case TPsBuiltin::Round: Emit(TPsOpcode::ROUND, dst, r(0)); break;
-    case TPsBuiltin::Odd: Emit(TPsOpcode::ODD, dst, r(0)); break;
-    case TPsBuiltin::Succ:
-    case TPsBuiltin::Pred: {
-      const TPsType* t = e.opType;
-      int32_t step = b == TPsBuiltin::Succ ? 1 : -1;
-      Emit(t->kind == TPsTypeKind::Integer && t->intKind == TPsIntKind::S32 ? TPsOpcode::ADDI32 : TPsOpcode::ADDI64,
-           dst, r(0), step);
-      if (!(t->kind == TPsTypeKind::Integer && t->intKind == TPsIntKind::S32)) GenWrap(t, dst);
-      break;
-    }
-    case TPsBuiltin::ExceptionParam: Emit(TPsOpcode::EXCPARAM, dst); break;
-    default: TV_PROGRAMMING_ERROR("PascalScript: built-in function without code");
+  case TPsBuiltin::IntToStr:
+    Emit(TPsOpcode::INTTOSTR, dst, r(0));
+    break;
+  case TPsBuiltin::StrToInt:
+    Emit(TPsOpcode::STRTOINT, dst, r(0));
+    break;
+  case TPsBuiltin::StrToIntDef:
+    Emit(TPsOpcode::STRTOINTDEF, dst, r(0), r(1));
+    break;
+  case TPsBuiltin::FloatToStr:
+    Emit(TPsOpcode::FLOATTOSTR, dst, r(0));
+    break;
+  case TPsBuiltin::StrToFloat:
+    Emit(TPsOpcode::STRTOFLOAT, dst, r(0));
+    break;
+  case TPsBuiltin::Length:
+    Emit(e.args[0]->type->kind == TPsTypeKind::String ? TPsOpcode::LENS : TPsOpcode::LENA, dst,
+         r(0));
+    break;
+  case TPsBuiltin::High:
+    Emit(e.args[0]->type->kind == TPsTypeKind::String ? TPsOpcode::LENS : TPsOpcode::HIGHA, dst,
+         r(0));
+    break;
+  case TPsBuiltin::Copy:
+    Emit(TPsOpcode::COPYS, dst, r(0), r(1), r(2));
+    break;
+  case TPsBuiltin::Pos:
+    Emit(TPsOpcode::POS, dst, r(0), r(1));
+    break;
+  case TPsBuiltin::UpperCase:
+    Emit(TPsOpcode::UPPER, dst, r(0));
+    break;
+  case TPsBuiltin::LowerCase:
+    Emit(TPsOpcode::LOWER, dst, r(0));
+    break;
+  case TPsBuiltin::Trim:
+    Emit(TPsOpcode::TRIM, dst, r(0));
+    break;
+  case TPsBuiltin::StringOfChar:
+    Emit(TPsOpcode::STROFCHAR, dst, r(0), r(1));
+    break;
+  case TPsBuiltin::Abs:
+    if (e.opType->kind == TPsTypeKind::Float)
+      Emit(TPsOpcode::ABSF, dst, r(0));
+    else
+      Emit(e.opType->intKind == TPsIntKind::S64 ? TPsOpcode::ABS64 : TPsOpcode::ABS32, dst, r(0));
+    break;
+  case TPsBuiltin::Sqr: {
+    const TPsType* t = e.opType;
+    TPsOpcode op = t->kind == TPsTypeKind::Float   ? TPsOpcode::MULF
+                   : t->intKind == TPsIntKind::S64 ? TPsOpcode::MUL64
+                   : t->intKind == TPsIntKind::U32 ? TPsOpcode::MULU32
+                                                   : TPsOpcode::MUL32;
+    Emit(op, dst, r(0), r(0));
+    break;
+  }
+  case TPsBuiltin::Sqrt:
+    Emit(TPsOpcode::FMATH, dst, r(0), static_cast<int32_t>(TPsMathFn::Sqrt));
+    break;
+  case TPsBuiltin::Sin:
+    Emit(TPsOpcode::FMATH, dst, r(0), static_cast<int32_t>(TPsMathFn::Sin));
+    break;
+  case TPsBuiltin::Cos:
+    Emit(TPsOpcode::FMATH, dst, r(0), static_cast<int32_t>(TPsMathFn::Cos));
+    break;
+  case TPsBuiltin::ArcTan:
+    Emit(TPsOpcode::FMATH, dst, r(0), static_cast<int32_t>(TPsMathFn::ArcTan));
+    break;
+  case TPsBuiltin::Int:
+    Emit(TPsOpcode::FMATH, dst, r(0), static_cast<int32_t>(TPsMathFn::Int));
+    break;
+  case TPsBuiltin::Frac:
+    Emit(TPsOpcode::FMATH, dst, r(0), static_cast<int32_t>(TPsMathFn::Frac));
+    break;
+  case TPsBuiltin::Trunc:
+    Emit(TPsOpcode::TRUNC, dst, r(0));
+    break;
+  case TPsBuiltin::Round:
+    Emit(TPsOpcode::ROUND, dst, r(0));
+    break;
+  case TPsBuiltin::Odd:
+    Emit(TPsOpcode::ODD, dst, r(0));
+    break;
+  case TPsBuiltin::Succ:
+  case TPsBuiltin::Pred: {
+    const TPsType* t = e.opType;
+    int32_t step = b == TPsBuiltin::Succ ? 1 : -1;
+    Emit(t->kind == TPsTypeKind::Integer && t->intKind == TPsIntKind::S32 ? TPsOpcode::ADDI32
+                                                                          : TPsOpcode::ADDI64,
+         dst, r(0), step);
+    if (!(t->kind == TPsTypeKind::Integer && t->intKind == TPsIntKind::S32))
+      GenWrap(t, dst);
+    break;
+  }
+  case TPsBuiltin::ExceptionParam:
+    Emit(TPsOpcode::EXCPARAM, dst);
+    break;
+  default:
+    TV_PROGRAMMING_ERROR("PascalScript: built-in function without code");
   }
 }
 
@@ -447,7 +562,8 @@ void TPsCodeGen::GenIncDec(const TPsExpr& e, bool inc) {
   bool isS32 = t->kind == TPsTypeKind::Integer && t->intKind == TPsIntKind::S32;
   bool imm = n.kind == TPsEK::Const && FitsImm(n.cv.i) && n.cv.i != INT32_MIN;
   TOperand amount{0, false};
-  if (!imm) amount = GenOperand(n);
+  if (!imm)
+    amount = GenOperand(n);
   int32_t reg;
   TPlace p;
   bool inRegister = RegisterVar(x, reg);
@@ -461,11 +577,14 @@ void TPsCodeGen::GenIncDec(const TPsExpr& e, bool inc) {
     int32_t k = static_cast<int32_t>(inc ? n.cv.i : -n.cv.i);
     Emit(isS32 ? TPsOpcode::ADDI32 : TPsOpcode::ADDI64, reg, reg, k);
   } else {
-    Emit(isS32 ? (inc ? TPsOpcode::ADD32 : TPsOpcode::SUB32) : (inc ? TPsOpcode::ADD64 : TPsOpcode::SUB64),
+    Emit(isS32 ? (inc ? TPsOpcode::ADD32 : TPsOpcode::SUB32)
+               : (inc ? TPsOpcode::ADD64 : TPsOpcode::SUB64),
          reg, reg, amount.reg);
   }
-  if (!isS32) GenWrap(t, reg);
-  if (!inRegister) StorePlace(p, t, reg);
+  if (!isS32)
+    GenWrap(t, reg);
+  if (!inRegister)
+    StorePlace(p, t, reg);
   FreeTo(mark);
 }
 
@@ -473,49 +592,52 @@ void TPsCodeGen::GenBuiltinProc(const TPsExpr& e) {
   auto b = static_cast<TPsBuiltin>(e.builtin);
   int32_t mark = freeReg_;
   switch (b) {
-    case TPsBuiltin::Inc:
-    case TPsBuiltin::Dec: GenIncDec(e, b == TPsBuiltin::Inc); return;
-    case TPsBuiltin::RaiseException: {
-      TOperand k = GenOperand(*e.args[0]);
-      TOperand m = GenOperand(*e.args[1]);
-      line_ = e.line;
-      Emit(TPsOpcode::RAISE, k.reg, m.reg);
-      break;
-    }
-    case TPsBuiltin::Delete: {
-      TOperand i = GenOperand(*e.args[1]);
-      TOperand n = GenOperand(*e.args[2]);
-      TPlace p = GenPlace(*e.args[0]);
-      int32_t ptr = AllocReg(1);
-      PlaceToPtr(p, ptr);
-      line_ = e.line;
-      Emit(TPsOpcode::DELETE, ptr, i.reg, n.reg);
-      break;
-    }
-    case TPsBuiltin::Insert: {
-      TOperand s = GenOperand(*e.args[0]);
-      TOperand i = GenOperand(*e.args[2]);
-      TPlace p = GenPlace(*e.args[1]);
-      int32_t ptr = AllocReg(1);
-      PlaceToPtr(p, ptr);
-      line_ = e.line;
-      Emit(TPsOpcode::INSERT, s.reg, ptr, i.reg);
-      break;
-    }
-    case TPsBuiltin::SetLength: {
-      TOperand n = GenOperand(*e.args[1]);
-      TPlace p = GenPlace(*e.args[0]);
-      int32_t ptr = AllocReg(1);
-      PlaceToPtr(p, ptr);
-      line_ = e.line;
-      const TPsType* t = e.args[0]->type;
-      if (t->kind == TPsTypeKind::String)
-        Emit(TPsOpcode::SETLENS, ptr, n.reg);
-      else
-        Emit(TPsOpcode::SETLENA, ptr, n.reg, 0, TypeRef(t));
-      break;
-    }
-    default: TV_PROGRAMMING_ERROR("PascalScript: built-in procedure without code");
+  case TPsBuiltin::Inc:
+  case TPsBuiltin::Dec:
+    GenIncDec(e, b == TPsBuiltin::Inc);
+    return;
+  case TPsBuiltin::RaiseException: {
+    TOperand k = GenOperand(*e.args[0]);
+    TOperand m = GenOperand(*e.args[1]);
+    line_ = e.line;
+    Emit(TPsOpcode::RAISE, k.reg, m.reg);
+    break;
+  }
+  case TPsBuiltin::Delete: {
+    TOperand i = GenOperand(*e.args[1]);
+    TOperand n = GenOperand(*e.args[2]);
+    TPlace p = GenPlace(*e.args[0]);
+    int32_t ptr = AllocReg(1);
+    PlaceToPtr(p, ptr);
+    line_ = e.line;
+    Emit(TPsOpcode::DELETE, ptr, i.reg, n.reg);
+    break;
+  }
+  case TPsBuiltin::Insert: {
+    TOperand s = GenOperand(*e.args[0]);
+    TOperand i = GenOperand(*e.args[2]);
+    TPlace p = GenPlace(*e.args[1]);
+    int32_t ptr = AllocReg(1);
+    PlaceToPtr(p, ptr);
+    line_ = e.line;
+    Emit(TPsOpcode::INSERT, s.reg, ptr, i.reg);
+    break;
+  }
+  case TPsBuiltin::SetLength: {
+    TOperand n = GenOperand(*e.args[1]);
+    TPlace p = GenPlace(*e.args[0]);
+    int32_t ptr = AllocReg(1);
+    PlaceToPtr(p, ptr);
+    line_ = e.line;
+    const TPsType* t = e.args[0]->type;
+    if (t->kind == TPsTypeKind::String)
+      Emit(TPsOpcode::SETLENS, ptr, n.reg);
+    else
+      Emit(TPsOpcode::SETLENA, ptr, n.reg, 0, TypeRef(t));
+    break;
+  }
+  default:
+    TV_PROGRAMMING_ERROR("PascalScript: built-in procedure without code");
   }
   FreeTo(mark);
 }

@@ -16,8 +16,7 @@ namespace {
 // string and array work one unit per 16 bytes.
 constexpr int64_t kBudget = 1 << 16;
 
-}  // namespace
-
+} // namespace
 
 // ---- host calls -------------------------------------------------------------
 
@@ -37,13 +36,15 @@ int64_t TPsHostCall::IntArg(size_t i) const {
 
 double TPsHostCall::FloatArg(size_t i) const {
   const TPsSlot& s = Arg(i);
-  if (info_.params[i]->kind == TPsTypeKind::Float) return s.f;
+  if (info_.params[i]->kind == TPsTypeKind::Float)
+    return s.f;
   return static_cast<double>(s.i);
 }
 
 AnsiString TPsHostCall::StrArg(size_t i) const {
   const TPsSlot& s = Arg(i);
-  if (info_.params[i]->kind == TPsTypeKind::Char) return AnsiString(1, static_cast<char>(s.i));
+  if (info_.params[i]->kind == TPsTypeKind::Char)
+    return AnsiString(1, static_cast<char>(s.i));
   TV_ASSERT(info_.params[i]->kind == TPsTypeKind::String);
   return AnsiString(PsView(s.s));
 }
@@ -59,7 +60,8 @@ void TPsHostCall::SetInt(int64_t v) {
 void TPsHostCall::SetFloat(double v) {
   const TPsType* t = info_.result;
   TV_ASSERT(t && t->kind == TPsTypeKind::Float);
-  if (!std::isfinite(v)) Fail(Ansi("Недопустимая операция с плавающей точкой"));
+  if (!std::isfinite(v))
+    Fail(Ansi("Недопустимая операция с плавающей точкой"));
   if (t->floatKind == TPsFloatKind::Single && !PsToSingle(v, v))
     Fail(Ansi("Переполнение при операции с плавающей точкой"));
   frame_[0].f = v;
@@ -77,7 +79,9 @@ void TPsHostCall::Fail(const AnsiString& message) {
   throw TPsFault{TPsFaultKind::Runtime, message};
 }
 
-void TPsHostCall::Stop(const AnsiString& message) { throw TPsFault{TPsFaultKind::Stop, message}; }
+void TPsHostCall::Stop(const AnsiString& message) {
+  throw TPsFault{TPsFaultKind::Stop, message};
+}
 
 // ---- machine ------------------------------------------------------------------
 
@@ -87,7 +91,9 @@ TPsMachine::TPsMachine(const TPsCode& code, std::vector<const TPsHostFunction*> 
   TV_ASSERT(hosts_.size() == code_.hosts.size());
 }
 
-TPsMachine::~TPsMachine() { std::free(stack_); }
+TPsMachine::~TPsMachine() {
+  std::free(stack_);
+}
 
 void TPsMachine::Fault(const AnsiString& message) const {
   throw TPsFault{TPsFaultKind::Runtime, message};
@@ -106,7 +112,8 @@ void TPsMachine::CheckTime() {
 
 void TPsMachine::Spend(int64_t units) {
   budget_ -= units;
-  if (budget_ <= 0) CheckTime();
+  if (budget_ <= 0)
+    CheckTime();
 }
 
 void TPsMachine::Run() {
@@ -114,9 +121,11 @@ void TPsMachine::Run() {
   // fixed stack of their own. calloc leaves untouched pages unmapped.
   heap_.Charge(int64_t(code_.globalSlots) * 8);
   int64_t total = int64_t(code_.globalSlots) + limits_.stackSlots;
-  if (code_.main.frameSize > total) heap_.OutOfMemory();
+  if (code_.main.frameSize > total)
+    heap_.OutOfMemory();
   stack_ = static_cast<TPsSlot*>(std::calloc(static_cast<size_t>(total), sizeof(TPsSlot)));
-  if (!stack_) heap_.OutOfMemory();
+  if (!stack_)
+    heap_.OutOfMemory();
   stackEnd_ = stack_ + total;
   frames_.clear();
   handlers_.clear();
@@ -127,13 +136,17 @@ void TPsMachine::Run() {
 }
 
 void TPsMachine::LeaveFrame(const TFrame& f, bool withResult) {
-  for (const auto& v : f.routine->managed) heap_.ReleaseValue(f.base + v.slot, v.type);
-  if (withResult && f.routine->result) heap_.ReleaseValue(f.base, f.routine->result);
+  for (const auto& v : f.routine->managed)
+    heap_.ReleaseValue(f.base + v.slot, v.type);
+  if (withResult && f.routine->result)
+    heap_.ReleaseValue(f.base, f.routine->result);
 }
 
 bool TPsMachine::Catch(TPsFault& fault, const TPsInstr*& ip, TPsSlot*& base) {
-  if (fault.kind != TPsFaultKind::Runtime && fault.kind != TPsFaultKind::Raised) return false;
-  if (handlers_.empty()) return false;
+  if (fault.kind != TPsFaultKind::Runtime && fault.kind != TPsFaultKind::Raised)
+    return false;
+  if (handlers_.empty())
+    return false;
   THandler h = handlers_.back();
   handlers_.pop_back();
   while (frames_.size() - 1 > h.frame) {
@@ -158,15 +171,18 @@ void TPsMachine::AssignStr(TPsSlot& dst, TPsStr* s) {
 }
 
 void TPsMachine::AssignText(TPsSlot& dst, std::string_view text) {
-  TPsStr* s = text.size() == 1 ? PsCharString(static_cast<unsigned char>(text[0])) : heap_.NewStr(text);
+  TPsStr* s =
+      text.size() == 1 ? PsCharString(static_cast<unsigned char>(text[0])) : heap_.NewStr(text);
   heap_.Release(dst.h);
   dst.s = s;
 }
 
 void TPsMachine::Concat(TPsSlot& dst, TPsStr* a, TPsStr* b) {
   int64_t la = PsLength(a), lb = PsLength(b);
-  if (lb == 0) return AssignStr(dst, a);
-  if (la == 0) return AssignStr(dst, b);
+  if (lb == 0)
+    return AssignStr(dst, a);
+  if (la == 0)
+    return AssignStr(dst, b);
   Spend((la + lb) >> 4);
   TPsStr* s = heap_.NewStr(la + lb);
   std::memcpy(s->Data(), a->Data(), static_cast<size_t>(la));
@@ -176,20 +192,24 @@ void TPsMachine::Concat(TPsSlot& dst, TPsStr* a, TPsStr* b) {
 }
 
 void TPsMachine::Append(TPsSlot& dst, std::string_view tail, TPsStr* tailObj) {
-  if (tail.empty()) return;
+  if (tail.empty())
+    return;
   TPsStr* s = dst.s;
   int64_t len = PsLength(s);
-  if (len == 0 && tailObj) return AssignStr(dst, tailObj);
+  if (len == 0 && tailObj)
+    return AssignStr(dst, tailObj);
   int64_t need = len + static_cast<int64_t>(tail.size());
   Spend(static_cast<int64_t>(tail.size()) >> 4);
   if (s && s->refs == 1) {
     if (need > s->cap) {
       bool self = tailObj == s;
       int64_t cap = std::max<int64_t>(need, int64_t(s->cap) * 2);
-      if (cap > INT32_MAX - 64) cap = need;
+      if (cap > INT32_MAX - 64)
+        cap = need;
       s = heap_.GrowStr(s, cap);
       dst.s = s;
-      if (self) tail = std::string_view(s->Data(), static_cast<size_t>(len));
+      if (self)
+        tail = std::string_view(s->Data(), static_cast<size_t>(len));
     }
     std::memmove(s->Data() + len, tail.data(), tail.size());
     s->len = static_cast<int32_t>(need);
@@ -198,7 +218,8 @@ void TPsMachine::Append(TPsSlot& dst, std::string_view tail, TPsStr* tailObj) {
   }
   // Shared or constant: a new string with room to grow.
   TPsStr* n = heap_.NewStr(need, need + need / 2 > INT32_MAX - 64 ? need : need + need / 2);
-  if (len) std::memcpy(n->Data(), s->Data(), static_cast<size_t>(len));
+  if (len)
+    std::memcpy(n->Data(), s->Data(), static_cast<size_t>(len));
   std::memcpy(n->Data() + len, tail.data(), tail.size());
   heap_.Release(dst.h);
   dst.s = n;
@@ -206,7 +227,8 @@ void TPsMachine::Append(TPsSlot& dst, std::string_view tail, TPsStr* tailObj) {
 
 TPsStr* TPsMachine::Unique(TPsSlot& slot) {
   TPsStr* s = slot.s;
-  if (s->refs == 1) return s;
+  if (s->refs == 1)
+    return s;
   TPsStr* n = heap_.NewStr(PsView(s));
   heap_.Release(s);
   slot.s = n;
@@ -221,19 +243,23 @@ void TPsMachine::SetStrLength(TPsSlot& slot, int64_t n) {
   }
   TPsStr* s = slot.s;
   int64_t len = PsLength(s);
-  if (n == len && s->refs == 1) return;
+  if (n == len && s->refs == 1)
+    return;
   Spend(n >> 4);
   TPsStr* t = heap_.NewStr(n);
   int64_t keep = std::min(len, n);
-  if (keep) std::memcpy(t->Data(), s->Data(), static_cast<size_t>(keep));
-  if (n > keep) std::memset(t->Data() + keep, 0, static_cast<size_t>(n - keep));
+  if (keep)
+    std::memcpy(t->Data(), s->Data(), static_cast<size_t>(keep));
+  if (n > keep)
+    std::memset(t->Data() + keep, 0, static_cast<size_t>(n - keep));
   heap_.Release(slot.h);
   slot.s = t;
 }
 
 void TPsMachine::SetArrLength(TPsSlot& slot, int64_t n, const TPsType* arrayType) {
   const TPsType* elem = arrayType->elem;
-  if (n < 0) n = 0;
+  if (n < 0)
+    n = 0;
   TPsArr* a = slot.a;
   int64_t len = PsLength(a);
   Spend((n + len) * elem->slots >> 1);
@@ -243,7 +269,8 @@ void TPsMachine::SetArrLength(TPsSlot& slot, int64_t n, const TPsType* arrayType
   if (keep) {
     std::memcpy(t->Data(), a->Data(), static_cast<size_t>(keep * elem->slots * 8));
     if (elem->hasManaged)
-      for (int64_t i = 0; i < keep; ++i) TPsHeap::RetainValue(t->Data() + i * elem->slots, elem);
+      for (int64_t i = 0; i < keep; ++i)
+        TPsHeap::RetainValue(t->Data() + i * elem->slots, elem);
   }
   heap_.Release(slot.h);
   slot.a = t;
@@ -251,18 +278,24 @@ void TPsMachine::SetArrLength(TPsSlot& slot, int64_t n, const TPsType* arrayType
 
 void TPsMachine::Copy(TPsSlot& dst, TPsStr* s, int64_t index, int64_t count) {
   int64_t len = PsLength(s);
-  if (index < 1) index = 1;
-  if (count <= 0 || index > len) return AssignStr(dst, nullptr);
-  if (count > len - index + 1) count = len - index + 1;
-  if (index == 1 && count == len) return AssignStr(dst, s);
+  if (index < 1)
+    index = 1;
+  if (count <= 0 || index > len)
+    return AssignStr(dst, nullptr);
+  if (count > len - index + 1)
+    count = len - index + 1;
+  if (index == 1 && count == len)
+    return AssignStr(dst, s);
   Spend(count >> 4);
   AssignText(dst, std::string_view(s->Data() + index - 1, static_cast<size_t>(count)));
 }
 
 void TPsMachine::Delete(TPsSlot& slot, int64_t index, int64_t count) {
   int64_t len = PsLength(slot.s);
-  if (index < 1 || index > len || count <= 0) return;
-  if (count > len - index + 1) count = len - index + 1;
+  if (index < 1 || index > len || count <= 0)
+    return;
+  if (count > len - index + 1)
+    count = len - index + 1;
   Spend(len >> 4);
   TPsStr* s = Unique(slot);
   std::memmove(s->Data() + index - 1, s->Data() + index - 1 + count,
@@ -277,24 +310,30 @@ void TPsMachine::Delete(TPsSlot& slot, int64_t index, int64_t count) {
 
 void TPsMachine::Insert(TPsStr* src, TPsSlot& slot, int64_t index) {
   int64_t n = PsLength(src);
-  if (n == 0) return;
+  if (n == 0)
+    return;
   int64_t len = PsLength(slot.s);
-  if (index < 1) index = 1;
-  if (index > len + 1) index = len + 1;
+  if (index < 1)
+    index = 1;
+  if (index > len + 1)
+    index = len + 1;
   Spend((len + n) >> 4);
   TPsStr* t = heap_.NewStr(len + n);
   TPsStr* s = slot.s;
-  if (index > 1) std::memcpy(t->Data(), s->Data(), static_cast<size_t>(index - 1));
+  if (index > 1)
+    std::memcpy(t->Data(), s->Data(), static_cast<size_t>(index - 1));
   std::memcpy(t->Data() + index - 1, src->Data(), static_cast<size_t>(n));
   if (len - index + 1 > 0)
-    std::memcpy(t->Data() + index - 1 + n, s->Data() + index - 1, static_cast<size_t>(len - index + 1));
+    std::memcpy(t->Data() + index - 1 + n, s->Data() + index - 1,
+                static_cast<size_t>(len - index + 1));
   heap_.Release(slot.h);
   slot.s = t;
 }
 
 void TPsMachine::CallHost(int32_t index, TPsSlot* frame) {
   const TPsHostInfo& info = code_.hosts[static_cast<size_t>(index)];
-  if (info.result) frame[0].i = 0;
+  if (info.result)
+    frame[0].i = 0;
   TPsHostCall call(heap_, info, frame);
   try {
     (*hosts_[static_cast<size_t>(index)])(call);
@@ -302,5 +341,6 @@ void TPsMachine::CallHost(int32_t index, TPsSlot* frame) {
     throw TPsFault{TPsFaultKind::Runtime, e.Message()};
   }
   for (size_t i = 0; i < info.params.size(); ++i)
-    if (info.params[i]->IsManaged()) heap_.ReleaseValue(frame + info.paramSlots[i], info.params[i]);
+    if (info.params[i]->IsManaged())
+      heap_.ReleaseValue(frame + info.paramSlots[i], info.params[i]);
 }

@@ -17,14 +17,14 @@ using TPsHostFunction = std::function<void(TPsHostCall&)>;
 
 struct TPsRunLimits {
   int timeLimitMs = 5000;                // the script stops after this much time
-  size_t memoryLimit = size_t(64) << 20;  // bytes of strings, arrays and globals
-  int maxCallDepth = 10000;               // nested calls
-  int32_t stackSlots = 1 << 20;           // slots for the frames of calls
+  size_t memoryLimit = size_t(64) << 20; // bytes of strings, arrays and globals
+  int maxCallDepth = 10000;              // nested calls
+  int32_t stackSlots = 1 << 20;          // slots for the frames of calls
 };
 
 // What a host routine sees of its call.
 class TPsHostCall {
- public:
+public:
   TPsHostCall(TPsHeap& heap, const TPsHostInfo& info, TPsSlot* frame)
       : heap_(heap), info_(info), frame_(frame) {}
   size_t ArgCount() const { return info_.params.size(); }
@@ -42,15 +42,15 @@ class TPsHostCall {
   // Ends the script; the message is the error's whole text.
   [[noreturn]] void Stop(const AnsiString& message);
 
- private:
+private:
   const TPsSlot& Arg(size_t i) const;
   TPsHeap& heap_;
   const TPsHostInfo& info_;
-  TPsSlot* frame_;  // Result first, then the arguments
+  TPsSlot* frame_; // Result first, then the arguments
 };
 
 class TPsMachine {
- public:
+public:
   // hosts: one function per host routine of the code, by index.
   TPsMachine(const TPsCode& code, std::vector<const TPsHostFunction*> hosts,
              const TPsRunLimits& limits);
@@ -64,17 +64,17 @@ class TPsMachine {
   // The global area, valid after Run (also after a failed one).
   TPsSlot* Globals() const { return stack_; }
 
- private:
+private:
   struct TFrame {
-    const TPsCodeRoutine* routine;  // what runs in it
-    TPsSlot* base;                  // its first slot
-    int32_t returnPc;               // where the caller continues
+    const TPsCodeRoutine* routine; // what runs in it
+    TPsSlot* base;                 // its first slot
+    int32_t returnPc;              // where the caller continues
   };
   struct THandler {
-    size_t frame;      // index of the frame that set it
-    int32_t pc;        // where the handler begins
-    int32_t infoReg;   // finally: slots that keep the fault
-    bool isFinally;    // finally or except
+    size_t frame;    // index of the frame that set it
+    int32_t pc;      // where the handler begins
+    int32_t infoReg; // finally: slots that keep the fault
+    bool isFinally;  // finally or except
   };
 
   void Execute();
@@ -103,11 +103,11 @@ class TPsMachine {
   std::vector<const TPsHostFunction*> hosts_;
   TPsRunLimits limits_;
   TPsHeap heap_;
-  TPsSlot* stack_ = nullptr;      // globals, then the frames
+  TPsSlot* stack_ = nullptr; // globals, then the frames
   TPsSlot* stackEnd_ = nullptr;
-  std::vector<TFrame> frames_;    // active frames, the current one last
-  std::vector<THandler> handlers_;  // active try statements, innermost last
-  AnsiString lastException_;      // what ExceptionParam returns
-  int64_t budget_ = 0;            // work left before the next look at the clock
+  std::vector<TFrame> frames_;     // active frames, the current one last
+  std::vector<THandler> handlers_; // active try statements, innermost last
+  AnsiString lastException_;       // what ExceptionParam returns
+  int64_t budget_ = 0;             // work left before the next look at the clock
   std::chrono::steady_clock::time_point deadline_;
 };

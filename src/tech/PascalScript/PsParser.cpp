@@ -8,23 +8,38 @@
 namespace {
 
 // Enumeration given to RaiseException, with the names scripts know.
-const char* const kExceptionNames[] = {
-    "erNoError",        "erCannotImport",      "erInvalidType",
-    "erInternalError",  "erInvalidHeader",     "erInvalidOpcode",
-    "erInvalidOpcodeParameter", "erNoMainProc", "erOutOfGlobalVarsRange",
-    "erOutOfProcRange", "erOutOfRange",        "erOutOfStackRange",
-    "erTypeMismatch",   "erUnexpectedEof",     "erVersionError",
-    "erDivideByZero",   "erMathError",         "erCouldNotCallProc",
-    "erOutofRecordRange", "erOutOfMemory",     "erException",
-    "erNullPointerException", "erNullVariantError", "erInterfaceNotSupported",
-    "erCustomError"};
+const char* const kExceptionNames[] = {"erNoError",
+                                       "erCannotImport",
+                                       "erInvalidType",
+                                       "erInternalError",
+                                       "erInvalidHeader",
+                                       "erInvalidOpcode",
+                                       "erInvalidOpcodeParameter",
+                                       "erNoMainProc",
+                                       "erOutOfGlobalVarsRange",
+                                       "erOutOfProcRange",
+                                       "erOutOfRange",
+                                       "erOutOfStackRange",
+                                       "erTypeMismatch",
+                                       "erUnexpectedEof",
+                                       "erVersionError",
+                                       "erDivideByZero",
+                                       "erMathError",
+                                       "erCouldNotCallProc",
+                                       "erOutofRecordRange",
+                                       "erOutOfMemory",
+                                       "erException",
+                                       "erNullPointerException",
+                                       "erNullVariantError",
+                                       "erInterfaceNotSupported",
+                                       "erCustomError"};
 
-}  // namespace
+} // namespace
 
 TPsParser::TPsParser(TPsTree& tree) : tree_(tree), types_(tree.types) {
-  PushScope();  // built-ins
+  PushScope(); // built-ins
   DeclareBuiltins();
-  PushScope();  // host declarations
+  PushScope(); // host declarations
 }
 
 // ---- tokens ---------------------------------------------------------------
@@ -53,39 +68,48 @@ const TPsToken& TPsParser::Peek() {
 }
 
 bool TPsParser::Accept(TPsTok kind) {
-  if (tok_.kind != kind) return false;
+  if (tok_.kind != kind)
+    return false;
   Next();
   return true;
 }
 
 void TPsParser::Expect(TPsTok kind) {
-  if (tok_.kind != kind) ExpectedError(PsTokenText(kind));
+  if (tok_.kind != kind)
+    ExpectedError(PsTokenText(kind));
   Next();
 }
 
 AnsiString TPsParser::ExpectIdent() {
-  if (tok_.kind != TPsTok::Ident) ExpectedError(PsTokenText(TPsTok::Ident));
+  if (tok_.kind != TPsTok::Ident)
+    ExpectedError(PsTokenText(TPsTok::Ident));
   AnsiString name = tok_.text;
   Next();
   return name;
 }
 
-void TPsParser::Error(const AnsiString& description) { ErrorAt(tok_.line, tok_.col, description); }
+void TPsParser::Error(const AnsiString& description) {
+  ErrorAt(tok_.line, tok_.col, description);
+}
 
 void TPsParser::ErrorAt(int line, int col, const AnsiString& description) {
   throw TPsSyntaxError{line, col, description};
 }
 
 void TPsParser::ExpectedError(const AnsiString& what) {
-  Error(Format(Ansi("Ожидается %s, найдено %s"), {what, tok_.kind == TPsTok::Ident
-                                                             ? "\"" + tok_.text + "\""
-                                                             : PsTokenText(tok_.kind)}));
+  Error(Format(
+      Ansi("Ожидается %s, найдено %s"),
+      {what, tok_.kind == TPsTok::Ident ? "\"" + tok_.text + "\"" : PsTokenText(tok_.kind)}));
 }
 
 // ---- scopes ---------------------------------------------------------------
 
-void TPsParser::PushScope() { scopes_.emplace_back(); }
-void TPsParser::PopScope() { scopes_.pop_back(); }
+void TPsParser::PushScope() {
+  scopes_.emplace_back();
+}
+void TPsParser::PopScope() {
+  scopes_.pop_back();
+}
 
 TPsSymbol& TPsParser::Declare(const AnsiString& name, TPsSymKind kind, int line, int col) {
   auto& scope = scopes_.back();
@@ -101,13 +125,16 @@ TPsSymbol& TPsParser::Declare(const AnsiString& name, TPsSymKind kind, int line,
 const TPsSymbol* TPsParser::Lookup(const AnsiString& key) const {
   for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it) {
     auto found = it->find(key);
-    if (found != it->end()) return &found->second;
+    if (found != it->end())
+      return &found->second;
   }
   return nullptr;
 }
 
 void TPsParser::DeclareBuiltins() {
-  auto type = [&](const char* name, const TPsType* t) { Declare(name, TPsSymKind::Type, 0, 0).type = t; };
+  auto type = [&](const char* name, const TPsType* t) {
+    Declare(name, TPsSymKind::Type, 0, 0).type = t;
+  };
   type("ShortInt", types_.Int(TPsIntKind::S8));
   type("Byte", types_.Int(TPsIntKind::U8));
   type("SmallInt", types_.Int(TPsIntKind::S16));
@@ -139,7 +166,8 @@ void TPsParser::DeclareBuiltins() {
   auto ex = std::make_unique<TPsType>();
   ex->kind = TPsTypeKind::Enum;
   ex->name = "TIFException";
-  for (const char* n : kExceptionNames) ex->enumNames.push_back(n);
+  for (const char* n : kExceptionNames)
+    ex->enumNames.push_back(n);
   ex->high = static_cast<int64_t>(ex->enumNames.size()) - 1;
   exceptionType_ = types_.Add(std::move(ex));
   type("TIFException", exceptionType_);
@@ -195,7 +223,7 @@ void TPsParser::DeclareHostRoutine(std::string_view heading) {
 // program = [ "program" ident ";" ] { declaration } compound "."
 void TPsParser::ParseProgram(std::string_view source) {
   Start(source);
-  PushScope();  // globals
+  PushScope(); // globals
   if (Accept(TPsTok::kwProgram)) {
     ExpectIdent();
     Expect(TPsTok::Semicolon);
@@ -206,7 +234,8 @@ void TPsParser::ParseProgram(std::string_view source) {
     throw TPsSyntaxError{tok_.line, tok_.col, Format("Unit \"%s\" not found.", {unit}), unit};
   }
   ParseDeclarations(true);
-  if (tok_.kind != TPsTok::kwBegin) ExpectedError(PsTokenText(TPsTok::kwBegin));
+  if (tok_.kind != TPsTok::kwBegin)
+    ExpectedError(PsTokenText(TPsTok::kwBegin));
   tree_.main = ParseCompound();
   Expect(TPsTok::Dot);
   for (const auto& r : tree_.routines)
@@ -219,17 +248,27 @@ void TPsParser::ParseProgram(std::string_view source) {
 void TPsParser::ParseDeclarations(bool global) {
   for (;;) {
     switch (tok_.kind) {
-      case TPsTok::kwConst: ParseConstSection(); break;
-      case TPsTok::kwType: ParseTypeSection(); break;
-      case TPsTok::kwVar: ParseVarSection(global); break;
-      case TPsTok::kwProcedure:
-      case TPsTok::kwFunction:
-        if (!global) Error(Ansi("Вложенные подпрограммы не поддерживаются"));
-        ParseRoutine();
-        break;
-      case TPsTok::kwUses: Error(Ansi("Раздел uses допустим только в начале программы"));
-      case TPsTok::kwLabel: Error(Ansi("Метки не поддерживаются"));
-      default: return;
+    case TPsTok::kwConst:
+      ParseConstSection();
+      break;
+    case TPsTok::kwType:
+      ParseTypeSection();
+      break;
+    case TPsTok::kwVar:
+      ParseVarSection(global);
+      break;
+    case TPsTok::kwProcedure:
+    case TPsTok::kwFunction:
+      if (!global)
+        Error(Ansi("Вложенные подпрограммы не поддерживаются"));
+      ParseRoutine();
+      break;
+    case TPsTok::kwUses:
+      Error(Ansi("Раздел uses допустим только в начале программы"));
+    case TPsTok::kwLabel:
+      Error(Ansi("Метки не поддерживаются"));
+    default:
+      return;
     }
   }
 }
@@ -240,7 +279,8 @@ void TPsParser::ParseConstSection() {
   do {
     int line = tok_.line, col = tok_.col;
     AnsiString name = ExpectIdent();
-    if (tok_.kind == TPsTok::Colon) Error(Ansi("Типизированные константы не поддерживаются"));
+    if (tok_.kind == TPsTok::Colon)
+      Error(Ansi("Типизированные константы не поддерживаются"));
     Expect(TPsTok::Eq);
     TPsConstValue v = ParseConstExpr();
     Expect(TPsTok::Semicolon);
@@ -295,7 +335,8 @@ void TPsParser::ParseVarSection(bool global) {
     } while (Accept(TPsTok::Comma));
     Expect(TPsTok::Colon);
     const TPsType* t = ParseType(AnsiString());
-    if (tok_.kind == TPsTok::Eq) Error(Ansi("Начальные значения переменных не поддерживаются"));
+    if (tok_.kind == TPsTok::Eq)
+      Error(Ansi("Начальные значения переменных не поддерживаются"));
     Expect(TPsTok::Semicolon);
     for (const auto& [name, pos] : names) {
       TPsSymbol& s = Declare(name, TPsSymKind::Var, pos.first, pos.second);
@@ -322,10 +363,12 @@ void TPsParser::ParseParams(std::vector<TPsParam>& params) {
     do {
       names.push_back(ExpectIdent());
     } while (Accept(TPsTok::Comma));
-    if (tok_.kind != TPsTok::Colon) Error(Ansi("Параметры без типа не поддерживаются"));
+    if (tok_.kind != TPsTok::Colon)
+      Error(Ansi("Параметры без типа не поддерживаются"));
     Next();
     const TPsType* t = ParseTypeRef();
-    for (auto& n : names) params.push_back({n, t, mode});
+    for (auto& n : names)
+      params.push_back({n, t, mode});
   } while (Accept(TPsTok::Semicolon));
 }
 
@@ -339,9 +382,11 @@ void TPsParser::ParseHeading(bool& isFunction, AnsiString& name, int& line, int&
   line = tok_.line;
   col = tok_.col;
   name = ExpectIdent();
-  if (tok_.kind == TPsTok::Dot) Error(Ansi("Методы не поддерживаются"));
+  if (tok_.kind == TPsTok::Dot)
+    Error(Ansi("Методы не поддерживаются"));
   if (Accept(TPsTok::LParen)) {
-    if (tok_.kind != TPsTok::RParen) ParseParams(params);
+    if (tok_.kind != TPsTok::RParen)
+      ParseParams(params);
     Expect(TPsTok::RParen);
   }
   result = nullptr;
@@ -355,7 +400,8 @@ void TPsParser::ParseHeading(bool& isFunction, AnsiString& name, int& line, int&
 namespace {
 
 bool SameParams(const std::vector<TPsParam>& a, const std::vector<TPsParam>& b) {
-  if (a.size() != b.size()) return false;
+  if (a.size() != b.size())
+    return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i].mode != b[i].mode || !PsSameType(a[i].type, b[i].type) ||
         PsKey(a[i].name) != PsKey(b[i].name))
@@ -363,7 +409,7 @@ bool SameParams(const std::vector<TPsParam>& a, const std::vector<TPsParam>& b) 
   return true;
 }
 
-}  // namespace
+} // namespace
 
 // routine = heading ( "forward" ";" | { local_declaration } compound ";" )
 void TPsParser::ParseRoutine() {
@@ -381,10 +427,12 @@ void TPsParser::ParseRoutine() {
     line = tok_.line;
     col = tok_.col;
     name = ExpectIdent();
-    if (tok_.kind == TPsTok::Dot) Error(Ansi("Методы не поддерживаются"));
+    if (tok_.kind == TPsTok::Dot)
+      Error(Ansi("Методы не поддерживаются"));
     if (Accept(TPsTok::LParen)) {
       hasParamList = true;
-      if (tok_.kind != TPsTok::RParen) ParseParams(params);
+      if (tok_.kind != TPsTok::RParen)
+        ParseParams(params);
       Expect(TPsTok::RParen);
     }
     if (isFunction && tok_.kind == TPsTok::Colon) {
@@ -407,7 +455,8 @@ void TPsParser::ParseRoutine() {
       ErrorAt(line, col,
               Format(Ansi("Описание подпрограммы \"%s\" не совпадает с предварительным"), {name}));
   } else {
-    if (isFunction && !result) ExpectedError(PsTokenText(TPsTok::Colon));
+    if (isFunction && !result)
+      ExpectedError(PsTokenText(TPsTok::Colon));
     auto owned = std::make_unique<TPsRoutine>();
     r = owned.get();
     r->name = name;
@@ -459,7 +508,8 @@ void TPsParser::ParseRoutine() {
     Declare(p.name, TPsSymKind::Var, line, col).var = v;
   }
   ParseDeclarations(false);
-  if (tok_.kind != TPsTok::kwBegin) ExpectedError(PsTokenText(TPsTok::kwBegin));
+  if (tok_.kind != TPsTok::kwBegin)
+    ExpectedError(PsTokenText(TPsTok::kwBegin));
   loopDepth_ = 0;
   r->body = ParseCompound();
   Expect(TPsTok::Semicolon);
@@ -472,7 +522,8 @@ void TPsParser::ParseRoutine() {
 
 // type_ref = type_ident | "string" | "array" "of" type_ref
 const TPsType* TPsParser::ParseTypeRef() {
-  if (tok_.kind == TPsTok::kwArray && Peek().kind == TPsTok::kwOf) return ParseArrayType(AnsiString());
+  if (tok_.kind == TPsTok::kwArray && Peek().kind == TPsTok::kwOf)
+    return ParseArrayType(AnsiString());
   if (tok_.kind == TPsTok::kwString) {
     Next();
     return types_.String();
@@ -480,37 +531,51 @@ const TPsType* TPsParser::ParseTypeRef() {
   int line = tok_.line, col = tok_.col;
   AnsiString name = ExpectIdent();
   const TPsSymbol* s = Lookup(PsKey(name));
-  if (!s) ErrorAt(line, col, Format(Ansi("Неизвестный идентификатор \"%s\""), {name}));
-  if (s->kind != TPsSymKind::Type) ErrorAt(line, col, Format(Ansi("\"%s\" не является типом"), {name}));
+  if (!s)
+    ErrorAt(line, col, Format(Ansi("Неизвестный идентификатор \"%s\""), {name}));
+  if (s->kind != TPsSymKind::Type)
+    ErrorAt(line, col, Format(Ansi("\"%s\" не является типом"), {name}));
   return s->type;
 }
 
 // type = type_ref | array_type | record_type | enum_type
 const TPsType* TPsParser::ParseType(const AnsiString& declaredName) {
-  if (++nesting_ > kMaxNesting) Error(Ansi("Слишком глубокая вложенность"));
+  if (++nesting_ > kMaxNesting)
+    Error(Ansi("Слишком глубокая вложенность"));
   const TPsType* t;
   Accept(TPsTok::kwPacked);
   switch (tok_.kind) {
-    case TPsTok::kwArray: t = ParseArrayType(declaredName); break;
-    case TPsTok::kwRecord: t = ParseRecordType(declaredName); break;
-    case TPsTok::LParen: t = ParseEnumType(declaredName); break;
-    case TPsTok::kwString:
-      Next();
-      if (tok_.kind == TPsTok::LBracket) Error(Ansi("Короткие строки не поддерживаются"));
-      t = types_.String();
-      break;
-    case TPsTok::kwSet: Error(Ansi("Множества не поддерживаются"));
-    case TPsTok::kwFile: Error(Ansi("Файлы не поддерживаются"));
-    case TPsTok::Caret: Error(Ansi("Указатели не поддерживаются"));
-    case TPsTok::Ident: {
-      if (Peek().kind == TPsTok::DotDot) Error(Ansi("Диапазонные типы не поддерживаются"));
-      t = ParseTypeRef();
-      break;
-    }
-    default:
-      if (tok_.kind == TPsTok::IntLit || tok_.kind == TPsTok::Minus || tok_.kind == TPsTok::StrLit)
-        Error(Ansi("Диапазонные типы не поддерживаются"));
-      ExpectedError(Ansi("тип"));
+  case TPsTok::kwArray:
+    t = ParseArrayType(declaredName);
+    break;
+  case TPsTok::kwRecord:
+    t = ParseRecordType(declaredName);
+    break;
+  case TPsTok::LParen:
+    t = ParseEnumType(declaredName);
+    break;
+  case TPsTok::kwString:
+    Next();
+    if (tok_.kind == TPsTok::LBracket)
+      Error(Ansi("Короткие строки не поддерживаются"));
+    t = types_.String();
+    break;
+  case TPsTok::kwSet:
+    Error(Ansi("Множества не поддерживаются"));
+  case TPsTok::kwFile:
+    Error(Ansi("Файлы не поддерживаются"));
+  case TPsTok::Caret:
+    Error(Ansi("Указатели не поддерживаются"));
+  case TPsTok::Ident: {
+    if (Peek().kind == TPsTok::DotDot)
+      Error(Ansi("Диапазонные типы не поддерживаются"));
+    t = ParseTypeRef();
+    break;
+  }
+  default:
+    if (tok_.kind == TPsTok::IntLit || tok_.kind == TPsTok::Minus || tok_.kind == TPsTok::StrLit)
+      Error(Ansi("Диапазонные типы не поддерживаются"));
+    ExpectedError(Ansi("тип"));
   }
   --nesting_;
   return t;
@@ -523,7 +588,8 @@ void TPsParser::ParseIndexRange(int64_t& low, int64_t& high, const TPsType*& ind
     const TPsSymbol* s = Lookup(PsKey(tok_.text));
     if (s && s->kind == TPsSymKind::Type) {
       Next();
-      if (!s->type->IsOrdinal()) ErrorAt(line, col, Ansi("Ожидается порядковый тип"));
+      if (!s->type->IsOrdinal())
+        ErrorAt(line, col, Ansi("Ожидается порядковый тип"));
       if (s->type->kind == TPsTypeKind::Integer &&
           static_cast<uint64_t>(s->type->high) - static_cast<uint64_t>(s->type->low) > 65535)
         ErrorAt(line, col, Ansi("Слишком большой тип данных"));
@@ -538,10 +604,12 @@ void TPsParser::ParseIndexRange(int64_t& low, int64_t& high, const TPsType*& ind
   TPsConstValue hi = ParseConstExpr();
   if (!lo.type->IsOrdinal() || !hi.type->IsOrdinal())
     ErrorAt(line, col, Ansi("Ожидается порядковый тип"));
-  bool sameKind = lo.type->kind == hi.type->kind &&
-                  (lo.type->kind != TPsTypeKind::Enum || lo.type == hi.type);
-  if (!sameKind) TypeMismatch(lo.type, hi.type, line, col);
-  if (lo.i > hi.i) ErrorAt(line, col, Ansi("Нижняя граница больше верхней"));
+  bool sameKind =
+      lo.type->kind == hi.type->kind && (lo.type->kind != TPsTypeKind::Enum || lo.type == hi.type);
+  if (!sameKind)
+    TypeMismatch(lo.type, hi.type, line, col);
+  if (lo.i > hi.i)
+    ErrorAt(line, col, Ansi("Нижняя граница больше верхней"));
   low = lo.i;
   high = hi.i;
   indexType = lo.type->kind == TPsTypeKind::Integer ? types_.Int64() : lo.type;
@@ -617,12 +685,15 @@ const TPsType* TPsParser::ParseRecordType(const AnsiString& declaredName) {
         ErrorAt(pos.first, pos.second,
                 Format(Ansi("Повторное объявление идентификатора \"%s\""), {name}));
       size += ft->slots;
-      if (size > kPsMaxTypeSlots) ErrorAt(pos.first, pos.second, Ansi("Слишком большой тип данных"));
+      if (size > kPsMaxTypeSlots)
+        ErrorAt(pos.first, pos.second, Ansi("Слишком большой тип данных"));
       t->fields.push_back({name, key, ft, 0});
     }
-    if (!Accept(TPsTok::Semicolon)) break;
+    if (!Accept(TPsTok::Semicolon))
+      break;
   }
-  if (tok_.kind == TPsTok::kwCase) Error(Ansi("Вариантные записи не поддерживаются"));
+  if (tok_.kind == TPsTok::kwCase)
+    Error(Ansi("Вариантные записи не поддерживаются"));
   Expect(TPsTok::kwEnd);
   return types_.Add(std::move(t));
 }
@@ -637,15 +708,17 @@ const TPsType* TPsParser::ParseEnumType(const AnsiString& declaredName) {
   do {
     int line = tok_.line, col = tok_.col;
     names.push_back({ExpectIdent(), {line, col}});
-    if (tok_.kind == TPsTok::Eq) Error(Ansi("Явные значения перечислений не поддерживаются"));
+    if (tok_.kind == TPsTok::Eq)
+      Error(Ansi("Явные значения перечислений не поддерживаются"));
   } while (Accept(TPsTok::Comma));
   Expect(TPsTok::RParen);
-  for (const auto& n : names) t->enumNames.push_back(n.first);
+  for (const auto& n : names)
+    t->enumNames.push_back(n.first);
   t->high = static_cast<int64_t>(names.size()) - 1;
   const TPsType* type = types_.Add(std::move(t));
   for (size_t i = 0; i < names.size(); ++i) {
-    TPsSymbol& s = Declare(names[i].first, TPsSymKind::Const, names[i].second.first,
-                           names[i].second.second);
+    TPsSymbol& s =
+        Declare(names[i].first, TPsSymKind::Const, names[i].second.first, names[i].second.second);
     s.cv.type = type;
     s.cv.i = static_cast<int64_t>(i);
   }
@@ -655,6 +728,7 @@ const TPsType* TPsParser::ParseEnumType(const AnsiString& declaredName) {
 TPsConstValue TPsParser::ParseConstExpr() {
   int line = tok_.line, col = tok_.col;
   auto e = ParseExpr();
-  if (e->kind != TPsEK::Const) ErrorAt(line, col, Ansi("Ожидается константное выражение"));
+  if (e->kind != TPsEK::Const)
+    ErrorAt(line, col, Ansi("Ожидается константное выражение"));
   return e->cv;
 }

@@ -14,16 +14,16 @@ enum class TPsSymKind : uint8_t { Const, Type, Var, Routine, Builtin };
 
 struct TPsSymbol {
   TPsSymKind kind;
-  AnsiString name;                    // as declared
-  TPsConstValue cv;                   // Const
-  const TPsType* type = nullptr;      // Type
-  TPsVariable* var = nullptr;         // Var
-  TPsRoutine* routine = nullptr;      // Routine
-  TPsBuiltin builtin = TPsBuiltin::Break;  // Builtin
+  AnsiString name;                        // as declared
+  TPsConstValue cv;                       // Const
+  const TPsType* type = nullptr;          // Type
+  TPsVariable* var = nullptr;             // Var
+  TPsRoutine* routine = nullptr;          // Routine
+  TPsBuiltin builtin = TPsBuiltin::Break; // Builtin
 };
 
 class TPsParser {
- public:
+public:
   explicit TPsParser(TPsTree& tree);
 
   // Host declarations, made before the script is parsed; they live in a scope
@@ -37,10 +37,10 @@ class TPsParser {
   // Deepest nesting of statements and expressions the compiler accepts.
   static constexpr int kMaxNesting = 400;
 
- private:
+private:
   struct TWithScope {
-    int id;                     // withId of the statement
-    const TPsType* recordType;  // type whose fields it opens
+    int id;                    // withId of the statement
+    const TPsType* recordType; // type whose fields it opens
   };
 
   // tokens
@@ -111,7 +111,7 @@ class TPsParser {
   std::unique_ptr<TPsExpr> ParseLowHigh(bool high, int line, int col);
 
   // typing (PsTyping.cpp)
- public:
+public:
   std::unique_ptr<TPsExpr> NewExpr(TPsEK kind, const TPsType* type, int line, int col);
   std::unique_ptr<TPsExpr> NewConst(const TPsConstValue& v, int line, int col);
   std::unique_ptr<TPsExpr> MakeBinary(TPsOp op, std::unique_ptr<TPsExpr> l,
@@ -130,7 +130,7 @@ class TPsParser {
   std::unique_ptr<TPsExpr> ToFloat(std::unique_ptr<TPsExpr> e);
   [[noreturn]] void TypeMismatch(const TPsType* a, const TPsType* b, int line, int col);
 
- private:
+private:
   void Adopt(TPsExpr& parent, std::unique_ptr<TPsExpr> child);
   TPsConstValue FoldBinary(TPsOp op, const TPsConstValue& a, const TPsConstValue& b, int line,
                            int col);
@@ -140,15 +140,15 @@ class TPsParser {
   TPsTree& tree_;
   TPsTypeTable& types_;
   std::unique_ptr<TPsScanner> scanner_;
-  TPsToken tok_;                 // current token
-  TPsToken peek_;                // the one after it, when peeked
+  TPsToken tok_;  // current token
+  TPsToken peek_; // the one after it, when peeked
   bool hasPeek_ = false;
-  std::vector<std::unordered_map<AnsiString, TPsSymbol>> scopes_;  // innermost last
-  std::vector<TWithScope> withs_;   // open with statements, innermost last
+  std::vector<std::unordered_map<AnsiString, TPsSymbol>> scopes_; // innermost last
+  std::vector<TWithScope> withs_; // open with statements, innermost last
   int nextWithId_ = 1;
-  TPsRoutine* routine_ = nullptr;   // routine whose body is being read, or null
-  int loopDepth_ = 0;               // loops around the current statement
-  int finallyLoopDepth_ = -1;       // loopDepth_ at the innermost enclosing finally block, or -1
-  int nesting_ = 0;                 // statement nesting, bounded by kMaxNesting
-  const TPsType* exceptionType_ = nullptr;  // TIFException
+  TPsRoutine* routine_ = nullptr; // routine whose body is being read, or null
+  int loopDepth_ = 0;             // loops around the current statement
+  int finallyLoopDepth_ = -1;     // loopDepth_ at the innermost enclosing finally block, or -1
+  int nesting_ = 0;               // statement nesting, bounded by kMaxNesting
+  const TPsType* exceptionType_ = nullptr; // TIFException
 };

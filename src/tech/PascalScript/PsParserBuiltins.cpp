@@ -9,9 +9,11 @@
 
 namespace {
 
-bool IsInt(const TPsType* t) { return t->kind == TPsTypeKind::Integer; }
+bool IsInt(const TPsType* t) {
+  return t->kind == TPsTypeKind::Integer;
+}
 
-}  // namespace
+} // namespace
 
 // low_high = ( "Low" | "High" ) "(" ( type_ident | expr ) ")"
 std::unique_ptr<TPsExpr> TPsParser::ParseLowHigh(bool high, int line, int col) {
@@ -35,12 +37,15 @@ std::unique_ptr<TPsExpr> TPsParser::ParseLowHigh(bool high, int line, int col) {
   Expect(TPsTok::RParen);
   TPsConstValue v;
   if (t->IsOrdinal()) {
-    v.type = t->kind == TPsTypeKind::Integer ? (t->intKind == TPsIntKind::S64 ? t : IntConstType(high ? t->high : t->low)) : t;
+    v.type = t->kind == TPsTypeKind::Integer
+                 ? (t->intKind == TPsIntKind::S64 ? t : IntConstType(high ? t->high : t->low))
+                 : t;
     v.i = high ? t->high : t->low;
     return NewConst(v, line, col);
   }
   if (t->kind == TPsTypeKind::StaticArray) {
-    v.type = t->index->kind == TPsTypeKind::Integer ? IntConstType(high ? t->high : t->low) : t->index;
+    v.type =
+        t->index->kind == TPsTypeKind::Integer ? IntConstType(high ? t->high : t->low) : t->index;
     v.i = high ? t->high : t->low;
     return NewConst(v, line, col);
   }
@@ -62,20 +67,23 @@ std::unique_ptr<TPsExpr> TPsParser::ParseBuiltin(TPsBuiltin b, int line, int col
   const AnsiString name = PsBuiltinName(b);
   auto fold = [&](TPsConstValue v) { return NewConst(v, line, col); };
   switch (b) {
-    case TPsBuiltin::Break:
-    case TPsBuiltin::Continue:
-    case TPsBuiltin::Exit:
-      ErrorAt(line, col, Format(Ansi("\"%s\" допустим только как оператор"), {name}));
-    case TPsBuiltin::Low:
-    case TPsBuiltin::High: return ParseLowHigh(b == TPsBuiltin::High, line, col);
-    case TPsBuiltin::Pi: {
-      if (Accept(TPsTok::LParen)) Expect(TPsTok::RParen);
-      TPsConstValue v;
-      v.type = types_.Extended();
-      v.f = M_PI;
-      return fold(v);
-    }
-    default: break;
+  case TPsBuiltin::Break:
+  case TPsBuiltin::Continue:
+  case TPsBuiltin::Exit:
+    ErrorAt(line, col, Format(Ansi("\"%s\" допустим только как оператор"), {name}));
+  case TPsBuiltin::Low:
+  case TPsBuiltin::High:
+    return ParseLowHigh(b == TPsBuiltin::High, line, col);
+  case TPsBuiltin::Pi: {
+    if (Accept(TPsTok::LParen))
+      Expect(TPsTok::RParen);
+    TPsConstValue v;
+    v.type = types_.Extended();
+    v.f = M_PI;
+    return fold(v);
+  }
+  default:
+    break;
   }
 
   std::vector<std::unique_ptr<TPsExpr>> args;
@@ -100,224 +108,241 @@ std::unique_ptr<TPsExpr> TPsParser::ParseBuiltin(TPsBuiltin b, int line, int col
     args[i] = ToFloat(std::move(args[i]));
   };
   auto finish = [&](std::unique_ptr<TPsExpr> n) {
-    for (auto& a : args) Adopt(*n, std::move(a));
+    for (auto& a : args)
+      Adopt(*n, std::move(a));
     return n;
   };
   auto allConst = [&] {
     for (auto& a : args)
-      if (a->kind != TPsEK::Const) return false;
+      if (a->kind != TPsEK::Const)
+        return false;
     return true;
   };
 
   switch (b) {
-    case TPsBuiltin::IntToStr:
-      arity(1, 1);
-      RequireInteger(*args[0]);
-      return finish(node(types_.String()));
-    case TPsBuiltin::StrToInt:
-    case TPsBuiltin::StrToFloat:
-    case TPsBuiltin::UpperCase:
-    case TPsBuiltin::LowerCase:
-    case TPsBuiltin::Trim:
-      arity(1, 1);
-      stringArg(0);
-      return finish(node(b == TPsBuiltin::StrToInt     ? types_.Integer()
-                         : b == TPsBuiltin::StrToFloat ? types_.Extended()
-                                                       : types_.String()));
-    case TPsBuiltin::StrToIntDef:
-      arity(2, 2);
-      stringArg(0);
-      args[1] = Coerce(std::move(args[1]), types_.Integer());
-      return finish(node(types_.Integer()));
-    case TPsBuiltin::FloatToStr:
-      arity(1, 1);
-      floatArg(0);
-      return finish(node(types_.String()));
-    case TPsBuiltin::Length: {
-      arity(1, 1);
-      const TPsType* t = args[0]->type;
-      if (t->kind == TPsTypeKind::StaticArray || (t->kind == TPsTypeKind::String && args[0]->kind == TPsEK::Const) ||
-          t->kind == TPsTypeKind::Char) {
-        TPsConstValue v;
-        v.type = types_.Integer();
-        v.i = t->kind == TPsTypeKind::StaticArray ? t->high - t->low + 1
-              : t->kind == TPsTypeKind::Char      ? 1
-                                                  : static_cast<int64_t>(args[0]->cv.s.size());
-        return fold(v);
-      }
-      if (t->kind != TPsTypeKind::String && t->kind != TPsTypeKind::DynArray)
-        ErrorAt(args[0]->line, args[0]->col, Ansi("Ожидается строка или массив"));
-      return finish(node(types_.Integer()));
+  case TPsBuiltin::IntToStr:
+    arity(1, 1);
+    RequireInteger(*args[0]);
+    return finish(node(types_.String()));
+  case TPsBuiltin::StrToInt:
+  case TPsBuiltin::StrToFloat:
+  case TPsBuiltin::UpperCase:
+  case TPsBuiltin::LowerCase:
+  case TPsBuiltin::Trim:
+    arity(1, 1);
+    stringArg(0);
+    return finish(node(b == TPsBuiltin::StrToInt     ? types_.Integer()
+                       : b == TPsBuiltin::StrToFloat ? types_.Extended()
+                                                     : types_.String()));
+  case TPsBuiltin::StrToIntDef:
+    arity(2, 2);
+    stringArg(0);
+    args[1] = Coerce(std::move(args[1]), types_.Integer());
+    return finish(node(types_.Integer()));
+  case TPsBuiltin::FloatToStr:
+    arity(1, 1);
+    floatArg(0);
+    return finish(node(types_.String()));
+  case TPsBuiltin::Length: {
+    arity(1, 1);
+    const TPsType* t = args[0]->type;
+    if (t->kind == TPsTypeKind::StaticArray ||
+        (t->kind == TPsTypeKind::String && args[0]->kind == TPsEK::Const) ||
+        t->kind == TPsTypeKind::Char) {
+      TPsConstValue v;
+      v.type = types_.Integer();
+      v.i = t->kind == TPsTypeKind::StaticArray ? t->high - t->low + 1
+            : t->kind == TPsTypeKind::Char      ? 1
+                                                : static_cast<int64_t>(args[0]->cv.s.size());
+      return fold(v);
     }
-    case TPsBuiltin::GetArrayLength:
-      arity(1, 1);
-      if (args[0]->type->kind != TPsTypeKind::DynArray)
-        ErrorAt(args[0]->line, args[0]->col, Ansi("Ожидается динамический массив"));
-      b = TPsBuiltin::Length;
-      return finish(node(types_.Integer()));
-    case TPsBuiltin::Copy:
-      arity(3, 3);
-      stringArg(0);
-      intArg(1);
-      intArg(2);
-      return finish(node(types_.String()));
-    case TPsBuiltin::Pos:
-      arity(2, 2);
-      stringArg(0);
-      stringArg(1);
-      return finish(node(types_.Integer()));
-    case TPsBuiltin::StringOfChar:
-      arity(2, 2);
-      args[0] = Coerce(std::move(args[0]), types_.Char());
-      intArg(1);
-      return finish(node(types_.String()));
-    case TPsBuiltin::Abs:
-    case TPsBuiltin::Sqr: {
-      arity(1, 1);
-      RequireNumeric(*args[0]);
-      const TPsType* t = args[0]->type;
-      if (IsInt(t)) {
-        const TPsType* rt = b == TPsBuiltin::Sqr ? IntResultType(*args[0], *args[0])
-                            : t->intKind == TPsIntKind::S64 ? types_.Int64() : types_.Integer();
-        if (t->intKind == TPsIntKind::U32) rt = types_.Int64();
-        if (args[0]->kind == TPsEK::Const) {
-          TPsConstValue v;
-          uint64_t x = static_cast<uint64_t>(args[0]->cv.i);
-          v.i = b == TPsBuiltin::Sqr ? static_cast<int64_t>(x * x)
-                                     : (args[0]->cv.i < 0 ? static_cast<int64_t>(0 - x) : args[0]->cv.i);
-          v.type = IntConstType(v.i);
-          return fold(v);
-        }
-        auto n = node(rt);
-        n->opType = rt;
-        return finish(std::move(n));
-      }
-      args[0] = ToFloat(std::move(args[0]));
+    if (t->kind != TPsTypeKind::String && t->kind != TPsTypeKind::DynArray)
+      ErrorAt(args[0]->line, args[0]->col, Ansi("Ожидается строка или массив"));
+    return finish(node(types_.Integer()));
+  }
+  case TPsBuiltin::GetArrayLength:
+    arity(1, 1);
+    if (args[0]->type->kind != TPsTypeKind::DynArray)
+      ErrorAt(args[0]->line, args[0]->col, Ansi("Ожидается динамический массив"));
+    b = TPsBuiltin::Length;
+    return finish(node(types_.Integer()));
+  case TPsBuiltin::Copy:
+    arity(3, 3);
+    stringArg(0);
+    intArg(1);
+    intArg(2);
+    return finish(node(types_.String()));
+  case TPsBuiltin::Pos:
+    arity(2, 2);
+    stringArg(0);
+    stringArg(1);
+    return finish(node(types_.Integer()));
+  case TPsBuiltin::StringOfChar:
+    arity(2, 2);
+    args[0] = Coerce(std::move(args[0]), types_.Char());
+    intArg(1);
+    return finish(node(types_.String()));
+  case TPsBuiltin::Abs:
+  case TPsBuiltin::Sqr: {
+    arity(1, 1);
+    RequireNumeric(*args[0]);
+    const TPsType* t = args[0]->type;
+    if (IsInt(t)) {
+      const TPsType* rt = b == TPsBuiltin::Sqr            ? IntResultType(*args[0], *args[0])
+                          : t->intKind == TPsIntKind::S64 ? types_.Int64()
+                                                          : types_.Integer();
+      if (t->intKind == TPsIntKind::U32)
+        rt = types_.Int64();
       if (args[0]->kind == TPsEK::Const) {
         TPsConstValue v;
-        v.type = types_.Extended();
-        v.f = b == TPsBuiltin::Sqr ? args[0]->cv.f * args[0]->cv.f : std::fabs(args[0]->cv.f);
-        if (!std::isfinite(v.f)) ErrorAt(line, col, Ansi("Переполнение при вычислении константы"));
+        uint64_t x = static_cast<uint64_t>(args[0]->cv.i);
+        v.i = b == TPsBuiltin::Sqr
+                  ? static_cast<int64_t>(x * x)
+                  : (args[0]->cv.i < 0 ? static_cast<int64_t>(0 - x) : args[0]->cv.i);
+        v.type = IntConstType(v.i);
         return fold(v);
       }
-      auto n = node(types_.Extended());
-      n->opType = types_.Extended();
+      auto n = node(rt);
+      n->opType = rt;
       return finish(std::move(n));
     }
-    case TPsBuiltin::Sqrt:
-    case TPsBuiltin::Sin:
-    case TPsBuiltin::Cos:
-    case TPsBuiltin::ArcTan:
-    case TPsBuiltin::Int:
-    case TPsBuiltin::Frac:
-      arity(1, 1);
-      floatArg(0);
-      return finish(node(types_.Extended()));
-    case TPsBuiltin::Trunc:
-    case TPsBuiltin::Round:
-      arity(1, 1);
-      floatArg(0);
-      if (allConst()) {
-        double x = args[0]->cv.f;
-        double t = b == TPsBuiltin::Trunc ? std::trunc(x) : x > 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5);
-        if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0))
-          ErrorAt(line, col, Ansi("Константа вне допустимого диапазона"));
-        TPsConstValue v;
-        v.type = types_.Int64();
-        v.i = static_cast<int64_t>(t);
-        return fold(v);
-      }
-      return finish(node(types_.Int64()));
-    case TPsBuiltin::Odd:
-      arity(1, 1);
-      RequireInteger(*args[0]);
-      if (allConst()) {
-        TPsConstValue v;
-        v.type = types_.Boolean();
-        v.i = args[0]->cv.i & 1;
-        return fold(v);
-      }
-      return finish(node(types_.Boolean()));
-    case TPsBuiltin::Ord: {
-      arity(1, 1);
-      RequireOrdinal(*args[0]);
-      const TPsType* t = args[0]->type;
-      const TPsType* rt = t->kind == TPsTypeKind::Integer ? (t->intKind == TPsIntKind::S64 || t->intKind == TPsIntKind::U32 ? types_.Int64() : types_.Integer()) : types_.Integer();
-      if (t->kind == TPsTypeKind::Integer && args[0]->kind == TPsEK::Const) rt = IntConstType(args[0]->cv.i);
-      return MakeConvert(TPsConv::OrdCast, rt, std::move(args[0]));
+    args[0] = ToFloat(std::move(args[0]));
+    if (args[0]->kind == TPsEK::Const) {
+      TPsConstValue v;
+      v.type = types_.Extended();
+      v.f = b == TPsBuiltin::Sqr ? args[0]->cv.f * args[0]->cv.f : std::fabs(args[0]->cv.f);
+      if (!std::isfinite(v.f))
+        ErrorAt(line, col, Ansi("Переполнение при вычислении константы"));
+      return fold(v);
     }
-    case TPsBuiltin::Chr:
-      arity(1, 1);
-      RequireInteger(*args[0]);
-      return MakeConvert(TPsConv::WrapInt, types_.Char(), std::move(args[0]));
-    case TPsBuiltin::Succ:
-    case TPsBuiltin::Pred: {
-      arity(1, 1);
-      RequireOrdinal(*args[0]);
-      const TPsType* t = args[0]->type;
-      if (args[0]->kind == TPsEK::Const) {
-        TPsConstValue v = args[0]->cv;
-        v.i = static_cast<int64_t>(static_cast<uint64_t>(v.i) + (b == TPsBuiltin::Succ ? 1 : -1));
-        if (t->kind == TPsTypeKind::Integer) v.type = IntConstType(v.i);
-        else if (v.i < t->low || v.i > t->high) ErrorAt(line, col, Ansi("Константа вне допустимого диапазона"));
-        return fold(v);
-      }
-      auto n = node(t);
-      n->opType = t;
-      return finish(std::move(n));
+    auto n = node(types_.Extended());
+    n->opType = types_.Extended();
+    return finish(std::move(n));
+  }
+  case TPsBuiltin::Sqrt:
+  case TPsBuiltin::Sin:
+  case TPsBuiltin::Cos:
+  case TPsBuiltin::ArcTan:
+  case TPsBuiltin::Int:
+  case TPsBuiltin::Frac:
+    arity(1, 1);
+    floatArg(0);
+    return finish(node(types_.Extended()));
+  case TPsBuiltin::Trunc:
+  case TPsBuiltin::Round:
+    arity(1, 1);
+    floatArg(0);
+    if (allConst()) {
+      double x = args[0]->cv.f;
+      double t = b == TPsBuiltin::Trunc ? std::trunc(x)
+                 : x > 0                ? std::trunc(x + 0.5)
+                                        : std::trunc(x - 0.5);
+      if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0))
+        ErrorAt(line, col, Ansi("Константа вне допустимого диапазона"));
+      TPsConstValue v;
+      v.type = types_.Int64();
+      v.i = static_cast<int64_t>(t);
+      return fold(v);
     }
-    case TPsBuiltin::ExceptionParam:
-      arity(0, 0);
-      return finish(node(types_.String()));
-    case TPsBuiltin::RaiseException:
-      arity(2, 2);
-      args[0] = Coerce(std::move(args[0]), exceptionType_);
-      stringArg(1);
-      return finish(node(nullptr));
-    case TPsBuiltin::Delete:
-      arity(3, 3);
-      RequireWritable(*args[0]);
-      if (args[0]->type->kind != TPsTypeKind::String)
-        ErrorAt(args[0]->line, args[0]->col, Ansi("Ожидается строковая переменная"));
+    return finish(node(types_.Int64()));
+  case TPsBuiltin::Odd:
+    arity(1, 1);
+    RequireInteger(*args[0]);
+    if (allConst()) {
+      TPsConstValue v;
+      v.type = types_.Boolean();
+      v.i = args[0]->cv.i & 1;
+      return fold(v);
+    }
+    return finish(node(types_.Boolean()));
+  case TPsBuiltin::Ord: {
+    arity(1, 1);
+    RequireOrdinal(*args[0]);
+    const TPsType* t = args[0]->type;
+    const TPsType* rt =
+        t->kind == TPsTypeKind::Integer
+            ? (t->intKind == TPsIntKind::S64 || t->intKind == TPsIntKind::U32 ? types_.Int64()
+                                                                              : types_.Integer())
+            : types_.Integer();
+    if (t->kind == TPsTypeKind::Integer && args[0]->kind == TPsEK::Const)
+      rt = IntConstType(args[0]->cv.i);
+    return MakeConvert(TPsConv::OrdCast, rt, std::move(args[0]));
+  }
+  case TPsBuiltin::Chr:
+    arity(1, 1);
+    RequireInteger(*args[0]);
+    return MakeConvert(TPsConv::WrapInt, types_.Char(), std::move(args[0]));
+  case TPsBuiltin::Succ:
+  case TPsBuiltin::Pred: {
+    arity(1, 1);
+    RequireOrdinal(*args[0]);
+    const TPsType* t = args[0]->type;
+    if (args[0]->kind == TPsEK::Const) {
+      TPsConstValue v = args[0]->cv;
+      v.i = static_cast<int64_t>(static_cast<uint64_t>(v.i) + (b == TPsBuiltin::Succ ? 1 : -1));
+      if (t->kind == TPsTypeKind::Integer)
+        v.type = IntConstType(v.i);
+      else if (v.i < t->low || v.i > t->high)
+        ErrorAt(line, col, Ansi("Константа вне допустимого диапазона"));
+      return fold(v);
+    }
+    auto n = node(t);
+    n->opType = t;
+    return finish(std::move(n));
+  }
+  case TPsBuiltin::ExceptionParam:
+    arity(0, 0);
+    return finish(node(types_.String()));
+  case TPsBuiltin::RaiseException:
+    arity(2, 2);
+    args[0] = Coerce(std::move(args[0]), exceptionType_);
+    stringArg(1);
+    return finish(node(nullptr));
+  case TPsBuiltin::Delete:
+    arity(3, 3);
+    RequireWritable(*args[0]);
+    if (args[0]->type->kind != TPsTypeKind::String)
+      ErrorAt(args[0]->line, args[0]->col, Ansi("Ожидается строковая переменная"));
+    intArg(1);
+    intArg(2);
+    return finish(node(nullptr));
+  case TPsBuiltin::Insert:
+    arity(3, 3);
+    stringArg(0);
+    RequireWritable(*args[1]);
+    if (args[1]->type->kind != TPsTypeKind::String)
+      ErrorAt(args[1]->line, args[1]->col, Ansi("Ожидается строковая переменная"));
+    intArg(2);
+    return finish(node(nullptr));
+  case TPsBuiltin::SetLength:
+  case TPsBuiltin::SetArrayLength: {
+    arity(2, 2);
+    RequireWritable(*args[0]);
+    TPsTypeKind k = args[0]->type->kind;
+    if (k != TPsTypeKind::DynArray && (k != TPsTypeKind::String || b == TPsBuiltin::SetArrayLength))
+      ErrorAt(args[0]->line, args[0]->col,
+              b == TPsBuiltin::SetLength ? Ansi("Ожидается строка или динамический массив")
+                                         : Ansi("Ожидается динамический массив"));
+    intArg(1);
+    b = TPsBuiltin::SetLength;
+    return finish(node(nullptr));
+  }
+  case TPsBuiltin::Inc:
+  case TPsBuiltin::Dec:
+    arity(1, 2);
+    RequireWritable(*args[0]);
+    RequireOrdinal(*args[0]);
+    if (args.size() == 2) {
       intArg(1);
-      intArg(2);
-      return finish(node(nullptr));
-    case TPsBuiltin::Insert:
-      arity(3, 3);
-      stringArg(0);
-      RequireWritable(*args[1]);
-      if (args[1]->type->kind != TPsTypeKind::String)
-        ErrorAt(args[1]->line, args[1]->col, Ansi("Ожидается строковая переменная"));
-      intArg(2);
-      return finish(node(nullptr));
-    case TPsBuiltin::SetLength:
-    case TPsBuiltin::SetArrayLength: {
-      arity(2, 2);
-      RequireWritable(*args[0]);
-      TPsTypeKind k = args[0]->type->kind;
-      if (k != TPsTypeKind::DynArray && (k != TPsTypeKind::String || b == TPsBuiltin::SetArrayLength))
-        ErrorAt(args[0]->line, args[0]->col,
-                b == TPsBuiltin::SetLength ? Ansi("Ожидается строка или динамический массив")
-                                           : Ansi("Ожидается динамический массив"));
-      intArg(1);
-      b = TPsBuiltin::SetLength;
-      return finish(node(nullptr));
+    } else {
+      TPsConstValue one;
+      one.type = types_.Int64();
+      one.i = 1;
+      args.push_back(NewConst(one, line, col));
     }
-    case TPsBuiltin::Inc:
-    case TPsBuiltin::Dec:
-      arity(1, 2);
-      RequireWritable(*args[0]);
-      RequireOrdinal(*args[0]);
-      if (args.size() == 2) {
-        intArg(1);
-      } else {
-        TPsConstValue one;
-        one.type = types_.Int64();
-        one.i = 1;
-        args.push_back(NewConst(one, line, col));
-      }
-      return finish(node(nullptr));
-    default: break;
+    return finish(node(nullptr));
+  default:
+    break;
   }
   TV_PROGRAMMING_ERROR("PascalScript: built-in without a parser: " + name);
 }

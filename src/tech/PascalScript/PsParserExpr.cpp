@@ -5,19 +5,36 @@
 
 // expr = simple_expr [ ( "=" | "<>" | "<" | "<=" | ">" | ">=" ) simple_expr ]
 std::unique_ptr<TPsExpr> TPsParser::ParseExpr() {
-  if (++nesting_ > kMaxNesting) Error(Ansi("Слишком глубокая вложенность"));
+  if (++nesting_ > kMaxNesting)
+    Error(Ansi("Слишком глубокая вложенность"));
   auto l = ParseSimpleExpr();
   TPsOp op;
   bool rel = true;
   switch (tok_.kind) {
-    case TPsTok::Eq: op = TPsOp::Eq; break;
-    case TPsTok::NotEq: op = TPsOp::Ne; break;
-    case TPsTok::Less: op = TPsOp::Lt; break;
-    case TPsTok::LessEq: op = TPsOp::Le; break;
-    case TPsTok::Greater: op = TPsOp::Gt; break;
-    case TPsTok::GreaterEq: op = TPsOp::Ge; break;
-    case TPsTok::kwIn: Error(Ansi("Множества не поддерживаются"));
-    default: rel = false; op = TPsOp::Eq; break;
+  case TPsTok::Eq:
+    op = TPsOp::Eq;
+    break;
+  case TPsTok::NotEq:
+    op = TPsOp::Ne;
+    break;
+  case TPsTok::Less:
+    op = TPsOp::Lt;
+    break;
+  case TPsTok::LessEq:
+    op = TPsOp::Le;
+    break;
+  case TPsTok::Greater:
+    op = TPsOp::Gt;
+    break;
+  case TPsTok::GreaterEq:
+    op = TPsOp::Ge;
+    break;
+  case TPsTok::kwIn:
+    Error(Ansi("Множества не поддерживаются"));
+  default:
+    rel = false;
+    op = TPsOp::Eq;
+    break;
   }
   if (rel) {
     int line = tok_.line, col = tok_.col;
@@ -35,11 +52,20 @@ std::unique_ptr<TPsExpr> TPsParser::ParseSimpleExpr() {
   for (;;) {
     TPsOp op;
     switch (tok_.kind) {
-      case TPsTok::Plus: op = TPsOp::Add; break;
-      case TPsTok::Minus: op = TPsOp::Sub; break;
-      case TPsTok::kwOr: op = TPsOp::Or; break;
-      case TPsTok::kwXor: op = TPsOp::Xor; break;
-      default: return l;
+    case TPsTok::Plus:
+      op = TPsOp::Add;
+      break;
+    case TPsTok::Minus:
+      op = TPsOp::Sub;
+      break;
+    case TPsTok::kwOr:
+      op = TPsOp::Or;
+      break;
+    case TPsTok::kwXor:
+      op = TPsOp::Xor;
+      break;
+    default:
+      return l;
     }
     int line = tok_.line, col = tok_.col;
     Next();
@@ -54,14 +80,29 @@ std::unique_ptr<TPsExpr> TPsParser::ParseTerm() {
   for (;;) {
     TPsOp op;
     switch (tok_.kind) {
-      case TPsTok::Star: op = TPsOp::Mul; break;
-      case TPsTok::Slash: op = TPsOp::FDiv; break;
-      case TPsTok::kwDiv: op = TPsOp::IDiv; break;
-      case TPsTok::kwMod: op = TPsOp::Mod; break;
-      case TPsTok::kwAnd: op = TPsOp::And; break;
-      case TPsTok::kwShl: op = TPsOp::Shl; break;
-      case TPsTok::kwShr: op = TPsOp::Shr; break;
-      default: return l;
+    case TPsTok::Star:
+      op = TPsOp::Mul;
+      break;
+    case TPsTok::Slash:
+      op = TPsOp::FDiv;
+      break;
+    case TPsTok::kwDiv:
+      op = TPsOp::IDiv;
+      break;
+    case TPsTok::kwMod:
+      op = TPsOp::Mod;
+      break;
+    case TPsTok::kwAnd:
+      op = TPsOp::And;
+      break;
+    case TPsTok::kwShl:
+      op = TPsOp::Shl;
+      break;
+    case TPsTok::kwShr:
+      op = TPsOp::Shr;
+      break;
+    default:
+      return l;
     }
     int line = tok_.line, col = tok_.col;
     Next();
@@ -73,81 +114,91 @@ std::unique_ptr<TPsExpr> TPsParser::ParseTerm() {
 // factor = number | string | "(" expr ")" | "not" factor | ( "-" | "+" ) factor
 //        | designator
 std::unique_ptr<TPsExpr> TPsParser::ParseFactor() {
-  if (++nesting_ > kMaxNesting) Error(Ansi("Слишком глубокая вложенность"));
+  if (++nesting_ > kMaxNesting)
+    Error(Ansi("Слишком глубокая вложенность"));
   int line = tok_.line, col = tok_.col;
   std::unique_ptr<TPsExpr> e;
   switch (tok_.kind) {
-    case TPsTok::IntLit: {
-      TPsConstValue v;
-      v.i = tok_.ival;
-      v.type = IntConstType(v.i);
-      Next();
-      e = NewConst(v, line, col);
-      break;
-    }
-    case TPsTok::RealLit: {
-      TPsConstValue v;
-      v.f = tok_.rval;
-      v.type = types_.Extended();
-      Next();
-      e = NewConst(v, line, col);
-      break;
-    }
-    case TPsTok::StrLit: {
-      TPsConstValue v;
-      if (tok_.text.size() == 1) {
-        v.type = types_.Char();
-        v.i = static_cast<unsigned char>(tok_.text[0]);
-      } else {
-        v.type = types_.String();
-        v.s = tok_.text;
-      }
-      Next();
-      e = NewConst(v, line, col);
-      // A string constant may be indexed: 'abc'[2].
-      if (tok_.kind == TPsTok::LBracket) e = ParseSelectors(std::move(e));
-      break;
-    }
-    case TPsTok::LParen: {
-      Next();
-      e = ParseExpr();
-      Expect(TPsTok::RParen);
-      // Selectors on a parenthesised value, as in (a + b)[1].
-      if (tok_.kind == TPsTok::LBracket || tok_.kind == TPsTok::Dot)
-        e = ParseSelectors(std::move(e));
-      break;
-    }
-    case TPsTok::kwNot: {
-      Next();
-      auto x = ParseFactor();
-      e = MakeUnary(TPsOp::Not, std::move(x), line, col);
-      break;
-    }
-    case TPsTok::Minus: {
-      Next();
-      auto x = ParseFactor();
-      e = MakeUnary(TPsOp::Neg, std::move(x), line, col);
-      break;
-    }
-    case TPsTok::Plus: {
-      Next();
-      e = ParseFactor();
-      RequireNumeric(*e);
-      break;
-    }
-    case TPsTok::Ident: e = ParseIdentifierExpr(false); break;
-    case TPsTok::kwString: {
-      Next();
-      if (tok_.kind != TPsTok::LParen) ExpectedError(PsTokenText(TPsTok::LParen));
-      e = ParseTypecast(types_.String(), line, col);
-      break;
-    }
-    case TPsTok::kwNil: Error(Ansi("Указатели не поддерживаются"));
-    case TPsTok::LBracket: Error(Ansi("Множества не поддерживаются"));
-    case TPsTok::At: Error(Ansi("Указатели не поддерживаются"));
-    default: ExpectedError(Ansi("выражение"));
+  case TPsTok::IntLit: {
+    TPsConstValue v;
+    v.i = tok_.ival;
+    v.type = IntConstType(v.i);
+    Next();
+    e = NewConst(v, line, col);
+    break;
   }
-  if (!e->type) ErrorAt(line, col, Ansi("Процедура не возвращает значения"));
+  case TPsTok::RealLit: {
+    TPsConstValue v;
+    v.f = tok_.rval;
+    v.type = types_.Extended();
+    Next();
+    e = NewConst(v, line, col);
+    break;
+  }
+  case TPsTok::StrLit: {
+    TPsConstValue v;
+    if (tok_.text.size() == 1) {
+      v.type = types_.Char();
+      v.i = static_cast<unsigned char>(tok_.text[0]);
+    } else {
+      v.type = types_.String();
+      v.s = tok_.text;
+    }
+    Next();
+    e = NewConst(v, line, col);
+    // A string constant may be indexed: 'abc'[2].
+    if (tok_.kind == TPsTok::LBracket)
+      e = ParseSelectors(std::move(e));
+    break;
+  }
+  case TPsTok::LParen: {
+    Next();
+    e = ParseExpr();
+    Expect(TPsTok::RParen);
+    // Selectors on a parenthesised value, as in (a + b)[1].
+    if (tok_.kind == TPsTok::LBracket || tok_.kind == TPsTok::Dot)
+      e = ParseSelectors(std::move(e));
+    break;
+  }
+  case TPsTok::kwNot: {
+    Next();
+    auto x = ParseFactor();
+    e = MakeUnary(TPsOp::Not, std::move(x), line, col);
+    break;
+  }
+  case TPsTok::Minus: {
+    Next();
+    auto x = ParseFactor();
+    e = MakeUnary(TPsOp::Neg, std::move(x), line, col);
+    break;
+  }
+  case TPsTok::Plus: {
+    Next();
+    e = ParseFactor();
+    RequireNumeric(*e);
+    break;
+  }
+  case TPsTok::Ident:
+    e = ParseIdentifierExpr(false);
+    break;
+  case TPsTok::kwString: {
+    Next();
+    if (tok_.kind != TPsTok::LParen)
+      ExpectedError(PsTokenText(TPsTok::LParen));
+    e = ParseTypecast(types_.String(), line, col);
+    break;
+  }
+  case TPsTok::kwNil:
+    Error(Ansi("Указатели не поддерживаются"));
+  case TPsTok::LBracket:
+    Error(Ansi("Множества не поддерживаются"));
+  case TPsTok::At:
+    Error(Ansi("Указатели не поддерживаются"));
+  default:
+    ExpectedError(Ansi("выражение"));
+  }
+  if (!e->type)
+    ErrorAt(line, col, Ansi("Процедура не возвращает значения"));
   --nesting_;
   return e;
 }
@@ -169,37 +220,42 @@ std::unique_ptr<TPsExpr> TPsParser::ParseIdentifierExpr(bool assignTarget) {
     }
   }
   const TPsSymbol* s = Lookup(key);
-  if (!s) ErrorAt(line, col, Format(Ansi("Неизвестный идентификатор \"%s\""), {name}));
+  if (!s)
+    ErrorAt(line, col, Format(Ansi("Неизвестный идентификатор \"%s\""), {name}));
   switch (s->kind) {
-    case TPsSymKind::Const: {
-      auto e = NewConst(s->cv, line, col);
-      if (tok_.kind == TPsTok::LBracket) return ParseSelectors(std::move(e));
+  case TPsSymKind::Const: {
+    auto e = NewConst(s->cv, line, col);
+    if (tok_.kind == TPsTok::LBracket)
+      return ParseSelectors(std::move(e));
+    return e;
+  }
+  case TPsSymKind::Var: {
+    auto e = NewExpr(TPsEK::Var, s->var->type, line, col);
+    e->var = s->var;
+    return ParseSelectors(std::move(e));
+  }
+  case TPsSymKind::Type:
+    if (tok_.kind != TPsTok::LParen)
+      ErrorAt(line, col, Ansi("Ожидается выражение"));
+    return ParseSelectors(ParseTypecast(s->type, line, col));
+  case TPsSymKind::Routine: {
+    TPsRoutine* r = s->routine;
+    if (assignTarget && r == routine_ && r->result && tok_.kind != TPsTok::LParen) {
+      auto e = NewExpr(TPsEK::Var, r->result, line, col);
+      e->var = r->resultVar;
+      return ParseSelectors(std::move(e));
+    }
+    auto call = ParseCall(r, line, col);
+    if (!call->type)
+      return call;
+    return ParseSelectors(std::move(call));
+  }
+  case TPsSymKind::Builtin: {
+    auto e = ParseBuiltin(s->builtin, line, col);
+    if (!e->type)
       return e;
-    }
-    case TPsSymKind::Var: {
-      auto e = NewExpr(TPsEK::Var, s->var->type, line, col);
-      e->var = s->var;
-      return ParseSelectors(std::move(e));
-    }
-    case TPsSymKind::Type:
-      if (tok_.kind != TPsTok::LParen) ErrorAt(line, col, Ansi("Ожидается выражение"));
-      return ParseSelectors(ParseTypecast(s->type, line, col));
-    case TPsSymKind::Routine: {
-      TPsRoutine* r = s->routine;
-      if (assignTarget && r == routine_ && r->result && tok_.kind != TPsTok::LParen) {
-        auto e = NewExpr(TPsEK::Var, r->result, line, col);
-        e->var = r->resultVar;
-        return ParseSelectors(std::move(e));
-      }
-      auto call = ParseCall(r, line, col);
-      if (!call->type) return call;
-      return ParseSelectors(std::move(call));
-    }
-    case TPsSymKind::Builtin: {
-      auto e = ParseBuiltin(s->builtin, line, col);
-      if (!e->type) return e;
-      return ParseSelectors(std::move(e));
-    }
+    return ParseSelectors(std::move(e));
+  }
   }
   return nullptr;
 }
@@ -212,9 +268,11 @@ std::unique_ptr<TPsExpr> TPsParser::ParseSelectors(std::unique_ptr<TPsExpr> e) {
       Next();
       int fline = tok_.line, fcol = tok_.col;
       AnsiString name = ExpectIdent();
-      if (e->type->kind != TPsTypeKind::Record) ErrorAt(line, col, Ansi("Ожидается запись"));
+      if (e->type->kind != TPsTypeKind::Record)
+        ErrorAt(line, col, Ansi("Ожидается запись"));
       const TPsField* f = e->type->FindField(PsKey(name));
-      if (!f) ErrorAt(fline, fcol, Format(Ansi("Неизвестное поле \"%s\""), {name}));
+      if (!f)
+        ErrorAt(fline, fcol, Format(Ansi("Неизвестное поле \"%s\""), {name}));
       auto n = NewExpr(TPsEK::Field, f->type, e->line, e->col);
       n->field = f;
       Adopt(*n, std::move(e));
@@ -231,7 +289,8 @@ std::unique_ptr<TPsExpr> TPsParser::ParseSelectors(std::unique_ptr<TPsExpr> e) {
           bool ok = it->kind == TPsTypeKind::Integer ? idx->type->kind == TPsTypeKind::Integer
                     : it->kind == TPsTypeKind::Enum  ? idx->type == it
                                                      : idx->type->kind == it->kind;
-          if (!ok) TypeMismatch(it, idx->type, iline, icol);
+          if (!ok)
+            TypeMismatch(it, idx->type, iline, icol);
           if (idx->kind == TPsEK::Const && (idx->cv.i < t->low || idx->cv.i > t->high))
             ErrorAt(iline, icol, Ansi("Индекс вне диапазона"));
           n = NewExpr(TPsEK::Index, t->elem, e->line, e->col);
@@ -251,7 +310,8 @@ std::unique_ptr<TPsExpr> TPsParser::ParseSelectors(std::unique_ptr<TPsExpr> e) {
         Adopt(*n, std::move(e));
         Adopt(*n, std::move(idx));
         e = std::move(n);
-        if (!Accept(TPsTok::Comma)) break;
+        if (!Accept(TPsTok::Comma))
+          break;
         if (e->type->kind != TPsTypeKind::StaticArray && e->type->kind != TPsTypeKind::DynArray &&
             e->type->kind != TPsTypeKind::String)
           Error(Ansi("Слишком много индексов"));
@@ -264,8 +324,10 @@ std::unique_ptr<TPsExpr> TPsParser::ParseSelectors(std::unique_ptr<TPsExpr> e) {
 }
 
 void TPsParser::ParseArgList(std::vector<std::unique_ptr<TPsExpr>>& args) {
-  if (!Accept(TPsTok::LParen)) return;
-  if (Accept(TPsTok::RParen)) return;
+  if (!Accept(TPsTok::LParen))
+    return;
+  if (Accept(TPsTok::RParen))
+    return;
   do {
     args.push_back(ParseExpr());
   } while (Accept(TPsTok::Comma));
@@ -319,9 +381,13 @@ std::unique_ptr<TPsExpr> TPsParser::ParseTypecast(const TPsType* t, int line, in
     }
     return MakeConvert(TPsConv::OrdCast, t, std::move(e));
   }
-  if (t->kind == TPsTypeKind::String && (from->kind == TPsTypeKind::String || from->kind == TPsTypeKind::Char))
+  if (t->kind == TPsTypeKind::String &&
+      (from->kind == TPsTypeKind::String || from->kind == TPsTypeKind::Char))
     return ToString(std::move(e));
-  if (t->kind == TPsTypeKind::Float && from->kind == TPsTypeKind::Float) return Coerce(std::move(e), t);
-  if (PsSameType(t, from)) return e;
-  ErrorAt(line, col, Format(Ansi("Недопустимое приведение типа \"%s\" к \"%s\""), {from->name, t->name}));
+  if (t->kind == TPsTypeKind::Float && from->kind == TPsTypeKind::Float)
+    return Coerce(std::move(e), t);
+  if (PsSameType(t, from))
+    return e;
+  ErrorAt(line, col,
+          Format(Ansi("Недопустимое приведение типа \"%s\" к \"%s\""), {from->name, t->name}));
 }

@@ -27,9 +27,12 @@ void TPsParser::ParseStatementList(std::vector<std::unique_ptr<TPsStmt>>& into, 
                                    TPsTok end2) {
   for (;;) {
     auto s = ParseStatement();
-    if (s->kind != TPsSK::Empty) into.push_back(std::move(s));
-    if (Accept(TPsTok::Semicolon)) continue;
-    if (tok_.kind == end1 || (end2 != TPsTok::Eof && tok_.kind == end2)) return;
+    if (s->kind != TPsSK::Empty)
+      into.push_back(std::move(s));
+    if (Accept(TPsTok::Semicolon))
+      continue;
+    if (tok_.kind == end1 || (end2 != TPsTok::Eof && tok_.kind == end2))
+      return;
     ExpectedError(PsTokenText(TPsTok::Semicolon));
   }
 }
@@ -43,27 +46,51 @@ std::unique_ptr<TPsExpr> TPsParser::ParseCondition() {
 
 // statement = [ compound | if | case | for | while | repeat | with | try | simple ]
 std::unique_ptr<TPsStmt> TPsParser::ParseStatement() {
-  if (++nesting_ > kMaxNesting) Error(Ansi("Слишком глубокая вложенность"));
+  if (++nesting_ > kMaxNesting)
+    Error(Ansi("Слишком глубокая вложенность"));
   std::unique_ptr<TPsStmt> s;
   switch (tok_.kind) {
-    case TPsTok::kwBegin: s = ParseCompound(); break;
-    case TPsTok::kwIf: s = ParseIf(); break;
-    case TPsTok::kwCase: s = ParseCase(); break;
-    case TPsTok::kwFor: s = ParseFor(); break;
-    case TPsTok::kwWhile: s = ParseWhile(); break;
-    case TPsTok::kwRepeat: s = ParseRepeat(); break;
-    case TPsTok::kwWith: s = ParseWith(); break;
-    case TPsTok::kwTry: s = ParseTry(); break;
-    case TPsTok::Ident: s = ParseSimpleStatement(); break;
-    case TPsTok::kwRaise: Error(Ansi("Оператор raise не поддерживается, используйте RaiseException"));
-    case TPsTok::kwGoto: Error(Ansi("Метки не поддерживаются"));
-    case TPsTok::Semicolon:
-    case TPsTok::kwEnd:
-    case TPsTok::kwUntil:
-    case TPsTok::kwExcept:
-    case TPsTok::kwFinally:
-    case TPsTok::kwElse: s = NewStmt(TPsSK::Empty, tok_.line, tok_.col); break;
-    default: ExpectedError(Ansi("оператор"));
+  case TPsTok::kwBegin:
+    s = ParseCompound();
+    break;
+  case TPsTok::kwIf:
+    s = ParseIf();
+    break;
+  case TPsTok::kwCase:
+    s = ParseCase();
+    break;
+  case TPsTok::kwFor:
+    s = ParseFor();
+    break;
+  case TPsTok::kwWhile:
+    s = ParseWhile();
+    break;
+  case TPsTok::kwRepeat:
+    s = ParseRepeat();
+    break;
+  case TPsTok::kwWith:
+    s = ParseWith();
+    break;
+  case TPsTok::kwTry:
+    s = ParseTry();
+    break;
+  case TPsTok::Ident:
+    s = ParseSimpleStatement();
+    break;
+  case TPsTok::kwRaise:
+    Error(Ansi("Оператор raise не поддерживается, используйте RaiseException"));
+  case TPsTok::kwGoto:
+    Error(Ansi("Метки не поддерживаются"));
+  case TPsTok::Semicolon:
+  case TPsTok::kwEnd:
+  case TPsTok::kwUntil:
+  case TPsTok::kwExcept:
+  case TPsTok::kwFinally:
+  case TPsTok::kwElse:
+    s = NewStmt(TPsSK::Empty, tok_.line, tok_.col);
+    break;
+  default:
+    ExpectedError(Ansi("оператор"));
   }
   --nesting_;
   return s;
@@ -76,33 +103,38 @@ std::unique_ptr<TPsStmt> TPsParser::ParseSimpleStatement() {
   const TPsSymbol* sym = nullptr;
   bool field = false;
   for (const auto& w : withs_)
-    if (w.recordType->FindField(PsKey(tok_.text))) field = true;
-  if (!field) sym = Lookup(PsKey(tok_.text));
+    if (w.recordType->FindField(PsKey(tok_.text)))
+      field = true;
+  if (!field)
+    sym = Lookup(PsKey(tok_.text));
   if (sym && sym->kind == TPsSymKind::Builtin) {
     switch (sym->builtin) {
-      case TPsBuiltin::Break:
-      case TPsBuiltin::Continue: {
-        if (loopDepth_ == 0) Error(Format(Ansi("\"%s\" вне цикла"), {PsBuiltinName(sym->builtin)}));
-        if (finallyLoopDepth_ >= loopDepth_)
-          Error(Ansi("Нельзя выйти из блока finally"));
-        Next();
-        return NewStmt(sym->builtin == TPsBuiltin::Break ? TPsSK::Break : TPsSK::Continue, line, col);
-      }
-      case TPsBuiltin::Exit: {
-        if (finallyLoopDepth_ >= 0) Error(Ansi("Нельзя выйти из блока finally"));
-        Next();
-        auto s = NewStmt(TPsSK::Exit, line, col);
-        if (Accept(TPsTok::LParen)) {
-          if (tok_.kind != TPsTok::RParen) {
-            if (!routine_ || !routine_->result)
-              Error(Ansi("Exit с параметром допустим только в функции"));
-            s->exprs.push_back(Coerce(ParseExpr(), routine_->result));
-          }
-          Expect(TPsTok::RParen);
+    case TPsBuiltin::Break:
+    case TPsBuiltin::Continue: {
+      if (loopDepth_ == 0)
+        Error(Format(Ansi("\"%s\" вне цикла"), {PsBuiltinName(sym->builtin)}));
+      if (finallyLoopDepth_ >= loopDepth_)
+        Error(Ansi("Нельзя выйти из блока finally"));
+      Next();
+      return NewStmt(sym->builtin == TPsBuiltin::Break ? TPsSK::Break : TPsSK::Continue, line, col);
+    }
+    case TPsBuiltin::Exit: {
+      if (finallyLoopDepth_ >= 0)
+        Error(Ansi("Нельзя выйти из блока finally"));
+      Next();
+      auto s = NewStmt(TPsSK::Exit, line, col);
+      if (Accept(TPsTok::LParen)) {
+        if (tok_.kind != TPsTok::RParen) {
+          if (!routine_ || !routine_->result)
+            Error(Ansi("Exit с параметром допустим только в функции"));
+          s->exprs.push_back(Coerce(ParseExpr(), routine_->result));
         }
-        return s;
+        Expect(TPsTok::RParen);
       }
-      default: break;
+      return s;
+    }
+    default:
+      break;
     }
   }
   auto target = ParseIdentifierExpr(true);
@@ -110,7 +142,8 @@ std::unique_ptr<TPsStmt> TPsParser::ParseSimpleStatement() {
     int aline = tok_.line, acol = tok_.col;
     Next();
     auto value = ParseExpr();
-    if (!value->type) ErrorAt(value->line, value->col, Ansi("Процедура не возвращает значения"));
+    if (!value->type)
+      ErrorAt(value->line, value->col, Ansi("Процедура не возвращает значения"));
     auto s = NewStmt(TPsSK::Assign, aline, acol);
     if (target->kind == TPsEK::StrIndex) {
       RequireWritable(*target->args[0]);
@@ -171,7 +204,8 @@ std::unique_ptr<TPsStmt> TPsParser::ParseCase() {
     } else {
       ok = v.type->kind == st->kind;
     }
-    if (!ok) TypeMismatch(st, v.type, line, col);
+    if (!ok)
+      TypeMismatch(st, v.type, line, col);
     return v;
   };
   while (tok_.kind != TPsTok::kwElse && tok_.kind != TPsTok::kwEnd) {
@@ -183,9 +217,11 @@ std::unique_ptr<TPsStmt> TPsParser::ParseCase() {
       label.col = col;
       label.low = labelValue(line, col);
       if (Accept(TPsTok::DotDot)) {
-        if (isString) ErrorAt(line, col, Ansi("Диапазоны недопустимы для строк"));
+        if (isString)
+          ErrorAt(line, col, Ansi("Диапазоны недопустимы для строк"));
         label.high = labelValue(line, col);
-        if (label.high.i < label.low.i) ErrorAt(line, col, Ansi("Нижняя граница больше верхней"));
+        if (label.high.i < label.low.i)
+          ErrorAt(line, col, Ansi("Нижняя граница больше верхней"));
       } else {
         label.high = label.low;
       }
@@ -194,13 +230,15 @@ std::unique_ptr<TPsStmt> TPsParser::ParseCase() {
     Expect(TPsTok::Colon);
     br.body = ParseStatement();
     s->branches.push_back(std::move(br));
-    if (!Accept(TPsTok::Semicolon)) break;
+    if (!Accept(TPsTok::Semicolon))
+      break;
   }
   // Overlapping labels are refused, as in the compiler scripts come from.
   {
     std::vector<const TPsCaseLabel*> all;
     for (const auto& br : s->branches)
-      for (const auto& l : br.labels) all.push_back(&l);
+      for (const auto& l : br.labels)
+        all.push_back(&l);
     if (isString) {
       std::stable_sort(all.begin(), all.end(), [](auto a, auto b) { return a->low.s < b->low.s; });
       for (size_t i = 1; i < all.size(); ++i)
@@ -249,7 +287,8 @@ std::unique_ptr<TPsStmt> TPsParser::ParseFor() {
   bool ok = v->type->kind == TPsTypeKind::Integer ? lt->kind == TPsTypeKind::Integer
             : v->type->kind == TPsTypeKind::Enum  ? lt == v->type
                                                   : lt->kind == v->type->kind;
-  if (!ok) TypeMismatch(v->type, lt, lline, lcol);
+  if (!ok)
+    TypeMismatch(v->type, lt, lline, lcol);
   if (lt->kind != TPsTypeKind::Integer)
     limit = MakeConvert(TPsConv::OrdCast, types_.Int64(), std::move(limit));
   Expect(TPsTok::kwDo);
@@ -296,12 +335,14 @@ std::unique_ptr<TPsStmt> TPsParser::ParseWith() {
   size_t opened = 0;
   for (;;) {
     auto e = ParseExpr();
-    if (e->type->kind != TPsTypeKind::Record) ErrorAt(e->line, e->col, Ansi("Ожидается запись"));
+    if (e->type->kind != TPsTypeKind::Record)
+      ErrorAt(e->line, e->col, Ansi("Ожидается запись"));
     inner->withId = nextWithId_++;
     withs_.push_back({inner->withId, e->type});
     ++opened;
     inner->exprs.push_back(std::move(e));
-    if (!Accept(TPsTok::Comma)) break;
+    if (!Accept(TPsTok::Comma))
+      break;
     auto next = NewStmt(TPsSK::With, tok_.line, tok_.col);
     TPsStmt* raw = next.get();
     inner->stmts.push_back(std::move(next));

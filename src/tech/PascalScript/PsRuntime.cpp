@@ -7,31 +7,41 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
-}  // namespace
+} // namespace
 
 AnsiString PsFormatFloat(double v) {
-  if (v == 0) return "0";
+  if (v == 0)
+    return "0";
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
   std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
   // sci is "[-]d.ddddddddddddddde[+-]xx"
   bool negative = sci[0] == '-';
-  if (negative) sci.remove_prefix(1);
+  if (negative)
+    sci.remove_prefix(1);
   size_t e = sci.find('e');
   std::string digits;
   for (char c : sci.substr(0, e))
-    if (c != '.') digits += c;
+    if (c != '.')
+      digits += c;
   int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  while (digits.size() > 1 && digits.back() == '0')
+    digits.pop_back();
   AnsiString out = negative ? "-" : "";
   if (exponent >= 15 || exponent < -5) {
     out += digits[0];
-    if (digits.size() > 1) out += "." + digits.substr(1);
+    if (digits.size() > 1)
+      out += "." + digits.substr(1);
     out += "E";
-    if (exponent < 0) out += "-";
+    if (exponent < 0)
+      out += "-";
     out += std::to_string(std::abs(exponent));
     return out;
   }
@@ -50,9 +60,11 @@ AnsiString PsFormatFloat(double v) {
 
 bool PsParseInt(std::string_view t, int64_t& value) {
   size_t i = 0;
-  while (i < t.size() && IsBlank(t[i])) ++i;
+  while (i < t.size() && IsBlank(t[i]))
+    ++i;
   bool negative = false;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+  if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+    negative = t[i++] == '-';
   bool hex = false;
   if (i < t.size() && t[i] == '$') {
     hex = true;
@@ -61,7 +73,8 @@ bool PsParseInt(std::string_view t, int64_t& value) {
     hex = true;
     i += 2;
   }
-  if (i >= t.size()) return false;
+  if (i >= t.size())
+    return false;
   uint64_t v = 0;
   for (; i < t.size(); ++i) {
     char c = t[i];
@@ -73,27 +86,32 @@ bool PsParseInt(std::string_view t, int64_t& value) {
     else
       return false;
     v = v * (hex ? 16 : 10) + static_cast<uint64_t>(d);
-    if (v > 0xFFFFFFFFull) return false;
+    if (v > 0xFFFFFFFFull)
+      return false;
   }
   int64_t s;
   if (hex) {
     s = static_cast<int32_t>(static_cast<uint32_t>(v));
   } else {
     s = static_cast<int64_t>(v);
-    if (s > (negative ? 2147483648LL : 2147483647LL)) return false;
+    if (s > (negative ? 2147483648LL : 2147483647LL))
+      return false;
   }
-  value = static_cast<int32_t>(static_cast<uint32_t>(negative ? 0 - static_cast<uint64_t>(s)
-                                                              : static_cast<uint64_t>(s)));
+  value = static_cast<int32_t>(
+      static_cast<uint32_t>(negative ? 0 - static_cast<uint64_t>(s) : static_cast<uint64_t>(s)));
   return true;
 }
 
 bool PsParseFloat(std::string_view t, double& value) {
-  while (!t.empty() && IsBlank(t.front())) t.remove_prefix(1);
-  while (!t.empty() && IsBlank(t.back())) t.remove_suffix(1);
+  while (!t.empty() && IsBlank(t.front()))
+    t.remove_prefix(1);
+  while (!t.empty() && IsBlank(t.back()))
+    t.remove_suffix(1);
   std::string text;
   size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-    if (t[i] == '-') text += '-';
+    if (t[i] == '-')
+      text += '-';
     ++i;
   }
   size_t mantissa = 0;
@@ -108,25 +126,33 @@ bool PsParseFloat(std::string_view t, double& value) {
       ++mantissa;
     }
   }
-  if (mantissa == 0) return false;
+  if (mantissa == 0)
+    return false;
   if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
     text += t[i++];
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) text += t[i++];
-    if (i >= t.size() || !IsDigit(t[i])) return false;
-    while (i < t.size() && IsDigit(t[i])) text += t[i++];
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+      text += t[i++];
+    if (i >= t.size() || !IsDigit(t[i]))
+      return false;
+    while (i < t.size() && IsDigit(t[i]))
+      text += t[i++];
   }
-  if (i != t.size()) return false;
+  if (i != t.size())
+    return false;
   // from_chars wants digits on both sides of nothing in particular, but not "5."
-  if (text.back() == '.') text.pop_back();
+  if (text.back() == '.')
+    text.pop_back();
   double v = 0;
   auto res = std::from_chars(text.data(), text.data() + text.size(), v);
   if (res.ec == std::errc::result_out_of_range) {
-    if (text.find("e-") == std::string::npos && text.find("E-") == std::string::npos) return false;
+    if (text.find("e-") == std::string::npos && text.find("E-") == std::string::npos)
+      return false;
     v = 0;
   } else if (res.ec != std::errc() || res.ptr != text.data() + text.size()) {
     return false;
   }
-  if (!std::isfinite(v)) return false;
+  if (!std::isfinite(v))
+    return false;
   value = v;
   return true;
 }
@@ -134,7 +160,8 @@ bool PsParseFloat(std::string_view t, double& value) {
 bool PsToSingle(double v, double& single) {
   // Converting a double beyond the float range is undefined; values that
   // round to the largest float are still in range.
-  if (!(std::fabs(v) <= 3.4028235677973366e38)) return false;
+  if (!(std::fabs(v) <= 3.4028235677973366e38))
+    return false;
   single = static_cast<float>(v);
   return std::isfinite(single);
 }

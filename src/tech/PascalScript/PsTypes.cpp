@@ -4,7 +4,8 @@
 
 const TPsField* TPsType::FindField(const AnsiString& key) const {
   for (const auto& f : fields)
-    if (f.key == key) return &f;
+    if (f.key == key)
+      return &f;
   return nullptr;
 }
 
@@ -48,34 +49,34 @@ TPsTypeTable::TPsTypeTable() {
 const TPsType* TPsTypeTable::Add(std::unique_ptr<TPsType> type) {
   TPsType& t = *type;
   switch (t.kind) {
-    case TPsTypeKind::String:
-    case TPsTypeKind::DynArray:
-      t.slots = 1;
-      t.hasManaged = true;
-      break;
-    case TPsTypeKind::Record: {
-      int64_t size = 0;
-      for (auto& f : t.fields) {
-        f.offset = static_cast<int32_t>(size);
-        t.hasManaged = t.hasManaged || f.type->hasManaged;
-        size += f.type->slots;
-        TV_ASSERT(size <= kPsMaxTypeSlots);
-      }
-      // An empty record still takes a slot, so that every variable has an address.
-      t.slots = static_cast<int32_t>(size > 0 ? size : 1);
-      break;
+  case TPsTypeKind::String:
+  case TPsTypeKind::DynArray:
+    t.slots = 1;
+    t.hasManaged = true;
+    break;
+  case TPsTypeKind::Record: {
+    int64_t size = 0;
+    for (auto& f : t.fields) {
+      f.offset = static_cast<int32_t>(size);
+      t.hasManaged = t.hasManaged || f.type->hasManaged;
+      size += f.type->slots;
+      TV_ASSERT(size <= kPsMaxTypeSlots);
     }
-    case TPsTypeKind::StaticArray: {
-      int64_t count = t.high - t.low + 1;
-      int64_t size = count * t.elem->slots;
-      TV_ASSERT(count >= 0 && size <= kPsMaxTypeSlots);
-      t.slots = static_cast<int32_t>(size);
-      t.hasManaged = t.elem->hasManaged;
-      break;
-    }
-    default:
-      t.slots = 1;
-      break;
+    // An empty record still takes a slot, so that every variable has an address.
+    t.slots = static_cast<int32_t>(size > 0 ? size : 1);
+    break;
+  }
+  case TPsTypeKind::StaticArray: {
+    int64_t count = t.high - t.low + 1;
+    int64_t size = count * t.elem->slots;
+    TV_ASSERT(count >= 0 && size <= kPsMaxTypeSlots);
+    t.slots = static_cast<int32_t>(size);
+    t.hasManaged = t.elem->hasManaged;
+    break;
+  }
+  default:
+    t.slots = 1;
+    break;
   }
   types_.push_back(std::move(type));
   return types_.back().get();
@@ -83,53 +84,79 @@ const TPsType* TPsTypeTable::Add(std::unique_ptr<TPsType> type) {
 
 int64_t PsIntMin(TPsIntKind k) {
   switch (k) {
-    case TPsIntKind::S8: return -128;
-    case TPsIntKind::S16: return -32768;
-    case TPsIntKind::S32: return INT32_MIN;
-    case TPsIntKind::S64: return INT64_MIN;
-    default: return 0;
+  case TPsIntKind::S8:
+    return -128;
+  case TPsIntKind::S16:
+    return -32768;
+  case TPsIntKind::S32:
+    return INT32_MIN;
+  case TPsIntKind::S64:
+    return INT64_MIN;
+  default:
+    return 0;
   }
 }
 
 int64_t PsIntMax(TPsIntKind k) {
   switch (k) {
-    case TPsIntKind::S8: return 127;
-    case TPsIntKind::U8: return 255;
-    case TPsIntKind::S16: return 32767;
-    case TPsIntKind::U16: return 65535;
-    case TPsIntKind::S32: return INT32_MAX;
-    case TPsIntKind::U32: return UINT32_MAX;
-    case TPsIntKind::S64: return INT64_MAX;
+  case TPsIntKind::S8:
+    return 127;
+  case TPsIntKind::U8:
+    return 255;
+  case TPsIntKind::S16:
+    return 32767;
+  case TPsIntKind::U16:
+    return 65535;
+  case TPsIntKind::S32:
+    return INT32_MAX;
+  case TPsIntKind::U32:
+    return UINT32_MAX;
+  case TPsIntKind::S64:
+    return INT64_MAX;
   }
   return 0;
 }
 
 int64_t PsWrapInt(TPsIntKind k, int64_t v) {
   switch (k) {
-    case TPsIntKind::S8: return static_cast<int8_t>(v);
-    case TPsIntKind::U8: return static_cast<uint8_t>(v);
-    case TPsIntKind::S16: return static_cast<int16_t>(v);
-    case TPsIntKind::U16: return static_cast<uint16_t>(v);
-    case TPsIntKind::S32: return static_cast<int32_t>(v);
-    case TPsIntKind::U32: return static_cast<uint32_t>(v);
-    case TPsIntKind::S64: return v;
+  case TPsIntKind::S8:
+    return static_cast<int8_t>(v);
+  case TPsIntKind::U8:
+    return static_cast<uint8_t>(v);
+  case TPsIntKind::S16:
+    return static_cast<int16_t>(v);
+  case TPsIntKind::U16:
+    return static_cast<uint16_t>(v);
+  case TPsIntKind::S32:
+    return static_cast<int32_t>(v);
+  case TPsIntKind::U32:
+    return static_cast<uint32_t>(v);
+  case TPsIntKind::S64:
+    return v;
   }
   return v;
 }
 
 bool PsSameType(const TPsType* a, const TPsType* b) {
-  if (a == b) return true;
-  if (a->kind != b->kind) return false;
+  if (a == b)
+    return true;
+  if (a->kind != b->kind)
+    return false;
   switch (a->kind) {
-    case TPsTypeKind::Integer: return a->intKind == b->intKind;
-    case TPsTypeKind::Float: return a->floatKind == b->floatKind;
-    case TPsTypeKind::Char:
-    case TPsTypeKind::Boolean:
-    case TPsTypeKind::String: return true;
-    case TPsTypeKind::DynArray: return PsSameType(a->elem, b->elem);
-    case TPsTypeKind::StaticArray:
-      return a->low == b->low && a->high == b->high && PsSameType(a->elem, b->elem) &&
-             PsSameType(a->index, b->index);
-    default: return false;  // records and enumerations: only the same declaration
+  case TPsTypeKind::Integer:
+    return a->intKind == b->intKind;
+  case TPsTypeKind::Float:
+    return a->floatKind == b->floatKind;
+  case TPsTypeKind::Char:
+  case TPsTypeKind::Boolean:
+  case TPsTypeKind::String:
+    return true;
+  case TPsTypeKind::DynArray:
+    return PsSameType(a->elem, b->elem);
+  case TPsTypeKind::StaticArray:
+    return a->low == b->low && a->high == b->high && PsSameType(a->elem, b->elem) &&
+           PsSameType(a->index, b->index);
+  default:
+    return false; // records and enumerations: only the same declaration
   }
 }

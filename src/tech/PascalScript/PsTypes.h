@@ -11,15 +11,15 @@
 #include "tech/MiscUtils/AnsiString.h"
 
 enum class TPsTypeKind : uint8_t {
-  Integer,      // one of the integer kinds below
-  Float,        // Single, Double or Extended (Extended is held as a double)
-  Char,         // one byte of code page 1251
-  Boolean,      // False or True
-  Enum,         // an enumeration declared by the script
-  String,       // counted byte string, 1-based indexing
-  Record,       // fields laid out one after another
-  StaticArray,  // array[lo..hi] of T
-  DynArray,     // array of T, 0-based, counted reference
+  Integer,     // one of the integer kinds below
+  Float,       // Single, Double or Extended (Extended is held as a double)
+  Char,        // one byte of code page 1251
+  Boolean,     // False or True
+  Enum,        // an enumeration declared by the script
+  String,      // counted byte string, 1-based indexing
+  Record,      // fields laid out one after another
+  StaticArray, // array[lo..hi] of T
+  DynArray,    // array of T, 0-based, counted reference
 };
 
 enum class TPsIntKind : uint8_t { S8, U8, S16, U16, S32, U32, S64 };
@@ -28,24 +28,24 @@ enum class TPsFloatKind : uint8_t { Single, Double, Extended };
 struct TPsType;
 
 struct TPsField {
-  AnsiString name;        // as declared
-  AnsiString key;         // upper-cased name for lookup
-  const TPsType* type;    // field type
-  int32_t offset;         // first slot of the field inside the record
+  AnsiString name;     // as declared
+  AnsiString key;      // upper-cased name for lookup
+  const TPsType* type; // field type
+  int32_t offset;      // first slot of the field inside the record
 };
 
 struct TPsType {
   TPsTypeKind kind;
-  AnsiString name;          // the name shown in messages ("Integer", "TPoint", "array of Integer")
-  int32_t slots = 1;        // size in slots
-  TPsIntKind intKind = TPsIntKind::S32;        // Integer only
-  TPsFloatKind floatKind = TPsFloatKind::Double;  // Float only
-  std::vector<AnsiString> enumNames;  // Enum and Boolean: the names of the values
-  const TPsType* elem = nullptr;      // arrays: element type
-  const TPsType* index = nullptr;     // static arrays: ordinal type of the index
-  int64_t low = 0, high = 0;          // static arrays: bounds; ordinals: range
-  std::vector<TPsField> fields;       // records
-  bool hasManaged = false;            // holds strings or dynamic arrays somewhere inside
+  AnsiString name;   // the name shown in messages ("Integer", "TPoint", "array of Integer")
+  int32_t slots = 1; // size in slots
+  TPsIntKind intKind = TPsIntKind::S32;          // Integer only
+  TPsFloatKind floatKind = TPsFloatKind::Double; // Float only
+  std::vector<AnsiString> enumNames;             // Enum and Boolean: the names of the values
+  const TPsType* elem = nullptr;                 // arrays: element type
+  const TPsType* index = nullptr;                // static arrays: ordinal type of the index
+  int64_t low = 0, high = 0;                     // static arrays: bounds; ordinals: range
+  std::vector<TPsField> fields;                  // records
+  bool hasManaged = false;                       // holds strings or dynamic arrays somewhere inside
 
   bool IsOrdinal() const {
     return kind == TPsTypeKind::Integer || kind == TPsTypeKind::Char ||
@@ -63,7 +63,7 @@ inline constexpr int64_t kPsMaxTypeSlots = int64_t(1) << 23;
 
 // Owns every type of one compiled program, with the predefined ones at hand.
 class TPsTypeTable {
- public:
+public:
   TPsTypeTable();
   const TPsType* Int(TPsIntKind k) const { return ints_[static_cast<int>(k)]; }
   const TPsType* Integer() const { return Int(TPsIntKind::S32); }
@@ -78,8 +78,8 @@ class TPsTypeTable {
   // Takes a new type, fills in its slot count and field offsets, and keeps it.
   const TPsType* Add(std::unique_ptr<TPsType> type);
 
- private:
-  std::vector<std::unique_ptr<TPsType>> types_;  // everything, predefined first
+private:
+  std::vector<std::unique_ptr<TPsType>> types_; // everything, predefined first
   const TPsType* ints_[7];
   const TPsType* floats_[3];
   const TPsType* char_;

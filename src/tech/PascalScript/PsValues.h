@@ -20,34 +20,34 @@ struct TPsStr;
 struct TPsArr;
 
 union TPsSlot {
-  int64_t i;      // ordinal values, normalised to their kind's range
-  double f;       // floating-point values
-  TPsHeapObj* h;  // a reference of either kind
-  TPsStr* s;      // string
-  TPsArr* a;      // dynamic array
-  TPsSlot* p;     // address of a slot (var parameters, element addresses)
+  int64_t i;     // ordinal values, normalised to their kind's range
+  double f;      // floating-point values
+  TPsHeapObj* h; // a reference of either kind
+  TPsStr* s;     // string
+  TPsArr* a;     // dynamic array
+  TPsSlot* p;    // address of a slot (var parameters, element addresses)
 };
 static_assert(sizeof(TPsSlot) == 8);
 
 enum class TPsObjKind : uint8_t { String, Array };
 
 struct TPsHeapObj {
-  int32_t refs;        // references; negative for constants that are never freed
-  TPsObjKind kind;     // what follows the header
-  TPsHeapObj* prev;    // the heap's list of live objects
+  int32_t refs;     // references; negative for constants that are never freed
+  TPsObjKind kind;  // what follows the header
+  TPsHeapObj* prev; // the heap's list of live objects
   TPsHeapObj* next;
 };
 
 struct TPsStr : TPsHeapObj {
-  int32_t len;  // bytes in use
-  int32_t cap;  // bytes allocated (a NUL follows the last used byte)
+  int32_t len; // bytes in use
+  int32_t cap; // bytes allocated (a NUL follows the last used byte)
   char* Data() { return reinterpret_cast<char*>(this + 1); }
   std::string_view View() { return {Data(), static_cast<size_t>(len)}; }
 };
 
 struct TPsArr : TPsHeapObj {
-  int32_t len;            // elements
-  const TPsType* elem;    // element type
+  int32_t len;         // elements
+  const TPsType* elem; // element type
   TPsSlot* Data() { return reinterpret_cast<TPsSlot*>(this + 1); }
 };
 
@@ -55,18 +55,22 @@ inline std::string_view PsView(const TPsStr* s) {
   return s ? std::string_view(reinterpret_cast<const char*>(s + 1), static_cast<size_t>(s->len))
            : std::string_view();
 }
-inline int32_t PsLength(const TPsStr* s) { return s ? s->len : 0; }
-inline int32_t PsLength(const TPsArr* a) { return a ? a->len : 0; }
+inline int32_t PsLength(const TPsStr* s) {
+  return s ? s->len : 0;
+}
+inline int32_t PsLength(const TPsArr* a) {
+  return a ? a->len : 0;
+}
 
 // A string constant of a compiled program: a string object that no run
 // frees, shared by every run.
 class TPsConstString {
- public:
+public:
   explicit TPsConstString(std::string_view text);
   TPsStr* Get() const { return str_; }
 
- private:
-  std::unique_ptr<uint64_t[]> storage_;  // the object, aligned
+private:
+  std::unique_ptr<uint64_t[]> storage_; // the object, aligned
   TPsStr* str_;
 };
 
@@ -75,13 +79,13 @@ class TPsConstString {
 enum class TPsFaultKind : uint8_t { Runtime, Raised, Stop, Time, Memory, Stack };
 
 struct TPsFault {
-  TPsFaultKind kind;   // what happened
-  AnsiString message;  // short description, or the script's own message
-  int line = 0;        // source line, filled in by the machine
+  TPsFaultKind kind;  // what happened
+  AnsiString message; // short description, or the script's own message
+  int line = 0;       // source line, filled in by the machine
 };
 
 class TPsHeap {
- public:
+public:
   explicit TPsHeap(size_t limit);
   ~TPsHeap();
   TPsHeap(const TPsHeap&) = delete;
@@ -97,10 +101,12 @@ class TPsHeap {
   TPsStr* GrowStr(TPsStr* s, int64_t cap);
 
   static void Retain(TPsHeapObj* o) {
-    if (o && o->refs >= 0) ++o->refs;
+    if (o && o->refs >= 0)
+      ++o->refs;
   }
   void Release(TPsHeapObj* o) {
-    if (o && o->refs > 0 && --o->refs == 0) Free(o);
+    if (o && o->refs > 0 && --o->refs == 0)
+      Free(o);
   }
   // Releases the references inside a value of type t and zeroes them.
   void ReleaseValue(TPsSlot* p, const TPsType* t);
@@ -111,12 +117,12 @@ class TPsHeap {
   void Charge(int64_t bytes);
   [[noreturn]] void OutOfMemory() const;
 
- private:
+private:
   void Free(TPsHeapObj* o);
   void* Allocate(int64_t bytes);
   void Link(TPsHeapObj* o);
 
-  size_t limit_;          // bytes a run may hold
-  size_t used_ = 0;       // bytes held now
-  TPsHeapObj head_;       // sentinel of the list of live objects
+  size_t limit_;    // bytes a run may hold
+  size_t used_ = 0; // bytes held now
+  TPsHeapObj head_; // sentinel of the list of live objects
 };

@@ -19,15 +19,16 @@ std::vector<std::string> MainOpcodes(const std::string& source) {
     std::string index, srcLine, op;
     fields >> index >> srcLine >> op;
     ops.push_back(op);
-    if (op == "HALT") break;
+    if (op == "HALT")
+      break;
   }
   return ops;
 }
 
 TEST(PsCodeGen, PicksShortSequences) {
   struct TRow {
-    const char* body;                   // statements of the main block
-    std::vector<std::string> expected;  // its code, without the final HALT
+    const char* body;                  // statements of the main block
+    std::vector<std::string> expected; // its code, without the final HALT
   };
   const char* vars =
       "var i, n: Integer; k: Int64; c: Cardinal; b: Byte; s: string; ch: Char; x: Double;"
@@ -65,4 +66,4 @@ TEST(PsCodeGen, PicksShortSequences) {
   }
 }
 
-}  // namespace
+} // namespace

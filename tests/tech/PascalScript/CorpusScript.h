@@ -14,15 +14,15 @@
 #include "tech/PascalScript/PascalScript.h"
 
 struct TCorpusScript {
-  std::string name;                 // file name without ".pas"
-  std::string source;               // bytes of the file
-  std::vector<std::string> expect;  // expected "name = value" lines
+  std::string name;                // file name without ".pas"
+  std::string source;              // bytes of the file
+  std::vector<std::string> expect; // expected "name = value" lines
   bool compileError = false;
   int errorLine = 0, errorColumn = 0;
-  std::string errorText;            // expected description (UTF-8), may be empty
+  std::string errorText; // expected description (UTF-8), may be empty
   bool runtimeError = false;
-  bool stop = false;                // errorText is the stop message
-  std::string fpcDiffers;           // why the Free Pascal half is skipped
+  bool stop = false;      // errorText is the stop message
+  std::string fpcDiffers; // why the Free Pascal half is skipped
   bool objfpc = false;
   bool rangeChecks = false;
 };

@@ -27,7 +27,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
+  while (std::getline(in, line))
+    lines.push_back(line);
   return lines;
 }
 
@@ -74,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, Corpus, ::testing::ValuesIn(CorpusFiles()), Te
 struct TFpcOutcome {
   bool compiled = false;
   int exitCode = -1;
-  std::string output;  // what the program printed
-  std::string log;     // what the compiler printed
+  std::string output; // what the program printed
+  std::string log;    // what the compiler printed
 };
 
 int Shell(const std::string& command) {
@@ -84,10 +85,11 @@ int Shell(const std::string& command) {
 }
 
 class FpcOracle : public ::testing::TestWithParam<std::string> {
- protected:
+protected:
   static void SetUpTestSuite() {
     available_ = Shell("command -v fpc > /dev/null 2>&1") == 0;
-    if (!available_) return;
+    if (!available_)
+      return;
     dir_ = new TempDir();
     const std::string d = dir_->Path();
     WriteFileBytes(d + "/psprelude.pas", TScriptHost::FpcPrelude());
@@ -96,16 +98,18 @@ class FpcOracle : public ::testing::TestWithParam<std::string> {
       return;
     }
     std::vector<std::string> files = CorpusFiles();
-    std::vector<std::pair<std::string, std::string>> jobs;  // name, program text
+    std::vector<std::pair<std::string, std::string>> jobs; // name, program text
     for (const auto& f : files) {
       TCorpusScript s = ReadCorpusScript(f);
-      if (!s.fpcDiffers.empty()) continue;
+      if (!s.fpcDiffers.empty())
+        continue;
       std::shared_ptr<const TPsProgram> program;
       try {
         program = TScriptHost().Compile(s.source);
       } catch (const EPsCompileError&) {
       }
-      jobs.push_back({s.name, WrapForFpc(s, program ? program->Globals() : std::vector<TPsGlobalInfo>())});
+      jobs.push_back(
+          {s.name, WrapForFpc(s, program ? program->Globals() : std::vector<TPsGlobalInfo>())});
     }
     std::atomic<size_t> next{0};
     std::mutex lock;
@@ -127,8 +131,10 @@ class FpcOracle : public ::testing::TestWithParam<std::string> {
     };
     std::vector<std::thread> threads;
     unsigned n = std::max(2u, std::thread::hardware_concurrency());
-    for (unsigned i = 0; i < n; ++i) threads.emplace_back(worker);
-    for (auto& t : threads) t.join();
+    for (unsigned i = 0; i < n; ++i)
+      threads.emplace_back(worker);
+    for (auto& t : threads)
+      t.join();
   }
   static void TearDownTestSuite() {
     delete dir_;
@@ -147,10 +153,12 @@ std::string FpcOracle::preludeLog_;
 std::map<std::string, TFpcOutcome> FpcOracle::outcomes_;
 
 TEST_P(FpcOracle, FreePascalAgrees) {
-  if (!available_) GTEST_SKIP() << "fpc is not installed: the Free Pascal half of the corpus is skipped";
+  if (!available_)
+    GTEST_SKIP() << "fpc is not installed: the Free Pascal half of the corpus is skipped";
   ASSERT_TRUE(preludeLog_.empty()) << "the prelude does not compile:\n" << preludeLog_;
   const TCorpusScript s = ReadCorpusScript(GetParam());
-  if (!s.fpcDiffers.empty()) GTEST_SKIP() << "differs from Free Pascal: " << s.fpcDiffers;
+  if (!s.fpcDiffers.empty())
+    GTEST_SKIP() << "differs from Free Pascal: " << s.fpcDiffers;
   const TFpcOutcome& o = outcomes_.at(s.name);
   if (s.compileError) {
     EXPECT_FALSE(o.compiled) << "Free Pascal compiles what the engine refuses";
@@ -174,4 +182,4 @@ TEST_P(FpcOracle, FreePascalAgrees) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, FpcOracle, ::testing::ValuesIn(CorpusFiles()), TestName);
 
-}  // namespace
+} // namespace

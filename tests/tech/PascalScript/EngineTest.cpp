@@ -18,7 +18,8 @@ TPsRunResult RunScript(const std::string& source, const TPsRunLimits& limits = {
 
 const TPsGlobal& Global(const TPsRunResult& r, const std::string& name) {
   for (const auto& g : r.globals)
-    if (g.name == name) return g;
+    if (g.name == name)
+      return g;
   throw std::runtime_error("no global " + name);
 }
 
@@ -41,15 +42,24 @@ TEST(PsEngine, GlobalsReadBackByDeclaredType) {
     const char* s;
   };
   const TRow rows[] = {
-      {"i8", TPsVarType::Int8, -5, 0, ""},          {"u8", TPsVarType::UInt8, 200, 0, ""},
-      {"i16", TPsVarType::Int16, -300, 0, ""},      {"u16", TPsVarType::UInt16, 60000, 0, ""},
-      {"i32", TPsVarType::Int32, -70000, 0, ""},    {"l", TPsVarType::Int32, 7, 0, ""},
-      {"u32", TPsVarType::UInt32, 4000000000, 0, ""}, {"i64", TPsVarType::Int64, -9000000000, 0, ""},
-      {"sg", TPsVarType::Single, 0, 0.5, ""},       {"db", TPsVarType::Double, 0, 1.25, ""},
-      {"ex", TPsVarType::Extended, 0, -2.5, ""},    {"re", TPsVarType::Double, 0, 3.75, ""},
-      {"s", TPsVarType::String, 0, 0, "text"},      {"c", TPsVarType::Char, 'q', 0, "q"},
-      {"b", TPsVarType::Other, 0, 0, ""},           {"col", TPsVarType::Other, 0, 0, ""},
-      {"rec", TPsVarType::Other, 0, 0, ""},         {"arr", TPsVarType::Other, 0, 0, ""},
+      {"i8", TPsVarType::Int8, -5, 0, ""},
+      {"u8", TPsVarType::UInt8, 200, 0, ""},
+      {"i16", TPsVarType::Int16, -300, 0, ""},
+      {"u16", TPsVarType::UInt16, 60000, 0, ""},
+      {"i32", TPsVarType::Int32, -70000, 0, ""},
+      {"l", TPsVarType::Int32, 7, 0, ""},
+      {"u32", TPsVarType::UInt32, 4000000000, 0, ""},
+      {"i64", TPsVarType::Int64, -9000000000, 0, ""},
+      {"sg", TPsVarType::Single, 0, 0.5, ""},
+      {"db", TPsVarType::Double, 0, 1.25, ""},
+      {"ex", TPsVarType::Extended, 0, -2.5, ""},
+      {"re", TPsVarType::Double, 0, 3.75, ""},
+      {"s", TPsVarType::String, 0, 0, "text"},
+      {"c", TPsVarType::Char, 'q', 0, "q"},
+      {"b", TPsVarType::Other, 0, 0, ""},
+      {"col", TPsVarType::Other, 0, 0, ""},
+      {"rec", TPsVarType::Other, 0, 0, ""},
+      {"arr", TPsVarType::Other, 0, 0, ""},
   };
   ASSERT_EQ(r.globals.size(), std::size(rows));
   for (size_t k = 0; k < std::size(rows); ++k) {
@@ -77,7 +87,8 @@ TEST(PsEngine, ErrorTextsNameTheLine) {
   TScriptHost host;
   EXPECT_TAVO_ERROR(host.Compile("begin\n  x := 1;\nend."),
                     "Строка 2, столбец 3: Неизвестный идентификатор \"x\".");
-  EXPECT_TAVO_ERROR(host.Compile("uses Windows;\nbegin end."), "Строка 1, столбец 6: Unit \"Windows\" not found.");
+  EXPECT_TAVO_ERROR(host.Compile("uses Windows;\nbegin end."),
+                    "Строка 1, столбец 6: Unit \"Windows\" not found.");
   try {
     host.Compile("program P; uses SysUtils, Math; begin end.");
     ADD_FAILURE() << "compiled";
@@ -133,7 +144,8 @@ TEST(PsEngine, RefusesWhatTheLanguageLacks) {
       {"var s: string; begin s := 'a'\x01; end.", 1, 30, "Недопустимый символ (код 1)"},
       {"{ open comment", 1, 1, "Незавершённый комментарий"},
       {"var s: string; begin s := #256; end.", 1, 27, "Недопустимый код символа"},
-      {"var x: Integer; begin x := 99999999999999999999; end.", 1, 28, "Слишком большая целая константа"},
+      {"var x: Integer; begin x := 99999999999999999999; end.", 1, 28,
+       "Слишком большая целая константа"},
       {"begin end", 1, 10, "Ожидается \".\", найдено конец текста"},
   };
   TScriptHost host;
@@ -153,14 +165,17 @@ TEST(PsEngine, RefusesWhatTheLanguageLacks) {
 TEST(PsEngine, DeepNestingIsRefusedNotFatal) {
   TScriptHost host;
   std::string parens = "var x: Integer; begin x := " + std::string(5000, '(') + "1" +
-                             std::string(5000, ')') + "; end.";
+                       std::string(5000, ')') + "; end.";
   std::string blocks = "begin ";
-  for (int i = 0; i < 5000; ++i) blocks += "begin ";
+  for (int i = 0; i < 5000; ++i)
+    blocks += "begin ";
   std::string chain = "var x: Integer; begin x := 1";
-  for (int i = 0; i < 100000; ++i) chain += " + x";
+  for (int i = 0; i < 100000; ++i)
+    chain += " + x";
   chain += "; end.";
   std::string elses = "var x: Integer; begin ";
-  for (int i = 0; i < 5000; ++i) elses += "if x = 1 then x := 2 else ";
+  for (int i = 0; i < 5000; ++i)
+    elses += "if x = 1 then x := 2 else ";
   elses += "x := 3; end.";
   for (const std::string* source : {&parens, &blocks, &chain, &elses}) {
     try {
@@ -182,10 +197,13 @@ TEST(PsEngine, EndlessLoopsStopAtTheTimeLimit) {
       "procedure P; begin end; begin while True do P; end.",
       // An exception handler cannot catch the time limit.
       "var z: Integer; begin while True do try while True do ; except z := 1; end; end.",
-      "var s: string; begin s := StringOfChar('a', 100000); while True do if Pos('b', s) > 0 then Break; end.",
-      "function F(n: Integer): Integer; begin if n = 0 then Result := 0 else Result := F(n - 1) + F(n - 1); end;\n"
+      "var s: string; begin s := StringOfChar('a', 100000); while True do if Pos('b', s) > 0 then "
+      "Break; end.",
+      "function F(n: Integer): Integer; begin if n = 0 then Result := 0 else Result := F(n - 1) + "
+      "F(n - 1); end;\n"
       "var r: Integer; begin r := F(60); end.",
-      "var s, t: string; begin s := StringOfChar('a', 1000000); t := StringOfChar('a', 500000) + 'b';\n"
+      "var s, t: string; begin s := StringOfChar('a', 1000000); t := StringOfChar('a', 500000) + "
+      "'b';\n"
       "  while True do if Pos(t, s) > 0 then Break; end.",
   };
   for (const char* source : scripts) {
@@ -200,7 +218,8 @@ TEST(PsEngine, TimeLimitHoldsForHeavySteps) {
   TPsRunLimits limits;
   limits.timeLimitMs = 100;
   std::string body;
-  for (int i = 0; i < 20000; ++i) body += "x := x + 1; ";
+  for (int i = 0; i < 20000; ++i)
+    body += "x := x + 1; ";
   const std::string scripts[] = {
       "var a, b: array[1..1000000] of Integer; begin while True do b := a; end.",
       "procedure P; var a: array[1..1000000] of Integer; begin a[1] := 1; end;\n"
@@ -210,7 +229,8 @@ TEST(PsEngine, TimeLimitHoldsForHeavySteps) {
   for (const std::string& source : scripts) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_TAVO_ERROR(RunScript(source, limits), "Превышено допустимое время выполнения сценария.");
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
     EXPECT_LT(ms.count(), 2500) << source.substr(0, 80);
   }
 }
@@ -232,11 +252,13 @@ TEST(PsEngine, LimitsOfMemoryAndDepthStopTheScript) {
       {"var s: string; begin\n s := StringOfChar('x', 2000000); end.",
        "Строка 2: Недостаточно памяти для выполнения сценария."},
       // The handler cannot catch it: the memory is gone for good.
-      {"var s: string; n: Integer; begin s := 'ab';\n try while True do s := s + s; except n := 1; end; end.",
+      {"var s: string; n: Integer; begin s := 'ab';\n try while True do s := s + s; except n := 1; "
+       "end; end.",
        "Строка 2: Недостаточно памяти для выполнения сценария."},
       {"var a: array[1..200000] of Integer; begin end.",
        "Недостаточно памяти для выполнения сценария."},
-      {"procedure P; begin\n P; end; begin P; end.", "Строка 2: Превышена допустимая глубина рекурсии."},
+      {"procedure P; begin\n P; end; begin P; end.",
+       "Строка 2: Превышена допустимая глубина рекурсии."},
       {"procedure P; var a: array[1..5000] of Integer; begin\n P; end; begin P; end.",
        "Строка 2: Переполнение стека."},
   };
@@ -246,32 +268,34 @@ TEST(PsEngine, LimitsOfMemoryAndDepthStopTheScript) {
   }
   // Memory given back is available again.
   TPsRunResult r = RunScript(
-      "var s: string; i: Integer; begin for i := 1 to 1000 do s := StringOfChar('x', 500000); end.", limits);
+      "var s: string; i: Integer; begin for i := 1 to 1000 do s := StringOfChar('x', 500000); end.",
+      limits);
   EXPECT_EQ(Global(r, "s").stringValue.size(), 500000u);
 }
 
 TEST(PsEngine, HostRoutinesSeeArgumentsAndFailures) {
   TPsHostDeclarations decl;
-  decl.routines = {"function Join(const a: string; b: Integer; c: Char; d: Double; e: Boolean): string;",
-                   "function Half(x: Integer): Single;", "procedure Check(n: Integer);"};
-  auto program = PsCompile(
-      "var s, caught: string; h: Single;\n"
-      "begin\n"
-      "  s := Join('x', -3, 'c', 1.5, True);\n"
-      "  h := Half(3);\n"
-      "  try Check(1); Check(-1); except caught := ExceptionParam; end;\n"
-      "  Check(-2);\n"
-      "end.",
-      decl);
+  decl.routines = {
+      "function Join(const a: string; b: Integer; c: Char; d: Double; e: Boolean): string;",
+      "function Half(x: Integer): Single;", "procedure Check(n: Integer);"};
+  auto program = PsCompile("var s, caught: string; h: Single;\n"
+                           "begin\n"
+                           "  s := Join('x', -3, 'c', 1.5, True);\n"
+                           "  h := Half(3);\n"
+                           "  try Check(1); Check(-1); except caught := ExceptionParam; end;\n"
+                           "  Check(-2);\n"
+                           "end.",
+                           decl);
   TPsHostBindings hosts;
   hosts.Bind("join", [](TPsHostCall& c) {
     ASSERT_EQ(c.ArgCount(), 5u);
-    c.SetStr(c.StrArg(0) + std::to_string(c.IntArg(1)) + c.StrArg(2) + std::to_string(c.FloatArg(3)) +
-             std::to_string(c.IntArg(4)));
+    c.SetStr(c.StrArg(0) + std::to_string(c.IntArg(1)) + c.StrArg(2) +
+             std::to_string(c.FloatArg(3)) + std::to_string(c.IntArg(4)));
   });
   hosts.Bind("Half", [](TPsHostCall& c) { c.SetFloat(c.IntArg(0) / 2.0); });
   hosts.Bind("Check", [](TPsHostCall& c) {
-    if (c.IntArg(0) < 0) c.Fail("negative " + std::to_string(c.IntArg(0)));
+    if (c.IntArg(0) < 0)
+      c.Fail("negative " + std::to_string(c.IntArg(0)));
   });
   try {
     PsRun(program, hosts);
@@ -281,11 +305,10 @@ TEST(PsEngine, HostRoutinesSeeArgumentsAndFailures) {
     EXPECT_EQ(e.Description(), "negative -2");
   }
   // Without the failing call the values come back.
-  auto ok = PsCompile(
-      "var s, caught: string; h: Single;\n"
-      "begin s := Join('x', -3, 'c', 1.5, True); h := Half(3);\n"
-      "  try Check(-1); except caught := ExceptionParam; end; end.",
-      decl);
+  auto ok = PsCompile("var s, caught: string; h: Single;\n"
+                      "begin s := Join('x', -3, 'c', 1.5, True); h := Half(3);\n"
+                      "  try Check(-1); except caught := ExceptionParam; end; end.",
+                      decl);
   TPsRunResult r = PsRun(ok, hosts);
   EXPECT_EQ(Global(r, "s").stringValue, "x-3c1.5000001");
   EXPECT_EQ(Global(r, "h").floatValue, 1.5);
@@ -297,15 +320,14 @@ TEST(PsEngine, HostRoutinesSeeArgumentsAndFailures) {
 
 TEST(PsEngine, StopIsNotCaughtAndSkipsFinally) {
   TScriptHost host;
-  auto program = host.Compile(
-      "var log: string;\n"
-      "begin\n"
-      "  try\n"
-      "    try Error('stop here'); finally log := 'finally ran'; end;\n"
-      "  except\n"
-      "    log := 'caught';\n"
-      "  end;\n"
-      "end.");
+  auto program = host.Compile("var log: string;\n"
+                              "begin\n"
+                              "  try\n"
+                              "    try Error('stop here'); finally log := 'finally ran'; end;\n"
+                              "  except\n"
+                              "    log := 'caught';\n"
+                              "  end;\n"
+                              "end.");
   try {
     host.Run(program);
     FAIL() << "ran to the end";
@@ -315,4 +337,4 @@ TEST(PsEngine, StopIsNotCaughtAndSkipsFinally) {
   }
 }
 
-}  // namespace
+} // namespace

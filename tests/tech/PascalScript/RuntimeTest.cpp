@@ -29,7 +29,8 @@ TEST(PsRuntime, FormatFloatLikeFloatToStr) {
       {9.9999999999999999e14, "1E15"},
       {12345.678, "12345.678"},
   };
-  for (const auto& [v, text] : rows) EXPECT_EQ(PsFormatFloat(v), text) << v;
+  for (const auto& [v, text] : rows)
+    EXPECT_EQ(PsFormatFloat(v), text) << v;
 }
 
 TEST(PsRuntime, ParseIntLikeStrToInt) {
@@ -39,16 +40,26 @@ TEST(PsRuntime, ParseIntLikeStrToInt) {
     int64_t value;
   };
   const TRow rows[] = {
-      {"0", true, 0},           {"42", true, 42},
-      {"  -12", true, -12},     {"+5", true, 5},
-      {"$FF", true, 255},       {"0x1f", true, 31},
-      {"-$10", true, -16},      {"$FFFFFFFF", true, -1},
-      {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483648LL},
-      {"2147483648", false, 0}, {"$100000000", false, 0},
-      {"", false, 0},           {"   ", false, 0},
-      {"12 ", false, 0},        {"- 12", false, 0},
-      {"1e3", false, 0},        {"$", false, 0},
-      {"x1", false, 0},         {"99999999999999999999", false, 0},
+      {"0", true, 0},
+      {"42", true, 42},
+      {"  -12", true, -12},
+      {"+5", true, 5},
+      {"$FF", true, 255},
+      {"0x1f", true, 31},
+      {"-$10", true, -16},
+      {"$FFFFFFFF", true, -1},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, -2147483648LL},
+      {"2147483648", false, 0},
+      {"$100000000", false, 0},
+      {"", false, 0},
+      {"   ", false, 0},
+      {"12 ", false, 0},
+      {"- 12", false, 0},
+      {"1e3", false, 0},
+      {"$", false, 0},
+      {"x1", false, 0},
+      {"99999999999999999999", false, 0},
   };
   for (const auto& row : rows) {
     int64_t v = 7;
@@ -66,12 +77,10 @@ TEST(PsRuntime, ParseFloatLikeStrToFloat) {
     double value;
   };
   const TRow rows[] = {
-      {"1.5", true, 1.5},     {" -2e3 ", true, -2000}, {".25", true, 0.25},
-      {"5.", true, 5},        {"+7", true, 7},         {"1E-400", true, 0},
-      {"1,5", false, 0},      {"", false, 0},          {".", false, 0},
-      {"1e", false, 0},       {"1e+", false, 0},       {"1e400", false, 0},
-      {"nan", false, 0},      {"inf", false, 0},       {"0x10", false, 0},
-      {"1.5x", false, 0},
+      {"1.5", true, 1.5}, {" -2e3 ", true, -2000}, {".25", true, 0.25}, {"5.", true, 5},
+      {"+7", true, 7},    {"1E-400", true, 0},     {"1,5", false, 0},   {"", false, 0},
+      {".", false, 0},    {"1e", false, 0},        {"1e+", false, 0},   {"1e400", false, 0},
+      {"nan", false, 0},  {"inf", false, 0},       {"0x10", false, 0},  {"1.5x", false, 0},
   };
   for (const auto& row : rows) {
     double v = -1;
@@ -82,4 +91,4 @@ TEST(PsRuntime, ParseFloatLikeStrToFloat) {
   }
 }
 
-}  // namespace
+} // namespace

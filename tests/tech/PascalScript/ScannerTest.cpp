@@ -10,7 +10,8 @@ std::vector<TPsToken> Scan(std::string_view source) {
   std::vector<TPsToken> out;
   for (;;) {
     TPsToken t = s.Next();
-    if (t.kind == TPsTok::Eof) return out;
+    if (t.kind == TPsTok::Eof)
+      return out;
     out.push_back(t);
   }
 }
@@ -31,8 +32,9 @@ TEST(PsScanner, ReadsLiteralsAndOperators) {
   EXPECT_EQ(t[7].text, "it's");
   EXPECT_EQ(t[8].text, "\r\nx");
   const TPsTok ops[] = {TPsTok::Assign, TPsTok::NotEq, TPsTok::LessEq, TPsTok::GreaterEq,
-                        TPsTok::DotDot, TPsTok::Dot, TPsTok::kwBegin};
-  for (size_t i = 0; i < std::size(ops); ++i) EXPECT_EQ(t[9 + i].kind, ops[i]) << i;
+                        TPsTok::DotDot, TPsTok::Dot,   TPsTok::kwBegin};
+  for (size_t i = 0; i < std::size(ops); ++i)
+    EXPECT_EQ(t[9 + i].kind, ops[i]) << i;
   EXPECT_EQ(t[16].kind, TPsTok::Ident);
   EXPECT_EQ(t[16].text, "x_1");
 }
@@ -49,12 +51,24 @@ TEST(PsScanner, SkipsCommentsAndKeepsPositions) {
 }
 
 TEST(PsScanner, RefusesMalformedInput) {
-  const char* bad[] = {"'open", "#", "#$", "#300", "{ open", "(* open", "12abc", "1.5e", "$",
-                       "\x80", "?", "99999999999999999999", "$10000000000000000", "1e999"};
+  const char* bad[] = {"'open",
+                       "#",
+                       "#$",
+                       "#300",
+                       "{ open",
+                       "(* open",
+                       "12abc",
+                       "1.5e",
+                       "$",
+                       "\x80",
+                       "?",
+                       "99999999999999999999",
+                       "$10000000000000000",
+                       "1e999"};
   for (const char* source : bad) {
     SCOPED_TRACE(source);
     EXPECT_THROW(Scan(source), TPsSyntaxError);
   }
 }
 
-}  // namespace
+} // namespace

@@ -20,7 +20,8 @@ TScriptHost::TScriptHost() {
     int64_t range = c.IntArg(0);
     c.SetInt(range < 2 ? 0 : v % range);
   });
-  bindings_.Bind("RandomFloat", [this](TPsHostCall& c) { c.SetFloat(NextRandom() / 2147483648.0); });
+  bindings_.Bind("RandomFloat",
+                 [this](TPsHostCall& c) { c.SetFloat(NextRandom() / 2147483648.0); });
   bindings_.Bind("FloatToString", [](TPsHostCall& c) {
     int64_t digits = c.IntArg(1);
     digits = digits < 0 ? 0 : digits > 20 ? 20 : digits;
@@ -28,19 +29,24 @@ TScriptHost::TScriptHost() {
     std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(digits), c.FloatArg(0));
     std::string s = buf;
     if (s.find('.') != std::string::npos) {
-      while (s.back() == '0') s.pop_back();
-      if (s.back() == '.') s.pop_back();
+      while (s.back() == '0')
+        s.pop_back();
+      if (s.back() == '.')
+        s.pop_back();
     }
     for (char& ch : s)
-      if (ch == '.') ch = ',';
+      if (ch == '.')
+        ch = ',';
     c.SetStr(s);
   });
   bindings_.Bind("Error", [](TPsHostCall& c) { c.Stop(c.StrArg(0)); });
-  bindings_.Bind("Power", [](TPsHostCall& c) { c.SetFloat(std::pow(c.FloatArg(0), c.FloatArg(1))); });
+  bindings_.Bind("Power",
+                 [](TPsHostCall& c) { c.SetFloat(std::pow(c.FloatArg(0), c.FloatArg(1))); });
   bindings_.Bind("Exp", [](TPsHostCall& c) { c.SetFloat(std::exp(c.FloatArg(0))); });
   bindings_.Bind("Ln", [](TPsHostCall& c) {
     double x = c.FloatArg(0);
-    if (x <= 0) c.Fail("Ln of a number that is not positive");
+    if (x <= 0)
+      c.Fail("Ln of a number that is not positive");
     c.SetFloat(std::log(x));
   });
 }

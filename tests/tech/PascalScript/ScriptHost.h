@@ -8,7 +8,7 @@
 #include "tech/PascalScript/PascalScript.h"
 
 class TScriptHost {
- public:
+public:
   TScriptHost();
   const TPsHostDeclarations& Declarations() const { return declarations_; }
   const TPsHostBindings& Bindings() const { return bindings_; }
@@ -19,9 +19,9 @@ class TScriptHost {
   // The same routines in Pascal, as a unit for Free Pascal.
   static const char* FpcPrelude();
 
- private:
+private:
   uint32_t NextRandom();
   TPsHostDeclarations declarations_;
   TPsHostBindings bindings_;
-  uint32_t state_ = 12345;  // reset before every run
+  uint32_t state_ = 12345; // reset before every run
 };
