@@ -725,6 +725,7 @@ const TPsType* TPsParser::ParseEnumType(const AnsiString& declaredName) {
   return type;
 }
 
+// const_expr = expr, whose value is known while compiling
 TPsConstValue TPsParser::ParseConstExpr() {
   int line = tok_.line, col = tok_.col;
   auto e = ParseExpr();

@@ -63,6 +63,7 @@ std::unique_ptr<TPsExpr> TPsParser::ParseLowHigh(bool high, int line, int col) {
   ErrorAt(line, col, Ansi("Ожидается массив, строка или порядковый тип"));
 }
 
+// builtin_call = builtin_ident [ "(" [ expr { "," expr } ] ")" ]
 std::unique_ptr<TPsExpr> TPsParser::ParseBuiltin(TPsBuiltin b, int line, int col) {
   const AnsiString name = PsBuiltinName(b);
   auto fold = [&](TPsConstValue v) { return NewConst(v, line, col); };

@@ -323,6 +323,7 @@ std::unique_ptr<TPsExpr> TPsParser::ParseSelectors(std::unique_ptr<TPsExpr> e) {
   }
 }
 
+// args = [ "(" [ expr { "," expr } ] ")" ]
 void TPsParser::ParseArgList(std::vector<std::unique_ptr<TPsExpr>>& args) {
   if (!Accept(TPsTok::LParen))
     return;

@@ -37,6 +37,7 @@ void TPsParser::ParseStatementList(std::vector<std::unique_ptr<TPsStmt>>& into, 
   }
 }
 
+// condition = expr of type Boolean
 std::unique_ptr<TPsExpr> TPsParser::ParseCondition() {
   auto e = ParseExpr();
   if (e->type->kind != TPsTypeKind::Boolean)
