@@ -80,11 +80,11 @@ public:
 
 private:
   std::vector<std::unique_ptr<TPsType>> types_; // everything, predefined first
-  const TPsType* ints_[7];
-  const TPsType* floats_[3];
-  const TPsType* char_;
-  const TPsType* boolean_;
-  const TPsType* string_;
+  const TPsType* ints_[7];                      // by TPsIntKind
+  const TPsType* floats_[3];                    // by TPsFloatKind
+  const TPsType* char_;                         // Char
+  const TPsType* boolean_;                      // Boolean
+  const TPsType* string_;                       // string
 };
 
 // Range of an integer kind.
