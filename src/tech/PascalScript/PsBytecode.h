@@ -29,6 +29,7 @@
   X(CLR, "rn--")    /* a..a+b-1 = 0, nothing released */                                           \
   X(REL, "r---")    /* releases the reference in a */                                              \
   X(RELV, "r--t")   /* releases the value of type d in a.. */                                      \
+  X(RELP, "r--t")   /* releases the value of type d at address a */                                \
   X(GETG, "rg--")   /* a = global b */                                                             \
   X(GETGS, "rg--")                                                                                 \
   X(SETG, "gr--") /* global a = b */                                                               \

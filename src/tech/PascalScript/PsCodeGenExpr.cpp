@@ -413,6 +413,9 @@ int32_t TPsCodeGen::GenCall(const TPsExpr& e) {
       int32_t mark = freeReg_;
       TPlace place = GenPlace(arg, pr + 1);
       PlaceToPtr(place, pr);
+      // An out parameter starts without the strings and arrays it held.
+      if (p.mode == TPsParamMode::Out && p.type->hasManaged)
+        Emit(TPsOpcode::RELP, pr, 0, 0, TypeRef(p.type));
       FreeTo(mark);
       continue;
     }

@@ -95,6 +95,12 @@ void TPsMachine::Execute() {
           heap_.Release(o);
           break;
         }
+        case TPsOpcode::RELP: {
+          const TPsType* t = code_.typeRefs[static_cast<size_t>(I.d)];
+          Spend(t->slots >> 1);
+          heap_.ReleaseValue(R(I.a).p, t);
+          break;
+        }
         case TPsOpcode::RELV: {
           const TPsType* t = code_.typeRefs[static_cast<size_t>(I.d)];
           Spend(t->slots >> 1);
