@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "mod/qz2/CodePageUtf8.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/TextUtils.h"
 
@@ -76,36 +77,76 @@ uint32_t CharacterReference(std::string_view digits) {
   return value;
 }
 
-// The raw text between the quotes of an attribute value, references resolved.
-std::string ResolveReferences(std::string_view raw) {
-  std::string out;
-  out.reserve(raw.size());
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] != '&') {
-      out += raw[i];
-      continue;
+// The code point of the reference between "&" and ";".
+uint32_t ReferenceValue(std::string_view reference) {
+  if (reference == "lt")
+    return '<';
+  if (reference == "gt")
+    return '>';
+  if (reference == "amp")
+    return '&';
+  if (reference == "apos")
+    return '\'';
+  if (reference == "quot")
+    return '"';
+  if (!reference.empty() && reference[0] == '#')
+    return CharacterReference(reference.substr(1));
+  throw EXmlParsingError();
+}
+
+// Calls take(code point) for every character of the raw text between the
+// quotes of an attribute value, references resolved; stops when take gives
+// false and returns false then.
+template <class Take> bool ForEachCharacter(std::string_view raw, Take take) {
+  for (size_t i = 0; i < raw.size();) {
+    const auto b0 = static_cast<unsigned char>(raw[i]);
+    uint32_t c;
+    if (b0 == '&') {
+      size_t semicolon = raw.find(';', i);
+      if (semicolon == std::string_view::npos)
+        throw EXmlParsingError();
+      c = ReferenceValue(raw.substr(i + 1, semicolon - i - 1));
+      i = semicolon + 1;
+    } else if (b0 < 0x80) {
+      c = b0;
+      ++i;
+    } else {
+      // expat has checked the encoding; the lengths are checked all the same.
+      const int extra = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : 1;
+      if (i + size_t(extra) >= raw.size())
+        throw EXmlParsingError();
+      c = b0 & (0x3F >> extra);
+      for (int k = 1; k <= extra; ++k)
+        c = (c << 6) | (static_cast<unsigned char>(raw[i + size_t(k)]) & 0x3F);
+      i += size_t(extra) + 1;
     }
-    size_t semicolon = raw.find(';', i);
-    if (semicolon == std::string_view::npos)
-      throw EXmlParsingError();
-    std::string_view reference = raw.substr(i + 1, semicolon - i - 1);
-    if (reference == "lt")
-      out += '<';
-    else if (reference == "gt")
-      out += '>';
-    else if (reference == "amp")
-      out += '&';
-    else if (reference == "apos")
-      out += '\'';
-    else if (reference == "quot")
-      out += '"';
-    else if (!reference.empty() && reference[0] == '#')
-      AppendUtf8(out, CharacterReference(reference.substr(1)));
-    else
-      throw EXmlParsingError();
-    i = semicolon;
+    if (!take(c))
+      return false;
   }
-  return out;
+  return true;
+}
+
+// The value in program text. Characters that code page 1251 lacks fail with
+// the checked conversion's message.
+AnsiString AttributeValue(std::string_view raw) {
+  AnsiString value;
+  value.reserve(raw.size());
+  const int16_t* ansi = AnsiOfCodePointTable();
+  bool mapped = ForEachCharacter(raw, [&](uint32_t c) {
+    int byte = c < 0x10000 ? ansi[c] : -1;
+    if (byte < 0)
+      return false;
+    value += char(byte);
+    return true;
+  });
+  if (mapped)
+    return value;
+  std::string utf8;
+  ForEachCharacter(raw, [&](uint32_t c) {
+    AppendUtf8(utf8, c);
+    return true;
+  });
+  return Utf8ToAnsi(utf8);
 }
 
 // Names as the plain conversion gives them: a character outside code page
@@ -238,39 +279,62 @@ void TTreeBuilder::Parse(std::string_view document) {
     std::rethrow_exception(error_);
   if (!open_.empty() || !root_)
     throw EXmlParsingError();
+  LinkChildren();
+  parsed_ = true;
+}
+
+void TTreeBuilder::LinkChildren() {
+  // Children appear in the document after their parent and in their order,
+  // so one pass over the elements fills each parent's range.
+  for (size_t i = 1; i < elements_.size(); ++i)
+    ++elements_[size_t(parents_[i])].childCount_;
+  size_t next = 0;
+  for (TXmlElement& element : elements_) {
+    element.firstChild_ = next;
+    next += size_t(element.childCount_);
+    element.childCount_ = 0;
+  }
+  children_.resize(next);
+  for (size_t i = 1; i < elements_.size(); ++i) {
+    TXmlElement& parent = elements_[size_t(parents_[i])];
+    children_[parent.firstChild_ + size_t(parent.childCount_++)] = &elements_[i];
+  }
+  std::vector<int32_t>().swap(parents_);
 }
 
 const AnsiString& TTreeBuilder::NameText(const char* utf8Name) {
-  auto found = names_.find(utf8Name);
+  auto found = names_.find(std::string_view(utf8Name));
   if (found == names_.end())
     found = names_.emplace(utf8Name, LossyName(utf8Name)).first;
   return found->second;
 }
 
 void TTreeBuilder::StartElement(const char* name, const char** expatAttributes) {
-  TXmlElement& element = elements_.emplace_back(NameText(name));
-  if (!root_) {
+  if (root_ && open_.empty())
+    throw EXmlParsingError();
+  if (elements_.size() >= size_t(INT32_MAX))
+    throw EXmlParsingError();
+  TXmlElement& element = elements_.emplace_back(*this, NameText(name));
+  parents_.push_back(open_.empty() ? -1 : int32_t(open_.back()));
+  if (!root_)
     root_ = &element;
-  } else {
-    if (open_.empty())
-      throw EXmlParsingError();
-    open_.back()->AddChild(&element);
-  }
-  open_.push_back(&element);
+  open_.push_back(elements_.size() - 1);
   if (!expatAttributes[0])
     return;
-  std::vector<std::string> values;
-  ReadRawAttributes(values);
+  ReadRawAttributes();
   size_t count = 0;
   while (expatAttributes[2 * count])
     ++count;
-  if (values.size() != count)
+  if (rawValues_.size() != count)
     throw EXmlParsingError();
+  element.firstAttribute_ = attributes_.size();
   for (size_t i = 0; i < count; ++i)
-    element.AddAttribute(NameText(expatAttributes[2 * i]), Utf8ToAnsi(values[i]));
+    attributes_.push_back({NameText(expatAttributes[2 * i]), AttributeValue(rawValues_[i])});
+  element.attributeCount_ = int(count);
 }
 
-void TTreeBuilder::ReadRawAttributes(std::vector<std::string>& values) {
+void TTreeBuilder::ReadRawAttributes() {
+  rawValues_.clear();
   auto p = static_cast<XML_Parser>(parser_);
   XML_Index at = XML_GetCurrentByteIndex(p);
   int count = XML_GetCurrentByteCount(p);
@@ -300,13 +364,13 @@ void TTreeBuilder::ReadRawAttributes(std::vector<std::string>& values) {
     size_t end = tag.find(tag[i], i + 1);
     if (end == std::string_view::npos)
       throw EXmlParsingError();
-    values.push_back(ResolveReferences(tag.substr(i + 1, end - i - 1)));
+    rawValues_.push_back(tag.substr(i + 1, end - i - 1));
     i = end + 1;
   }
 }
 
 void TTreeBuilder::EndElement(const char* name) {
-  if (open_.empty() || open_.back()->Name() != NameText(name))
+  if (open_.empty() || elements_[open_.back()].Name() != NameText(name))
     throw EXmlParsingError();
   open_.pop_back();
 }

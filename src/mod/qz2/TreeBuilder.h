@@ -34,8 +34,8 @@ public:
   // code-page conversion of attribute values pass through as they are. A
   // builder parses one document.
   void Parse(std::string_view document);
-  // The document element; null before a successful Parse.
-  const TXmlElement* Root() const { return root_; }
+  // The document element; null until a Parse has succeeded.
+  const TXmlElement* Root() const { return parsed_ ? root_ : nullptr; }
 
 private:
   struct TExpatEvents;
@@ -43,17 +43,31 @@ private:
   void StartElement(const char* name, const char** expatAttributes);
   void EndElement(const char* name);
   void CharacterData(const char* text, int length);
-  // The start tag of the current event as written, and its attribute values
-  // with their references resolved but the white space untouched.
-  void ReadRawAttributes(std::vector<std::string>& values);
+  // The attribute values of the current event's start tag as they are
+  // written between their quotes, into rawValues_.
+  void ReadRawAttributes();
   const AnsiString& NameText(const char* utf8Name);
 
-  std::deque<TXmlElement> elements_; // every element created
-  std::vector<TXmlElement*> open_;   // innermost last
+  friend class TXmlElement;
+  // After parsing: every element's children, one element's after another's.
+  void LinkChildren();
+
+  std::deque<TXmlElement> elements_;     // every element created, in document order
+  std::vector<int32_t> parents_;         // per element, its parent's index (-1: none)
+  std::deque<TXmlAttribute> attributes_; // each element's attributes one after another
+  std::vector<const TXmlElement*> children_;
+  std::vector<size_t> open_; // indexes of the open elements, innermost last
   TXmlElement* root_ = nullptr;
-  std::unordered_map<std::string, AnsiString> names_; // UTF-8 name -> program text
+  // Names met so far, UTF-8 -> program text; looked up without a copy.
+  struct TNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+  std::unordered_map<std::string, AnsiString, TNameHash, std::equal_to<>> names_;
+  std::vector<std::string_view> rawValues_; // of the start tag being read
   std::string_view document_;
   void* parser_ = nullptr; // XML_Parser while parsing
   bool failed_ = false;
+  bool parsed_ = false;
   std::exception_ptr error_; // the first error of a handler
 };

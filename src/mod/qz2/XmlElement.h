@@ -12,13 +12,17 @@ struct TXmlAttribute {
   AnsiString Value;
 };
 
+class TTreeBuilder;
+
+// An element of a tree; the tree builder owns it, its attributes and the list
+// of its children.
 class TXmlElement {
 public:
-  explicit TXmlElement(AnsiString name) : name_(std::move(name)) {}
+  TXmlElement(const TTreeBuilder& tree, const AnsiString& name) : tree_(&tree), name_(&name) {}
   TXmlElement(const TXmlElement&) = delete;
   TXmlElement& operator=(const TXmlElement&) = delete;
 
-  const AnsiString& Name() const { return name_; }
+  const AnsiString& Name() const { return *name_; }
   // Fails with "Element \"%s\" found instead of expected \"%s\".".
   void CheckName(std::string_view expected) const;
 
@@ -27,24 +31,24 @@ public:
   const AnsiString& GetAttribute(std::string_view name) const;
   // Whether there is one; value is empty when not.
   bool FindAttribute(std::string_view name, AnsiString& value) const;
-  int AttributeCount() const { return static_cast<int>(attributes_.size()); }
+  int AttributeCount() const { return attributeCount_; }
   const TXmlAttribute& Attribute(int index) const;
 
   // The first child of that name; fails with "Element \"%s\" not found in
   // parent element \"%s\"." when there is none.
   const TXmlElement& GetChild(std::string_view name) const;
   const TXmlElement* FindChild(std::string_view name) const;
-  int ChildCount() const { return static_cast<int>(children_.size()); }
+  int ChildCount() const { return childCount_; }
   const TXmlElement& Child(int index) const;
 
-  void AddAttribute(AnsiString name, AnsiString value);
-  // The child stays its owner's (the tree builder's).
-  void AddChild(const TXmlElement* child) { children_.push_back(child); }
-
 private:
+  friend class TTreeBuilder;
   const AnsiString* Find(std::string_view name) const;
 
-  AnsiString name_;
-  std::vector<TXmlAttribute> attributes_;
-  std::vector<const TXmlElement*> children_; // not owned
+  const TTreeBuilder* tree_;
+  const AnsiString* name_;    // kept by the tree
+  size_t firstAttribute_ = 0; // in the tree's list of attributes
+  int attributeCount_ = 0;
+  size_t firstChild_ = 0; // in the tree's list of children
+  int childCount_ = 0;
 };

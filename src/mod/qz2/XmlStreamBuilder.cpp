@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "mod/qz2/CodePageUtf8.h"
+#include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"
 
 TXmlStreamBuilder::TXmlStreamBuilder(TStream& target) : target_(target) {}
@@ -19,22 +21,6 @@ void TXmlStreamBuilder::WriteProcessingInstruction(std::string_view target, std:
   Put("?>");
 }
 
-void TXmlStreamBuilder::WriteText(std::u16string_view text) {
-  CloseStartTag();
-  PutText(text, [](char16_t c) -> std::string_view {
-    switch (c) {
-    case u'&':
-      return "&amp;";
-    case u'<':
-      return "&lt;";
-    case u'>':
-      return "&gt;";
-    default:
-      return {};
-    }
-  });
-}
-
 void TXmlStreamBuilder::StartElement(std::string_view name) {
   CloseStartTag();
   Put('<');
@@ -42,28 +28,69 @@ void TXmlStreamBuilder::StartElement(std::string_view name) {
   startTagOpen_ = true;
 }
 
+std::string_view TXmlStreamBuilder::Escape(char c) {
+  switch (c) {
+  case '"':
+    return "&quot;";
+  case '&':
+    return "&amp;";
+  case '\'':
+    return "&apos;";
+  case '<':
+    return "&lt;";
+  case '>':
+    return "&gt;";
+  default:
+    return {};
+  }
+}
+
 void TXmlStreamBuilder::WriteAttribute(std::string_view name, std::u16string_view value) {
   TV_ASSERT(startTagOpen_);
   Put(' ');
   Put(name);
   Put("=\"");
-  PutText(value, [](char16_t c) -> std::string_view {
-    switch (c) {
-    case u'"':
-      return "&quot;";
-    case u'&':
-      return "&amp;";
-    case u'\'':
-      return "&apos;";
-    case u'<':
-      return "&lt;";
-    case u'>':
-      return "&gt;";
-    default:
-      return {};
-    }
-  });
+  PutValue(value);
   Put('"');
+}
+
+void TXmlStreamBuilder::WriteAttribute(std::string_view name, std::string_view ansiValue,
+                                       bool replaceControls) {
+  TV_ASSERT(startTagOpen_);
+  Put(' ');
+  Put(name);
+  Put("=\"");
+  const TUtf8Sequence* utf8 = Utf8OfAnsiTable();
+  for (char c : ansiValue) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (used_ > kBufferSize - 6)
+      Flush();
+    if (std::string_view reference = Escape(c); !reference.empty()) {
+      Put(reference);
+      continue;
+    }
+    if (byte < 32 && c != '\t' && c != '\n' && c != '\r') {
+      TV_ASSERT(replaceControls && c != '\0');
+      buffer_[used_++] = '?';
+      continue;
+    }
+    const TUtf8Sequence& sequence = utf8[byte];
+    if (sequence.Length == 0) {
+      // Raises the conversion's own message for the byte.
+      AnsiToUnicode(ansiValue);
+      TV_PROGRAMMING_ERROR("XmlStreamBuilder: No character for a byte.");
+    }
+    for (int i = 0; i < sequence.Length; ++i)
+      buffer_[used_++] = sequence.Bytes[i];
+  }
+  Put('"');
+}
+
+void TXmlStreamBuilder::WriteLineBreak(int indent) {
+  CloseStartTag();
+  Put('\n');
+  for (int i = 0; i < indent; ++i)
+    Put(' ');
 }
 
 void TXmlStreamBuilder::EndElement(std::string_view name) {
@@ -100,11 +127,11 @@ void TXmlStreamBuilder::Put(std::string_view bytes) {
   }
 }
 
-template <class Escape> void TXmlStreamBuilder::PutText(std::u16string_view text, Escape escape) {
+void TXmlStreamBuilder::PutValue(std::u16string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
     if (c < 0x80) {
-      std::string_view reference = escape(char16_t(c));
+      std::string_view reference = Escape(char(c));
       if (reference.empty())
         Put(char(c));
       else

@@ -1,8 +1,8 @@
 #pragma once
 // A small writer of XML text in UTF-8 (no byte order mark). It knows tags,
 // attributes and escaping; the layout (line feeds, indentation) is the caller's.
-// A start tag stays open for attributes until the next element, text or end
-// tag; an element that received nothing is closed as an empty-element tag.
+// A start tag stays open for attributes until the next element, line break or
+// end tag; an element that received nothing is closed as an empty-element tag.
 #include <cstdint>
 #include <string_view>
 
@@ -22,14 +22,18 @@ public:
   void WriteXmlDeclaration();
   // <?target data?>
   void WriteProcessingInstruction(std::string_view target, std::string_view data);
-  // Character data; "&", "<" and ">" are escaped.
-  void WriteText(std::u16string_view text);
   // Element names are UTF-8 as they are.
   void StartElement(std::string_view name);
   // Only while the start tag is open. The value is escaped: the quote,
   // apostrophe, ampersand and angle brackets become references; everything
   // else, tab, line feed and carriage return included, is written as it is.
   void WriteAttribute(std::string_view name, std::u16string_view value);
+  // The same for a value in program text (code page 1251), converted on the
+  // way; with replaceControls, characters below 32 other than tab, line feed
+  // and carriage return become "?", else the caller must have refused them.
+  void WriteAttribute(std::string_view name, std::string_view ansiValue, bool replaceControls);
+  // A line feed and the given number of spaces.
+  void WriteLineBreak(int indent);
   // The name of the element being closed, for its end tag.
   void EndElement(std::string_view name);
   // Flushes the buffer into the target.
@@ -43,8 +47,10 @@ private:
     buffer_[used_++] = c;
   }
   void Put(std::string_view bytes);
-  // One UTF-16 text as UTF-8, each character first looked up by escape.
-  template <class Escape> void PutText(std::u16string_view text, Escape escape);
+  // An attribute value in UTF-16 as escaped UTF-8.
+  void PutValue(std::u16string_view text);
+  // The reference that stands for a character in an attribute value, or none.
+  static std::string_view Escape(char c);
   void Flush();
 
   TStream& target_;

@@ -81,7 +81,7 @@ void TXmlTestWriter::WriteArchive(TStream& stream,
   elements_.clear();
   hasChild_ = false;
   builder_->WriteXmlDeclaration();
-  builder_->WriteText(u"\n");
+  builder_->WriteLineBreak(0);
   builder_->WriteProcessingInstruction(
       "xml-stylesheet", Format("type=\"text/xsl\" href=\"%s\"", {kStylesheetMember}));
 
@@ -96,9 +96,7 @@ void TXmlTestWriter::WriteArchive(TStream& stream,
 }
 
 void TXmlTestWriter::WriteIndent(size_t depth) {
-  std::u16string indent(1 + 2 * depth, u' ');
-  indent[0] = u'\n';
-  builder_->WriteText(indent);
+  builder_->WriteLineBreak(int(2 * depth));
 }
 
 void TXmlTestWriter::StartElement(std::string_view name) {
@@ -118,30 +116,34 @@ void TXmlTestWriter::EndElement() {
   builder_->EndElement(name);
   hasChild_ = true;
   if (elements_.empty())
-    builder_->WriteText(u"\n");
+    builder_->WriteLineBreak(0);
 }
 
 void TXmlTestWriter::WriteAttribute(std::string_view name, std::string_view value) {
   TV_ASSERT(builder_ && !elements_.empty() && !hasChild_);
-  if (ContainsNul(value))
-    throw ETavoError(Format("Value of the attribute \"%s\" contains null character.", {name}));
-  std::u16string text = AnsiToUnicode(value);
-  for (char16_t& c : text) {
-    if (c >= 32 || c == 9 || c == 10 || c == 13)
-      continue;
-    if (flags_ & wfSanitizeControls) {
-      c = u'?';
-      continue;
-    }
-    // XML 1.0 has no way to carry these characters, not even as references:
-    // written as they are, they would make a file that no longer opens.
-    throw ETavoError(
-        Format("Value of the attribute \"%s\" contains control character %d.", {name, int(c)}));
+  int control = -1; // the first character that XML cannot carry
+  for (char c : value) {
+    if (c == '\0')
+      throw ETavoError(Format("Value of the attribute \"%s\" contains null character.", {name}));
+    if (control < 0 && static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\n' && c != '\r')
+      control = c;
   }
+  const bool sanitize = (flags_ & wfSanitizeControls) != 0;
+  // XML 1.0 has no way to carry these characters, not even as references:
+  // written as they are, they would make a file that no longer opens.
+  if (control >= 0 && !sanitize)
+    throw ETavoError(
+        Format("Value of the attribute \"%s\" contains control character %d.", {name, control}));
   if ((flags_ & wfHardSpaces) && SameTextAnsi(name, "value") &&
-      (SameTextAnsi(elements_.back(), "text") || SameTextAnsi(elements_.back(), "pattern")))
-    text = HardenSpaces(text);
-  builder_->WriteAttribute(name, text);
+      (SameTextAnsi(elements_.back(), "text") || SameTextAnsi(elements_.back(), "pattern"))) {
+    std::u16string text = AnsiToUnicode(value);
+    for (char16_t& c : text)
+      if (c < 32 && c != 9 && c != 10 && c != 13)
+        c = u'?';
+    builder_->WriteAttribute(name, HardenSpaces(text));
+    return;
+  }
+  builder_->WriteAttribute(name, value, sanitize);
 }
 
 void TXmlTestWriter::BeginResource(std::string_view memberName) {

@@ -19,6 +19,9 @@ std::unique_ptr<TtvTestDocument> LoadTestDocumentFromStream(TStream& stream) {
   reader.CloseEntry();
   TTreeBuilder tree;
   tree.Parse(xml);
+  // The tree holds every value now; the text is not needed while the model
+  // is built, and the model and the tree together are the peak of memory.
+  AnsiString().swap(xml);
   TZipResourceResolver resolver(reader);
   TTestParser parser(resolver);
   parser.ReadDocument(*tree.Root(), *document);

@@ -1,0 +1,416 @@
+// Opening and saving a large test file (5,000 questions of every kind, about
+// 20 MB of XML, 200 pictures) against what any reader and writer of the same
+// archive must do at least: inflating its members and parsing its XML with
+// expat and empty handlers, and deflating the same bytes at the same level.
+// Also the peak of memory allocated while opening, against the XML size.
+#include <benchmark/benchmark.h>
+#include <expat.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "mod/paper/GPO.h"
+#include "mod/paper/Paper_Main.h"
+#include "mod/qz2/Stylesheet.h"
+#include "mod/qz2/qz2_Export.h"
+#include "mod/qz2/qz2_Parser.h"
+#include "mod/tavoBase/ArrangeQuestion.h"
+#include "mod/tavoBase/BindQuestion.h"
+#include "mod/tavoBase/SequenceQuestion.h"
+#include "mod/tavoBase/SimpleQuestion.h"
+#include "mod/tavoBase/TestQuestion.h"
+#include "mod/tavoBase/TextPatternBasic.h"
+#include "mod/tavoBase/TextPatternRegExp.h"
+#include "mod/tavoBase/tavoBase_Abstract.h"
+#include "mod/tavoBase/tavoBase_Profile.h"
+#include "mod/tavoBase/tvModifiers.h"
+#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoSystem/tavoSystem_Main.h"
+#include "tech/MiscUtils/CodePage.h"
+#include "tech/MiscUtils/FastMemoryStream.h"
+#include "tech/MiscUtils/FastStringStream.h"
+#include "tech/MiscUtils/FileStream.h"
+#include "tech/MiscUtils/StreamUtils.h"
+#include "tech/zip/ZipReader.h"
+
+// While gCounting is set, allocations are counted, so that the peak of live
+// bytes while opening can be told; each block carries a header saying whether
+// it was counted and how large it is. The benchmarks run with counting off.
+namespace {
+constexpr size_t kHeader = 16; // keeps the blocks aligned as malloc aligns them
+bool gCounting = false;
+int64_t gLive = 0;
+int64_t gPeak = 0;
+
+void* Counted(size_t size) {
+  auto* block = static_cast<char*>(std::malloc(size + kHeader));
+  if (!block)
+    throw std::bad_alloc();
+  auto* header = reinterpret_cast<int64_t*>(block);
+  header[0] = gCounting ? int64_t(size) : -1;
+  if (gCounting) {
+    gLive += int64_t(size);
+    gPeak = std::max(gPeak, gLive);
+  }
+  return block + kHeader;
+}
+
+void Uncounted(void* p) {
+  if (!p)
+    return;
+  char* block = static_cast<char*>(p) - kHeader;
+  int64_t size = reinterpret_cast<int64_t*>(block)[0];
+  if (size >= 0)
+    gLive -= size;
+  std::free(block);
+}
+} // namespace
+
+void* operator new(size_t size) {
+  return Counted(size);
+}
+void* operator new[](size_t size) {
+  return Counted(size);
+}
+void operator delete(void* p) noexcept {
+  Uncounted(p);
+}
+void operator delete[](void* p) noexcept {
+  Uncounted(p);
+}
+void operator delete(void* p, size_t) noexcept {
+  Uncounted(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+  Uncounted(p);
+}
+
+namespace {
+
+constexpr int kQuestions = 5000;
+constexpr int kPictures = 200;
+
+struct TWords {
+  uint32_t seed = 2024;
+  AnsiString Text(size_t length) {
+    static const char* const kWords[] = {"уравнение", "корень",   "треугольник", "площадь",
+                                         "вычислите", "значение", "функция",     "график",
+                                         "число",     "сумма",    "x",           "=",
+                                         "2",         "15",       "(a + b)",     "ответ"};
+    AnsiString out;
+    while (out.size() < length) {
+      seed = seed * 1103515245u + 12345u;
+      if (!out.empty())
+        out += ' ';
+      out += Ansi(kWords[(seed >> 16) % 16]);
+    }
+    return out;
+  }
+  AnsiString Noise(size_t length) {
+    AnsiString out(length, '\0');
+    for (char& c : out) {
+      seed = seed * 1103515245u + 12345u;
+      c = char(seed >> 24);
+    }
+    return out;
+  }
+};
+
+void Fill(TPaper& paper, TWords& words, size_t length) {
+  paper.Add(std::make_unique<TTPO>(words.Text(length)));
+}
+
+std::unique_ptr<TContentItem> Item(TWords& words, size_t length) {
+  auto item = std::make_unique<TContentItem>();
+  Fill(item->Content(), words, length);
+  return item;
+}
+
+std::unique_ptr<TtvTestDocument> MakeDocument() {
+  auto document = std::make_unique<TtvTestDocument>();
+  TWords words;
+  TtvSection& root = document->Test()->RootSection();
+  root.SetName(words.Text(30));
+  TtvSection* section = nullptr;
+  int pictures = 0;
+  for (int i = 0; i < kQuestions; ++i) {
+    if (i % 100 == 0) {
+      section = root.AddSection(std::make_unique<TtvSection>());
+      section->SetName(words.Text(40));
+      section->Modifiers().Add(std::make_unique<TtvmodShuffle>());
+    }
+    std::unique_ptr<TPaperQuestion> question;
+    switch (i % 5) {
+    case 0: {
+      auto choice = std::make_unique<TTestQuestion>();
+      for (int k = 0; k < 5; ++k)
+        Fill(choice->AddAnswer().Content(), words, 150);
+      choice->TestState().Add(1);
+      question = std::move(choice);
+      break;
+    }
+    case 1: {
+      auto input = std::make_unique<TSimpleQuestion>();
+      for (int k = 0; k < 3; ++k) {
+        auto pattern = std::make_unique<TBasicTextPattern>();
+        pattern->SetDefaults();
+        pattern->SetCriterionText(words.Text(40));
+        input->RightAnswer().Add(std::move(pattern));
+      }
+      auto regExp = std::make_unique<TRegExpTextPattern>();
+      regExp->SetDefaults();
+      regExp->SetRegExp("x\\s*=\\s*[0-9]+");
+      input->RightAnswer().Add(std::move(regExp));
+      question = std::move(input);
+      break;
+    }
+    case 2: {
+      auto match = std::make_unique<TBindQuestion>();
+      for (int k = 0; k < 4; ++k) {
+        match->Left().Add(Item(words, 110));
+        match->Right().Add(Item(words, 110));
+      }
+      match->Right().Add(Item(words, 110));
+      question = std::move(match);
+      break;
+    }
+    case 3: {
+      auto order = std::make_unique<TSequenceQuestion>();
+      for (int k = 0; k < 6; ++k)
+        order->Sequence().Add(Item(words, 130));
+      order->Trash().Add(Item(words, 130));
+      question = std::move(order);
+      break;
+    }
+    default: {
+      auto classify = std::make_unique<TArrangeQuestion>();
+      for (int k = 0; k < 3; ++k) {
+        auto category = std::make_unique<TArrangeCategory>();
+        Fill(category->Title().Content(), words, 40);
+        for (int n = 0; n < 3; ++n)
+          category->Data().Add(Item(words, 70));
+        classify->AddCategory(std::move(category));
+      }
+      question = std::move(classify);
+      break;
+    }
+    }
+    TPaper& formulation = question->Formulation();
+    Fill(formulation, words, 500);
+    formulation.Add(std::make_unique<TLPO>());
+    Fill(formulation, words, 300);
+    if (i % (kQuestions / kPictures) == 0 && pictures < kPictures) {
+      auto picture = std::make_unique<TGPO>();
+      TFastStringStream image(words.Noise(20000));
+      picture->SetData(pictures % 2 ? "JPEGImage" : "PNGObject", image);
+      if (pictures % 4 == 0) {
+        picture->SetSourceFormat("Rich Text Format");
+        picture->SetSourceData("{\\rtf1\\ansi " + words.Text(5000) + "}");
+      }
+      formulation.Add(std::move(picture));
+      ++pictures;
+    }
+    question->AddLabel("тема" + std::to_string(i % 7));
+    if (i % 10 == 0)
+      question->Modifiers().Add(std::make_unique<TtvmodNoCorrectAnswer>());
+    section->AddQuestion(std::move(question));
+  }
+  for (int p = 0; p < 3; ++p) {
+    TtvTestProfile profile;
+    profile.SetStandard();
+    profile.SetTitle(words.Text(20));
+    document->Collection()->Add(profile);
+  }
+  return document;
+}
+
+struct TData {
+  std::filesystem::path file;
+  std::unique_ptr<TtvTestDocument> document;
+  AnsiString archive;
+  AnsiString xml;
+  std::vector<AnsiString> stored;   // the pictures, as the archive stores them
+  std::vector<AnsiString> deflated; // the stylesheet, picture sources and XML
+};
+
+TData& Data() {
+  static TData data = [] {
+    tavoSystem_Main_Register();
+    Paper_Main_Register();
+    tavoBase_Abstract_Register();
+    tavoBase_Test_Register();
+    tavoBase_Simple_Register();
+    tavoBase_Bind_Register();
+    tavoBase_Sequence_Register();
+    tavoBase_Arrange_Register();
+    tavoBase_Modifiers_Register();
+    tavoBase_Profile_Register();
+    TData d;
+    d.document = MakeDocument();
+    TFastMemoryStream archive;
+    SaveTestDocument(*d.document, archive, 0);
+    d.archive = archive.ToString();
+    d.file = std::filesystem::temp_directory_path() / "tavo-bench-qz2.qz2";
+    TFileStream file(d.file, FileOpenMode::Create);
+    file.WriteBytes(d.archive);
+    TFastStringStream input(d.archive);
+    TZipReader reader(&input);
+    for (int i = 0; i < reader.EntryCount(); ++i) {
+      const AnsiString name = reader.EntryName(i);
+      reader.OpenEntry(name);
+      AnsiString bytes = ReadStreamAsString(*reader.EntryStream());
+      reader.CloseEntry();
+      bool picture = name.ends_with(".png") || name.ends_with(".jpg");
+      (picture ? d.stored : d.deflated).push_back(bytes);
+      if (name == "test.xml")
+        d.xml = bytes;
+    }
+    return d;
+  }();
+  return data;
+}
+
+// Opening only: the document is destroyed outside the timed part.
+void BM_Open(benchmark::State& state) {
+  for (auto _ : state) {
+    std::unique_ptr<TtvTestDocument> document = LoadTestDocument(Data().file);
+    benchmark::DoNotOptimize(document.get());
+    state.PauseTiming();
+    document.reset();
+    state.ResumeTiming();
+  }
+}
+
+void XMLCALL NoStart(void*, const XML_Char*, const XML_Char**) {}
+void XMLCALL NoEnd(void*, const XML_Char*) {}
+void XMLCALL NoText(void*, const XML_Char*, int) {}
+
+// Every member inflated (or copied) from the same file, the XML parsed with
+// handlers that do nothing.
+void BM_OpenBaseline(benchmark::State& state) {
+  std::vector<char> block(65536);
+  for (auto _ : state) {
+    TFileStream file(Data().file, FileOpenMode::Read);
+    TZipReader reader(&file);
+    AnsiString xml;
+    for (int i = 0; i < reader.EntryCount(); ++i) {
+      const AnsiString name = reader.EntryName(i);
+      reader.OpenEntry(name);
+      if (name == "test.xml") {
+        xml = ReadStreamAsString(*reader.EntryStream());
+      } else {
+        while (reader.EntryStream()->Read(block.data(), int32_t(block.size())) > 0) {
+        }
+      }
+      reader.CloseEntry();
+    }
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    XML_SetElementHandler(parser, NoStart, NoEnd);
+    XML_SetCharacterDataHandler(parser, NoText);
+    if (XML_Parse(parser, xml.data(), int(xml.size()), 1) != XML_STATUS_OK)
+      state.SkipWithError("the XML does not parse");
+    XML_ParserFree(parser);
+  }
+}
+
+void BM_Save(benchmark::State& state) {
+  for (auto _ : state) {
+    TFastMemoryStream archive;
+    SaveTestDocument(*Data().document, archive, 0);
+    benchmark::DoNotOptimize(archive.Size());
+  }
+}
+
+size_t DeflateRaw(const AnsiString& data, std::vector<unsigned char>& block) {
+  z_stream z{};
+  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = uInt(data.size());
+  size_t total = 0;
+  int rc;
+  do {
+    z.next_out = block.data();
+    z.avail_out = uInt(block.size());
+    rc = deflate(&z, Z_FINISH);
+    total += block.size() - z.avail_out;
+  } while (rc != Z_STREAM_END);
+  deflateEnd(&z);
+  return total;
+}
+
+// The same bytes deflated at the same level (the stylesheet, the XML and the
+// picture sources), the pictures copied as they are stored.
+void BM_SaveBaseline(benchmark::State& state) {
+  std::vector<unsigned char> block(65536);
+  for (auto _ : state) {
+    TFastMemoryStream stored;
+    for (const AnsiString& picture : Data().stored)
+      stored.WriteBytes(picture);
+    size_t total = 0;
+    for (const AnsiString& member : Data().deflated)
+      total += DeflateRaw(member, block);
+    benchmark::DoNotOptimize(total + size_t(stored.Size()));
+  }
+}
+
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_OpenBaseline)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_SaveBaseline)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+class TMedianReporter : public benchmark::ConsoleReporter {
+public:
+  std::map<std::string, double> medians;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs)
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+  TData& data = Data();
+  // Both sides of the saving figure must do the same work: the document must
+  // save to the very archive it was opened from.
+  {
+    TFastMemoryStream again;
+    SaveTestDocument(*LoadTestDocument(data.file), again, 0);
+    if (again.ToString() != data.archive) {
+      std::printf("the reopened document saves to different bytes\n");
+      return 1;
+    }
+  }
+  gLive = gPeak = 0;
+  gCounting = true;
+  std::unique_ptr<TtvTestDocument> opened = LoadTestDocument(data.file);
+  gCounting = false;
+  opened.reset();
+  const double peakRatio = double(gPeak) / double(data.xml.size());
+  std::printf("test.xml: %.1f MB, %zu pictures, archive %.1f MB\n", data.xml.size() / 1e6,
+              data.stored.size(), data.archive.size() / 1e6);
+
+  benchmark::Initialize(&argc, argv);
+  TMedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::filesystem::remove(data.file);
+  const double open = reporter.medians["BM_Open"], openBase = reporter.medians["BM_OpenBaseline"];
+  const double save = reporter.medians["BM_Save"], saveBase = reporter.medians["BM_SaveBaseline"];
+  if (open <= 0 || openBase <= 0 || save <= 0 || saveBase <= 0)
+    return 1;
+  std::printf("Test file against inflating and parsing (open) and deflating (save) the same "
+              "bytes: open %.3f, save %.3f; peak memory while opening %.2f x the XML size\n",
+              open / openBase, save / saveBase, peakRatio);
+  return 0;
+}
