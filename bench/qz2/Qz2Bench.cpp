@@ -34,6 +34,8 @@
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestDocument.h"
 #include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoScript/tavoScript_Main.h"
+#include "mod/tavoScript/tvmodScript.h"
 #include "mod/tavoSystem/tavoSystem_Main.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
@@ -222,6 +224,11 @@ std::unique_ptr<TtvTestDocument> MakeDocument() {
     question->AddLabel("тема" + std::to_string(i % 7));
     if (i % 10 == 0)
       question->Modifiers().Add(std::make_unique<TtvmodNoCorrectAnswer>());
+    if (i % 50 == 1) {
+      auto script = std::make_unique<TtvmodScript>();
+      script->SetScript({"var a, b: Integer;", "begin", "  a := Random(10); b := a + 1;", "end."});
+      question->Modifiers().Add(std::move(script));
+    }
     section->AddQuestion(std::move(question));
   }
   for (int p = 0; p < 3; ++p) {
@@ -254,6 +261,7 @@ TData& Data() {
     tavoBase_Arrange_Register();
     tavoBase_Modifiers_Register();
     tavoBase_Profile_Register();
+    tavoScript_Register();
     TData d;
     d.document = MakeDocument();
     TFastMemoryStream archive;

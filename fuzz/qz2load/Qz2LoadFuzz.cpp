@@ -21,6 +21,7 @@
 #include "mod/tavoBase/tavoBase_Profile.h"
 #include "mod/tavoBase/tvModifiers.h"
 #include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoScript/tavoScript_Main.h"
 #include "mod/tavoSystem/tavoSystem_Main.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
@@ -40,6 +41,7 @@ void Register() {
   tavoBase_Arrange_Register();
   tavoBase_Modifiers_Register();
   tavoBase_Profile_Register();
+  tavoScript_Register();
 }
 
 AnsiString WrapXml(std::string_view xml) {

@@ -17,6 +17,7 @@
 #include "mod/tavoBase/TextPatternBasic.h"
 #include "mod/tavoBase/TextPatternRegExp.h"
 #include "mod/tavoBase/tvModifiers.h"
+#include "mod/tavoScript/tvmodScript.h"
 #include "tech/ClassReg/ClassRegistry.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/Format.h"
@@ -57,6 +58,7 @@ const TEntry kModifierKinds[] = {
     {"shuffleChoices", &Ref<TtvmodShuffle>},
     {"setEvaluationModel", &Ref<TtvmodSetEvaluationModel>},
     {"setWeight", &Ref<TtvmodSetWeight>},
+    {"script", &Ref<TtvmodScript>},
 };
 
 const TEntry kEvaluationModels[] = {

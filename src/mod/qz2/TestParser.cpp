@@ -21,6 +21,7 @@
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestDocument.h"
 #include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoScript/tvmodScript.h"
 #include "tech/ClassReg/ClassRegistry.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Decimal.h"
@@ -315,6 +316,11 @@ void TTestParser::ReadModifier(const TXmlElement& element, TtvModifier& modifier
     model->SetQuestionClassNames(kinds);
   } else if (auto* weight = dynamic_cast<TtvmodSetWeight*>(&modifier)) {
     weight->SetNewWeight(TQuestion::WeightFromText(element.GetAttribute("newWeight")));
+  } else if (auto* script = dynamic_cast<TtvmodScript*>(&modifier)) {
+    AnsiStringList lines;
+    ForEachItem(element, "script",
+                [&](const TXmlElement& line) { lines.push_back(line.GetAttribute("line")); });
+    script->SetScript(lines);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestDocument.h"
 #include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoScript/tvmodScript.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/Format.h"
 #include "tech/MiscUtils/Guards.h"
@@ -395,6 +396,12 @@ void TTestXmlizer::WriteModifier(const TtvModifier& modifier) {
     }
   } else if (auto* weight = dynamic_cast<const TtvmodSetWeight*>(&modifier)) {
     Attribute("newWeight", IntegerText(weight->NewWeight()));
+  } else if (auto* script = dynamic_cast<const TtvmodScript*>(&modifier)) {
+    for (const AnsiString& line : script->Script()) {
+      Start("script");
+      Attribute("line", line);
+      End();
+    }
   }
   End();
 }

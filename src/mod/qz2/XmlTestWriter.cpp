@@ -8,6 +8,7 @@
 #include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/Format.h"
 #include "tech/MiscUtils/TextUtils.h"
+#include "tech/zip/MemberName.h"
 #include "tech/zip/ZipWriter.h"
 
 namespace {
@@ -146,14 +147,16 @@ void TXmlTestWriter::WriteAttribute(std::string_view name, std::string_view valu
   builder_->WriteAttribute(name, value, sanitize);
 }
 
+// The HTML export writes pictures under their member names, so no archive
+// written here may hold a name that would leave the pictures' folder.
 void TXmlTestWriter::BeginResource(std::string_view memberName) {
-  TV_ASSERT(zip_);
+  TV_ASSERT(zip_ && IsSafeMemberName(memberName));
   zip_->BeginEntry(memberName, IsStoredMember(memberName));
 }
 
 void TXmlTestWriter::BeginRawResource(std::string_view memberName, int64_t uncompressedSize,
                                       uint32_t crc32) {
-  TV_ASSERT(zip_);
+  TV_ASSERT(zip_ && IsSafeMemberName(memberName));
   zip_->BeginRawEntry(memberName, uncompressedSize, crc32);
 }
 

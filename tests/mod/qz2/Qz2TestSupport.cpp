@@ -20,6 +20,7 @@
 #include "mod/tavoBase/tavoBase_Profile.h"
 #include "mod/tavoBase/tvModifiers.h"
 #include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoScript/tavoScript_Main.h"
 #include "mod/tavoSystem/tavoSystem_Main.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/FastStringStream.h"
@@ -82,6 +83,7 @@ void RegisterModel() {
   tavoBase_Arrange_Register();
   tavoBase_Modifiers_Register();
   tavoBase_Profile_Register();
+  tavoScript_Register();
 }
 
 AnsiString FixtureArchive(const std::string& name) {

@@ -56,4 +56,4 @@ TEST_P(RoundTrip, ThroughAFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip,
-                         ::testing::Values("empty", "kinds", "profiles", "export"));
+                         ::testing::Values("empty", "kinds", "modifiers", "profiles", "export"));

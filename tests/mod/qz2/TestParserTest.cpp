@@ -15,6 +15,7 @@
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestDocument.h"
 #include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoScript/tvmodScript.h"
 
 namespace {
 
@@ -60,6 +61,11 @@ const char kDocument[] = R"(<?xml version="1.0" encoding="utf-8"?>
         <applyTo>
           <questionType value="input"/>
         </applyTo>
+      </modifier>
+      <modifier type="script">
+        <script line="begin"/>
+        <script line="  x := &apos;a&#9;b&apos;;"/>
+        <script line="end."/>
       </modifier>
     </modifiers>
   </section>
@@ -152,10 +158,12 @@ TEST_F(TestParser, BuildsTheModel) {
     EXPECT_EQ(dynamic_cast<TBindQuestion&>(*root.Questions(2)).RightExtraItemsUsed(), -1);
     EXPECT_EQ(dynamic_cast<TArrangeQuestion&>(*root.Questions(3)).ItemsUsed(), 0);
 
-    ASSERT_EQ(root.Modifiers().Count(), 1);
+    ASSERT_EQ(root.Modifiers().Count(), 2);
     auto& model = dynamic_cast<TtvmodSetEvaluationModel&>(*root.Modifiers().Items(0));
     EXPECT_NE(dynamic_cast<TevmLax*>(&model.Model()), nullptr);
     EXPECT_EQ(model.QuestionClassNames(), AnsiStringList{"SIMPLEQUESTION"});
+    auto& script = dynamic_cast<TtvmodScript&>(*root.Modifiers().Items(1));
+    EXPECT_EQ(script.Script(), (AnsiStringList{"begin", "  x := 'a\tb';", "end."}));
 
     ASSERT_EQ(document->Collection()->Count(), 1);
     std::unique_ptr<TtvTestProfile> profile = document->Collection()->Profiles(0);
@@ -265,6 +273,10 @@ TEST_F(TestParser, RefusesWithTheMessageNamingTheFault) {
        "Unknown question type: \"essay\"."},
       {{{"<questionType value=\"input\"/>", "<kind value=\"input\"/>"}},
        "Element \"kind\" found instead of expected \"questionType\"."},
+      {{{"<script line=\"begin\"/>", "<script/>"}},
+       "Attribute \"line\" of element \"script\" is missing."},
+      {{{"<script line=\"begin\"/>", "<line value=\"begin\"/>"}},
+       "Element \"line\" found instead of expected \"script\"."},
       {{{"durationMinutes=\"unlimited\"", "durationMinutes=\"0\""}},
        "\"0\" is not a valid value for the attribute \"durationMinutes\"."},
       {{{"editableAnswers=\"false\"", "editableAnswers=\"true\""}},

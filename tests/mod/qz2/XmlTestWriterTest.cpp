@@ -197,7 +197,7 @@ TEST(XmlTestWriter, RefusesValuesThatXmlCannotCarry) {
   }
 }
 
-TEST(XmlTestWriter, BrokenEventOrderIsAProgrammingError) {
+TEST(XmlTestWriter, BrokenEventOrderAndUnsafeMemberNamesAreProgrammingErrors) {
   const TEmit broken[] = {
       [](TXmlTestEventSink& sink) { sink.StartElement("root"); },
       [](TXmlTestEventSink& sink) {
@@ -208,6 +208,8 @@ TEST(XmlTestWriter, BrokenEventOrderIsAProgrammingError) {
         sink.EndElement();
       },
       [](TXmlTestEventSink& sink) { sink.EndElement(); },
+      [](TXmlTestEventSink& sink) { sink.BeginResource("../1.png"); },
+      [](TXmlTestEventSink& sink) { sink.BeginRawResource("images\\1.dat", 0, 0); },
   };
   for (const TEmit& emit : broken) {
     TXmlTestWriter writer;
