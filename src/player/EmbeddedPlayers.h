@@ -1,0 +1,7 @@
+#pragma once
+// The player programs built with this tree, for the programs that export tests
+// (the editor and the command-line tool): TVTESTPLAYERBASIC_EXE and
+// TVTESTPLAYERFULL_EXE, as the exporter looks them up.
+#include "mod/tavoExeExporter/PlayerPrograms.h"
+
+const TPlayerProgramSource& EmbeddedPlayerPrograms();
