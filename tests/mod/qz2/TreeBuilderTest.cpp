@@ -43,8 +43,9 @@ TEST(TreeBuilder, AcceptsElementsAttributesWhiteSpaceCommentsAndInstructions) {
   } cases[] = {
       {"<a/>", "a"},
       {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet href=\"x\"?>\n"
-       "<!-- before --><a>\n <!-- inside --> <?pi data?>\t<b/>\r\n</a><!-- after -->\n",
-       "a{b}"},
+       "<!-- before --><a v=\"1\">\n <!-- inside --> <?pi data?>\t<b w='2'/>\r\n</a><!-- after "
+       "-->\n",
+       "a[v=1]{b[w=2]}"},
       {"<?xml version=\"1.0\"?><A X='1'><B/><c><d/></c><B/></A>", "A[X=1]{B c{d} B}"},
       {"<a x = \"1\"\n\ty='2' z=\"/>\"/>", "a[x=1,y=2,z=/>]"},
       {"<tavoTest xmlns:xsi=\"u\" xsi:loc=\"v\"/>", "tavoTest[xmlns:xsi=u,xsi:loc=v]"},
