@@ -260,6 +260,10 @@ void AppendValue(AnsiString& out, const TPsSlot* p, const TPsType* t) {
 
 } // namespace
 
+size_t TPsRunResult::ReleaseAndCountLeftovers() {
+  return machine_->ReleaseGlobalsAndCount();
+}
+
 AnsiString TPsRunResult::ValueText(size_t index) const {
   const TPsGlobalInfo& info = program_->Globals().at(index);
   AnsiString out;

@@ -142,6 +142,9 @@ public:
   std::vector<TPsGlobal> globals; // in declaration order
   // Any global's value written as Pascal would: 5, 'it''s'#13, True, (1, 2), [3, 4].
   AnsiString ValueText(size_t index) const;
+  // For tests of the engine: drops the globals' values (ValueText no longer
+  // applies) and counts the strings and arrays still alive, which should be none.
+  size_t ReleaseAndCountLeftovers();
 
 private:
   friend TPsRunResult PsRun(const std::shared_ptr<const TPsProgram>&, const TPsHostBindings&,

@@ -17,39 +17,42 @@
 // X(name, operand kinds of a, b, c, d) with kinds: r register, i immediate,
 // k number constant, s string constant, j jump target, g global slot, t type,
 // x array descriptor, R routine, H host routine, n count, '-' unused.
-#define PS_OPCODES(X)                                                                              \
+// clang-format off
+#define PS_OPCODES(X) \
   X(NOP, "----")                                                                                   \
-  X(MOV, "rr--")    /* a = b */                                                                    \
-  X(MOVS, "rr--")   /* a = b, counted reference */                                                 \
-  X(MOVM, "rr--")   /* a = b, b = nil: moves a reference */                                        \
-  X(LOADI, "ri--")  /* a = immediate b */                                                          \
-  X(LOADK, "rk--")  /* a = constant b */                                                           \
-  X(LOADS, "rs--")  /* a = string constant b */                                                    \
-  X(LOADSI, "rs--") /* the same into a slot holding nothing of value */                            \
-  X(CLR, "rn--")    /* a..a+b-1 = 0, nothing released */                                           \
-  X(REL, "r---")    /* releases the reference in a */                                              \
-  X(RELV, "r--t")   /* releases the value of type d in a.. */                                      \
-  X(RELP, "r--t")   /* releases the value of type d at address a */                                \
-  X(GETG, "rg--")   /* a = global b */                                                             \
+  X(MOV, "rr--")      /* a = b */                                                                  \
+  X(MOVS, "rr--")     /* a = b, counted reference */                                               \
+  X(MOVMI, "rr--")    /* a = b, b = nil, into a slot holding nothing of value */                   \
+  X(MOVSI, "rr--")    /* a = b, counted, into a slot holding nothing of value */                   \
+  X(MOVM, "rr--")     /* a = b, b = nil: moves a reference */                                      \
+  X(LOADI, "ri--")    /* a = immediate b */                                                        \
+  X(LOADK, "rk--")    /* a = constant b */                                                         \
+  X(LOADS, "rs--")    /* a = string constant b */                                                  \
+  X(LOADSI, "rs--")   /* the same into a slot holding nothing of value */                          \
+  X(CLR, "rn--")      /* a..a+b-1 = 0, nothing released */                                         \
+  X(REL, "r---")      /* releases the reference in a */                                            \
+  X(RELV, "r--t")     /* releases the value of type d in a.. */                                    \
+  X(RELP, "r--t")     /* releases the value of type d at address a */                              \
+  X(GETG, "rg--")     /* a = global b */                                                           \
   X(GETGS, "rg--")                                                                                 \
-  X(SETG, "gr--") /* global a = b */                                                               \
+  X(SETG, "gr--")     /* global a = b */                                                           \
   X(SETGS, "gr--")                                                                                 \
-  X(LEA, "rr--")  /* a = address of slot b */                                                      \
-  X(LEAG, "rg--") /* a = address of global b */                                                    \
-  X(LDP, "rri-")  /* a = b^[c] */                                                                  \
+  X(LEA, "rr--")      /* a = address of slot b */                                                  \
+  X(LEAG, "rg--")     /* a = address of global b */                                                \
+  X(LDP, "rri-")      /* a = b^[c] */                                                              \
   X(LDPS, "rri-")                                                                                  \
-  X(STP, "rir-") /* a^[b] = c */                                                                   \
+  X(STP, "rir-")      /* a^[b] = c */                                                              \
   X(STPS, "rir-")                                                                                  \
-  X(ADDP, "rri-")   /* a = b + c slots */                                                          \
-  X(IDXS, "rrrx")   /* a = b + (c - low) * size, range checked */                                  \
-  X(IDXD, "rrr-")   /* a = address of element c of array b */                                      \
-  X(LDX, "rrrx")    /* a = element c of static array at slot b */                                  \
-  X(STX, "rrrx")    /* element b of static array at slot a = c */                                  \
-  X(LDXD, "rrr-")   /* a = element c of dynamic array b */                                         \
-  X(STXD, "rrr-")   /* element b of dynamic array a = c */                                         \
-  X(COPYV, "rr-t")  /* a^ = b^, value of type d */                                                 \
-  X(COPYVI, "rr-t") /* a^ = b^ into uninitialised slots */                                         \
-  X(MOVEV, "rr-t")  /* a^ = b^, then b^ cleared */                                                 \
+  X(ADDP, "rri-")     /* a = b + c slots */                                                        \
+  X(IDXS, "rrrx")     /* a = b + (c - low) * size, range checked */                                \
+  X(IDXD, "rrr-")     /* a = address of element c of array b */                                    \
+  X(LDX, "rrrx")      /* a = element c of static array at slot b */                                \
+  X(STX, "rrrx")      /* element b of static array at slot a = c */                                \
+  X(LDXD, "rrr-")     /* a = element c of dynamic array b */                                       \
+  X(STXD, "rrr-")     /* element b of dynamic array a = c */                                       \
+  X(COPYV, "rr-t")    /* a^ = b^, value of type d */                                               \
+  X(COPYVI, "rr-t")   /* a^ = b^ into uninitialised slots */                                       \
+  X(MOVEV, "rr-t")    /* a^ = b^, then b^ cleared */                                               \
   X(ADD32, "rrr-")                                                                                 \
   X(SUB32, "rrr-")                                                                                 \
   X(MUL32, "rrr-")                                                                                 \
@@ -69,17 +72,17 @@
   X(AND, "rrr-")                                                                                   \
   X(OR, "rrr-")                                                                                    \
   X(XOR, "rrr-")                                                                                   \
-  X(NOTB, "rr--") /* boolean not */                                                                \
-  X(NOTI, "rri-") /* bitwise not, wrapped to kind c */                                             \
+  X(NOTB, "rr--")     /* boolean not */                                                            \
+  X(NOTI, "rri-")     /* bitwise not, wrapped to kind c */                                         \
   X(SHL32, "rrr-")                                                                                 \
   X(SHLU32, "rrr-")                                                                                \
   X(SHL64, "rrr-")                                                                                 \
   X(SHR32, "rrr-")                                                                                 \
   X(SHRU32, "rrr-")                                                                                \
   X(SHR64, "rrr-")                                                                                 \
-  X(WRAP, "rri-") /* a = b wrapped to integer kind c */                                            \
-  X(MINK, "rk--") /* a = min(a, constant b) */                                                     \
-  X(MAXK, "rk--") /* a = max(a, constant b) */                                                     \
+  X(WRAP, "rri-")     /* a = b wrapped to integer kind c */                                        \
+  X(MINK, "rk--")     /* a = min(a, constant b) */                                                 \
+  X(MAXK, "rk--")     /* a = max(a, constant b) */                                                 \
   X(ABS32, "rr--")                                                                                 \
   X(ABS64, "rr--")                                                                                 \
   X(ODD, "rr--")                                                                                   \
@@ -102,17 +105,17 @@
   X(NEGF, "rr--")                                                                                  \
   X(ABSF, "rr--")                                                                                  \
   X(I2F, "rr--")                                                                                   \
-  X(F2S, "rr--")   /* rounds to single precision */                                                \
-  X(FMATH, "rri-") /* a = function c of b (TPsMathFn) */                                           \
+  X(F2S, "rr--")      /* rounds to single precision */                                             \
+  X(FMATH, "rri-")    /* a = function c of b (TPsMathFn) */                                        \
   X(TRUNC, "rr--")                                                                                 \
   X(ROUND, "rr--")                                                                                 \
   X(CONCAT, "rrr-")                                                                                \
-  X(APPEND, "rr--")  /* a = a + b, in place when a is not shared */                                \
-  X(APPENDC, "rr--") /* a = a + character b */                                                     \
+  X(APPEND, "rr--")   /* a = a + b, in place when a is not shared */                               \
+  X(APPENDC, "rr--")  /* a = a + character b */                                                    \
   X(CHR2S, "rr--")                                                                                 \
-  X(SIDX, "rrr-")   /* a = b[c], 1-based, checked */                                               \
-  X(SSETC, "rrr-")  /* string in slot a: [b] = c */                                                \
-  X(SSETCP, "rrr-") /* string at address a: [b] = c */                                             \
+  X(SIDX, "rrr-")     /* a = b[c], 1-based, checked */                                             \
+  X(SSETC, "rrr-")    /* string in slot a: [b] = c */                                              \
+  X(SSETCP, "rrr-")   /* string at address a: [b] = c */                                           \
   X(LENS, "rr--")                                                                                  \
   X(LENA, "rr--")                                                                                  \
   X(HIGHA, "rr--")                                                                                 \
@@ -121,18 +124,18 @@
   X(STRTOINTDEF, "rrr-")                                                                           \
   X(FLOATTOSTR, "rr--")                                                                            \
   X(STRTOFLOAT, "rr--")                                                                            \
-  X(COPYS, "rrrr") /* a = Copy(b, c, d) */                                                         \
-  X(POS, "rrr-")   /* a = Pos(b, c) */                                                             \
+  X(COPYS, "rrrr")    /* a = Copy(b, c, d) */                                                      \
+  X(POS, "rrr-")      /* a = Pos(b, c) */                                                          \
   X(UPPER, "rr--")                                                                                 \
   X(LOWER, "rr--")                                                                                 \
   X(TRIM, "rr--")                                                                                  \
   X(STROFCHAR, "rrr-")                                                                             \
-  X(DELETE, "rrr-")  /* Delete(a^, b, c) */                                                        \
-  X(INSERT, "rrr-")  /* Insert(a, b^, c) */                                                        \
-  X(SETLENS, "rr--") /* SetLength(a^, b) for a string */                                           \
-  X(SETLENA, "rr-t") /* SetLength(a^, b) for an array of type d */                                 \
+  X(DELETE, "rrr-")   /* Delete(a^, b, c) */                                                       \
+  X(INSERT, "rrr-")   /* Insert(a, b^, c) */                                                       \
+  X(SETLENS, "rr--")  /* SetLength(a^, b) for a string */                                          \
+  X(SETLENA, "rr-t")  /* SetLength(a^, b) for an array of type d */                                \
   X(EXCPARAM, "r---")                                                                              \
-  X(RAISE, "rr--") /* RaiseException(a, b) */                                                      \
+  X(RAISE, "rr--")    /* RaiseException(a, b) */                                                   \
   X(JMP, "j---")                                                                                   \
   X(JT, "rj--")                                                                                    \
   X(JF, "rj--")                                                                                    \
@@ -140,25 +143,26 @@
   X(JNEI, "jrr-")                                                                                  \
   X(JLTI, "jrr-")                                                                                  \
   X(JLEI, "jrr-")                                                                                  \
-  X(JEQK, "jri-") /* jump if b = immediate c */                                                    \
+  X(JEQK, "jri-")     /* jump if b = immediate c */                                                \
   X(JNEK, "jri-")                                                                                  \
   X(JLTK, "jri-")                                                                                  \
   X(JLEK, "jri-")                                                                                  \
   X(JGTK, "jri-")                                                                                  \
   X(JGEK, "jri-")                                                                                  \
-  X(JEQS, "jrr-") /* jump if strings b = c */                                                      \
+  X(JEQS, "jrr-")     /* jump if strings b = c */                                                  \
   X(JNES, "jrr-")                                                                                  \
   X(FORTEST, "rjr-")  /* counter a, limit a+1: if a > a+1 jump b, else c = a */                    \
   X(FORTESTD, "rjr-") /* the same counting down */                                                 \
   X(FORUP, "rjr-")    /* if a < a+1: a += 1, c = a, jump b */                                      \
   X(FORDOWN, "rjr-")                                                                               \
-  X(CALL, "rR--")  /* frame at a, routine b */                                                     \
-  X(CALLH, "rH--") /* host routine b with arguments at a */                                        \
+  X(CALL, "rR--")     /* frame at a, routine b */                                                  \
+  X(CALLH, "rH--")    /* host routine b with arguments at a */                                     \
   X(RET, "----")                                                                                   \
   X(HALT, "----")                                                                                  \
-  X(TRY, "jri-") /* handler at a; c: 0 except, 1 finally (keeps the fault in b, b+1) */            \
+  X(TRY, "jrri")      /* handler at a; fault kept in b, c (c < 0: except); d temporaries live */   \
   X(ENDTRY, "----")                                                                                \
-  X(RERAISE, "r---") /* raises the fault kept in a, a+1 again */
+  X(RERAISE, "rr--")  /* raises the fault kept in a, b again */
+// clang-format on
 
 enum class TPsOpcode : uint8_t {
 #define PS_ENUM(name, kinds) name,
@@ -195,6 +199,8 @@ struct TPsCodeRoutine {
   AnsiString name;                  // for messages
   int32_t entry = 0;                // first instruction
   int32_t codeSize = 0;             // instructions of its body
+  int32_t blockFirst = 0;           // first slot of the block of string and array temporaries
+  int32_t blockSize = 0;            // its slots
   int32_t frameSize = 0;            // slots of the frame, temporaries included
   int32_t resultSlots = 0;          // Result occupies slots 0..resultSlots-1
   int32_t argSlots = 0;             // parameters follow Result; locals start after them

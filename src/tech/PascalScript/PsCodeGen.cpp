@@ -86,8 +86,13 @@ int32_t TPsCodeGen::TypeRef(const TPsType* t) {
 }
 
 int32_t TPsCodeGen::ArrayDesc(const TPsType* t, int32_t offset) {
+  auto it = arrayIndex_.find({t, offset});
+  if (it != arrayIndex_.end())
+    return it->second;
   code_.arrays.push_back({t->low, t->high - t->low + 1, t->elem->slots, offset});
-  return static_cast<int32_t>(code_.arrays.size() - 1);
+  int32_t index = static_cast<int32_t>(code_.arrays.size() - 1);
+  arrayIndex_[{t, offset}] = index;
+  return index;
 }
 
 // ---- registers ------------------------------------------------------------
@@ -103,30 +108,44 @@ int32_t TPsCodeGen::AllocReg(int32_t n) {
 }
 
 int32_t TPsCodeGen::AllocTemp(const TPsType* t) {
+  if (t->IsManaged()) {
+    // A slot of the reference block: it holds nothing when allocated.
+    int32_t r = blockBase_ + blockDepth_++;
+    if (blockDepth_ > blockMax_)
+      blockMax_ = blockDepth_;
+    TV_ASSERT(blockSize_ < 0 || blockDepth_ <= blockSize_);
+    temps_.push_back({r, t, true});
+    return r;
+  }
   int32_t r = AllocReg(t->slots);
   if (t->hasManaged) {
     Emit(TPsOpcode::CLR, r, t->slots);
-    temps_.push_back({r, t});
+    temps_.push_back({r, t, false});
   }
   return r;
 }
 
-void TPsCodeGen::FreeTo(int32_t mark) {
-  while (!temps_.empty() && temps_.back().reg >= mark) {
+void TPsCodeGen::FreeTo(TMark mark) {
+  while (temps_.size() > mark.temps) {
     const TTemp& t = temps_.back();
     if (t.type->IsManaged())
       Emit(TPsOpcode::REL, t.reg);
     else
       Emit(TPsOpcode::RELV, t.reg, 0, 0, TypeRef(t.type));
+    if (t.inBlock)
+      --blockDepth_;
     temps_.pop_back();
   }
-  freeReg_ = mark;
+  freeReg_ = mark.reg;
 }
 
-void TPsCodeGen::Forget(int32_t mark) {
-  while (!temps_.empty() && temps_.back().reg >= mark)
+void TPsCodeGen::Forget(TMark mark) {
+  while (temps_.size() > mark.temps) {
+    if (temps_.back().inBlock)
+      --blockDepth_;
     temps_.pop_back();
-  freeReg_ = mark;
+  }
+  freeReg_ = mark.reg;
 }
 
 // ---- program and routines -------------------------------------------------
@@ -150,14 +169,8 @@ void TPsCodeGen::Generate() {
 
   // Main block first, at instruction 0.
   routine_ = nullptr;
-  freeReg_ = maxReg_ = tree_.globalSlots;
-  temps_.clear();
   code_.main.name = "main";
-  code_.main.entry = Here();
-  line_ = tree_.main->line;
-  GenStmt(tree_.main.get());
-  Emit(TPsOpcode::HALT);
-  code_.main.frameSize = maxReg_;
+  GenBody(tree_.main.get(), tree_.globalSlots, TPsOpcode::HALT, code_.main);
 
   code_.routines.resize(tree_.routines.size());
   for (size_t i = 0; i < tree_.routines.size(); ++i)
@@ -170,12 +183,35 @@ void TPsCodeGen::Generate() {
   }
 }
 
+void TPsCodeGen::GenBody(const TPsStmt* body, int32_t fixed, TPsOpcode end, TPsCodeRoutine& out) {
+  size_t start = code_.code.size();
+  int32_t measured = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    code_.code.resize(start);
+    code_.lines.resize(start);
+    blockBase_ = fixed;
+    blockDepth_ = blockMax_ = 0;
+    blockSize_ = pass == 0 ? -1 : measured;
+    freeReg_ = maxReg_ = fixed + (pass == 0 ? 0 : measured);
+    temps_.clear();
+    cleanups_.clear();
+    loops_.clear();
+    withPlaces_.clear();
+    out.entry = Here();
+    line_ = body->line;
+    GenStmt(body);
+    Emit(end);
+    measured = blockMax_;
+  }
+  out.frameSize = maxReg_;
+  out.codeSize = Here() - out.entry;
+  out.blockFirst = fixed;
+  out.blockSize = measured;
+}
+
 void TPsCodeGen::GenRoutine(const TPsRoutine& r, TPsCodeRoutine& out) {
   routine_ = &r;
-  freeReg_ = maxReg_ = r.fixedSlots;
-  temps_.clear();
   out.name = r.name;
-  out.entry = Here();
   out.result = r.result;
   out.resultSlots = r.result ? r.result->slots : 0;
   int32_t argEnd = out.resultSlots;
@@ -197,11 +233,7 @@ void TPsCodeGen::GenRoutine(const TPsRoutine& r, TPsCodeRoutine& out) {
     if (v->type->hasManaged)
       out.managed.push_back({v->slot, v->type});
   }
-  line_ = r.body->line;
-  GenStmt(r.body.get());
-  Emit(TPsOpcode::RET);
-  out.frameSize = maxReg_;
-  out.codeSize = Here() - out.entry;
+  GenBody(r.body.get(), r.fixedSlots, TPsOpcode::RET, out);
   routine_ = nullptr;
 }
 
@@ -223,7 +255,7 @@ void TPsCodeGen::GenStmt(const TPsStmt* s) {
     break;
   case TPsSK::ExprStmt: {
     const TPsExpr& e = *s->exprs[0];
-    int32_t mark = freeReg_;
+    TMark mark = Mark();
     if (e.kind == TPsEK::Call) {
       GenCall(e);
     } else if (!e.type) {
@@ -294,7 +326,7 @@ void TPsCodeGen::GenLeave(size_t depth) {
     case TCleanup::Finally: {
       Emit(TPsOpcode::ENDTRY);
       int savedLine = line_;
-      int32_t mark = freeReg_;
+      TMark mark = Mark();
       GenStmt(c.body);
       FreeTo(mark);
       line_ = savedLine;
@@ -337,7 +369,7 @@ void TPsCodeGen::GenIf(const TPsStmt& s) {
 
 void TPsCodeGen::GenCase(const TPsStmt& s) {
   const TPsExpr& selector = *s.exprs[0];
-  int32_t mark = freeReg_;
+  TMark mark = Mark();
   TOperand sel = GenOperand(selector);
   bool isString = selector.type->kind == TPsTypeKind::String;
   if (sel.temp && isString)
@@ -392,7 +424,7 @@ void TPsCodeGen::GenCase(const TPsStmt& s) {
 
 void TPsCodeGen::GenFor(const TPsStmt& s) {
   const TPsVariable* v = s.var;
-  int32_t mark = freeReg_;
+  TMark mark = Mark();
   int32_t ctr = AllocReg(2);
   GenInto(*s.exprs[0], ctr, true);
   GenInto(*s.exprs[1], ctr + 1, true);
@@ -458,15 +490,15 @@ void TPsCodeGen::GenRepeat(const TPsStmt& s) {
 
 void TPsCodeGen::GenWith(const TPsStmt& s) {
   const TPsExpr& e = *s.exprs[0];
-  int32_t mark = freeReg_;
+  TMark mark = Mark();
   // The record is found once; an element of a dynamic array is kept alive
   // while the statement runs, whatever the statement does to the array.
   int32_t owner = AllocTemp(tree_.types.String());
   TPlace p = GenPlace(e, owner);
   cleanups_.push_back({TCleanup::Release, owner, tree_.types.String()});
   size_t extra = 0;
-  for (const TTemp& t : temps_)
-    if (t.reg >= mark && t.reg != owner) {
+  for (size_t i = mark.temps; i < temps_.size(); ++i)
+    if (const TTemp& t = temps_[i]; t.reg != owner) {
       cleanups_.push_back({TCleanup::Release, t.reg, t.type});
       ++extra;
     }
@@ -479,7 +511,7 @@ void TPsCodeGen::GenWith(const TPsStmt& s) {
 
 void TPsCodeGen::GenTryExcept(const TPsStmt& s) {
   line_ = s.line;
-  int32_t tryAt = Emit(TPsOpcode::TRY, 0, 0, 0);
+  int32_t tryAt = Emit(TPsOpcode::TRY, 0, 0, -1, blockDepth_);
   cleanups_.push_back({TCleanup::Handler});
   GenStmt(s.stmts[0].get());
   cleanups_.pop_back();
@@ -492,12 +524,11 @@ void TPsCodeGen::GenTryExcept(const TPsStmt& s) {
 
 void TPsCodeGen::GenTryFinally(const TPsStmt& s) {
   line_ = s.line;
-  int32_t mark = freeReg_;
+  TMark mark = Mark();
   // Two slots keep a fault while the finally block runs on the way out.
-  int32_t info = AllocReg(2);
-  Emit(TPsOpcode::CLR, info, 2);
-  temps_.push_back({info + 1, tree_.types.String()});
-  int32_t tryAt = Emit(TPsOpcode::TRY, 0, info, 1);
+  int32_t info = AllocReg(1);
+  int32_t message = AllocTemp(tree_.types.String());
+  int32_t tryAt = Emit(TPsOpcode::TRY, 0, info, message, blockDepth_);
   TCleanup c{TCleanup::Finally};
   c.body = s.stmts[1].get();
   cleanups_.push_back(c);
@@ -509,7 +540,7 @@ void TPsCodeGen::GenTryFinally(const TPsStmt& s) {
   Patch(tryAt, Here());
   GenStmt(s.stmts[1].get());
   line_ = s.line;
-  Emit(TPsOpcode::RERAISE, info);
+  Emit(TPsOpcode::RERAISE, info, message);
   Patch(toEnd, Here());
   FreeTo(mark);
 }
@@ -689,12 +720,12 @@ void TPsCodeGen::PlaceToPtr(const TPlace& p, int32_t dst) {
 
 void TPsCodeGen::LoadPlace(const TPlace& p, const TPsType* t, int32_t dst) {
   if (t->IsComposite()) {
-    int32_t mark = freeReg_;
+    TMark mark = Mark();
     int32_t d = AllocReg(2);
     Emit(TPsOpcode::LEA, d, dst);
     PlaceToPtr(p, d + 1);
     Emit(TPsOpcode::COPYV, d, d + 1, 0, TypeRef(t));
-    freeReg_ = mark;
+    freeReg_ = mark.reg;
     return;
   }
   bool m = t->IsManaged();
@@ -714,12 +745,12 @@ void TPsCodeGen::LoadPlace(const TPlace& p, const TPsType* t, int32_t dst) {
 
 void TPsCodeGen::StorePlace(const TPlace& p, const TPsType* t, int32_t src) {
   if (t->IsComposite()) {
-    int32_t mark = freeReg_;
+    TMark mark = Mark();
     int32_t d = AllocReg(2);
     PlaceToPtr(p, d);
     Emit(TPsOpcode::LEA, d + 1, src);
     Emit(TPsOpcode::COPYV, d, d + 1, 0, TypeRef(t));
-    freeReg_ = mark;
+    freeReg_ = mark.reg;
     return;
   }
   bool m = t->IsManaged();
@@ -748,7 +779,7 @@ bool TPsCodeGen::ContainsCall(const TPsExpr& e) {
 
 // assignment = place ":=" value; the value is computed first.
 void TPsCodeGen::GenAssign(const TPsExpr& lhs, const TPsExpr& rhs) {
-  int32_t mark = freeReg_;
+  TMark mark = Mark();
   const TPsType* t = lhs.type;
   if (lhs.kind == TPsEK::StrIndex) {
     TOperand c = GenOperand(rhs);

@@ -3,12 +3,16 @@
 // register-machine instructions (PsBytecode.h).
 //
 // Registers of a frame: the fixed slots (Result, parameters, locals; in the
-// main block the globals) and above them temporaries, allocated and freed in
-// stack order. A temporary holding a reference starts cleared (CLR) and is
-// released when freed, so that every reference slot holds either nothing or
-// a reference it owns. A call's frame begins at the caller's first free
-// register: the caller writes the arguments there and finds Result there.
+// main block the globals), then a block of temporaries for strings and
+// dynamic arrays, then the other temporaries. Both kinds are allocated and
+// freed in stack order. A slot of the reference block always holds nothing
+// or a reference it owns, so when an error unwinds a frame the machine can
+// release what the interrupted expressions held. A call's frame begins at
+// the caller's first free register: the caller writes the arguments there
+// and finds Result there. Each body is generated twice: once to measure its
+// reference block, then for good.
 #include <cstdint>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -38,7 +42,13 @@ private:
   };
   struct TTemp {
     int32_t reg;         // first slot
-    const TPsType* type; // released when freed, or null
+    const TPsType* type; // released when freed
+    bool inBlock;        // a slot of the reference block
+  };
+  // A point of allocation to free back to.
+  struct TMark {
+    int32_t reg;  // first free register then
+    size_t temps; // temporaries then
   };
   struct TLoop {
     std::vector<int32_t> breaks;    // jumps to the loop's end
@@ -70,11 +80,13 @@ private:
   // registers
   int32_t AllocReg(int32_t n);
   int32_t AllocTemp(const TPsType* t);
-  void FreeTo(int32_t mark); // frees temporaries from mark up, releasing references
-  void Forget(int32_t mark); // frees them without code (their references are gone)
+  TMark Mark() const { return {freeReg_, temps_.size()}; }
+  void FreeTo(TMark mark); // frees temporaries from mark up, releasing references
+  void Forget(TMark mark); // frees them without code (their references are gone)
 
   // routines and statements (PsCodeGen.cpp)
   void GenRoutine(const TPsRoutine& r, TPsCodeRoutine& out);
+  void GenBody(const TPsStmt* body, int32_t fixed, TPsOpcode end, TPsCodeRoutine& out);
   void GenStmt(const TPsStmt* s);
   void GenAssign(const TPsExpr& lhs, const TPsExpr& rhs);
   void GenIf(const TPsStmt& s);
@@ -116,6 +128,10 @@ private:
   int32_t freeReg_ = 0;                        // first free register
   int32_t maxReg_ = 0;                         // frame size so far
   int line_ = 0;                               // source line of the next instruction
+  int32_t blockBase_ = 0;                      // first slot of the reference block
+  int32_t blockDepth_ = 0;                     // its slots in use
+  int32_t blockMax_ = 0;                       // the most in use so far
+  int32_t blockSize_ = 0;                      // its size once measured, or -1
   std::vector<TTemp> temps_;                   // allocated temporaries, innermost last
   std::vector<TCleanup> cleanups_;             // open cleanups, innermost last
   std::vector<TLoop*> loops_;                  // open loops, innermost last
@@ -123,4 +139,5 @@ private:
   std::unordered_map<int64_t, int32_t> numberIndex_; // constant -> index in numbers
   std::unordered_map<AnsiString, int32_t> stringIndex_;
   std::unordered_map<const TPsType*, int32_t> typeIndex_;
+  std::map<std::pair<const TPsType*, int32_t>, int32_t> arrayIndex_;
 };

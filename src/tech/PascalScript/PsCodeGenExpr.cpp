@@ -80,7 +80,7 @@ void TPsCodeGen::GenWrap(const TPsType* t, int32_t reg) {
 }
 
 void TPsCodeGen::GenInto(const TPsExpr& e, int32_t dst, bool fresh) {
-  int32_t mark = freeReg_;
+  TMark mark = Mark();
   switch (e.kind) {
   case TPsEK::Const: {
     line_ = e.line;
@@ -162,7 +162,7 @@ void TPsCodeGen::GenInto(const TPsExpr& e, int32_t dst, bool fresh) {
 }
 
 void TPsCodeGen::GenUnary(const TPsExpr& e, int32_t dst) {
-  int32_t mark = freeReg_;
+  TMark mark = Mark();
   TOperand x = GenOperand(*e.args[0]);
   line_ = e.line;
   const TPsType* t = e.opType;
@@ -185,7 +185,7 @@ void TPsCodeGen::GenConvert(const TPsExpr& e, int32_t dst, bool fresh) {
     GenInto(x, dst, fresh);
     return;
   }
-  int32_t mark = freeReg_;
+  TMark mark = Mark();
   TOperand o = GenOperand(x);
   line_ = e.line;
   switch (e.conv) {
@@ -211,7 +211,7 @@ void TPsCodeGen::GenBinary(const TPsExpr& e, int32_t dst, bool fresh) {
   const TPsExpr& l = *e.args[0];
   const TPsExpr& r = *e.args[1];
   const TPsType* t = e.opType;
-  int32_t mark = freeReg_;
+  TMark mark = Mark();
   if ((e.op == TPsOp::And || e.op == TPsOp::Or) && t->kind == TPsTypeKind::Boolean) {
     // Short-circuit: the right operand runs only when it decides.
     int32_t v = fresh ? dst : AllocReg(1);
@@ -316,7 +316,7 @@ void TPsCodeGen::GenBinary(const TPsExpr& e, int32_t dst, bool fresh) {
 }
 
 void TPsCodeGen::GenCondJump(const TPsExpr& e, bool when, std::vector<int32_t>& jumps) {
-  int32_t mark = freeReg_;
+  TMark mark = Mark();
   if (e.kind == TPsEK::Const) {
     if ((e.cv.i != 0) == when)
       jumps.push_back(Emit(TPsOpcode::JMP));
@@ -397,53 +397,76 @@ void TPsCodeGen::GenCondJump(const TPsExpr& e, bool when, std::vector<int32_t>& 
 
 // Arguments go to the registers where the callee's frame will begin: Result
 // first, then each parameter (a var parameter as an address and the array
-// that holds it). The result is left in the first register, a temporary.
+// that holds it). Strings and arrays are computed into the reference block
+// and moved to their places just before the call, so that an error while
+// later arguments are computed leaves no reference without an owner. A
+// string or array result moves into the reference block as well; any other
+// result stays where the frame began.
 int32_t TPsCodeGen::GenCall(const TPsExpr& e) {
   const TPsRoutine* r = e.routine;
   int32_t base = freeReg_;
   int32_t resultSlots = r->result ? r->result->slots : 0;
-  AllocReg(resultSlots);
-  int32_t argMark = freeReg_;
+  int32_t argSlots = 0;
+  for (const auto& p : r->params)
+    argSlots += p.mode == TPsParamMode::Var || p.mode == TPsParamMode::Out ? 2 : p.type->slots;
+  AllocReg(resultSlots + argSlots);
+  TMark argMark = Mark();
+  struct TMove {
+    int32_t to, from; // argument slot, register holding the value
+    bool share;       // the value stays where it is (a variable)
+  };
+  std::vector<TMove> moves;
+  int32_t pr = base + resultSlots;
   for (size_t i = 0; i < r->params.size(); ++i) {
     const TPsParam& p = r->params[i];
     const TPsExpr& arg = *e.args[i];
     if (p.mode == TPsParamMode::Var || p.mode == TPsParamMode::Out) {
-      int32_t pr = AllocReg(2);
-      Emit(TPsOpcode::CLR, pr + 1, 1);
-      int32_t mark = freeReg_;
-      TPlace place = GenPlace(arg, pr + 1);
+      int32_t owner = AllocTemp(tree_.types.String());
+      TMark mark = Mark();
+      TPlace place = GenPlace(arg, owner);
       PlaceToPtr(place, pr);
       // An out parameter starts without the strings and arrays it held.
       if (p.mode == TPsParamMode::Out && p.type->hasManaged)
         Emit(TPsOpcode::RELP, pr, 0, 0, TypeRef(p.type));
       FreeTo(mark);
+      moves.push_back({pr + 1, owner, false});
+      pr += 2;
       continue;
     }
     const TPsType* t = p.type;
-    int32_t pr = AllocReg(t->slots);
-    if (t->hasManaged)
-      Emit(TPsOpcode::CLR, pr, t->slots);
     if (t->IsComposite()) {
-      int32_t mark = freeReg_;
+      if (t->hasManaged)
+        Emit(TPsOpcode::CLR, pr, t->slots);
+      TMark mark = Mark();
       TPlace src = GenPlace(arg);
       int32_t d = AllocReg(2);
       Emit(TPsOpcode::LEA, d, pr);
       PlaceToPtr(src, d + 1);
       Emit(arg.kind == TPsEK::Call ? TPsOpcode::MOVEV : TPsOpcode::COPYVI, d, d + 1, 0, TypeRef(t));
       FreeTo(mark);
+    } else if (t->IsManaged()) {
+      TOperand o = GenOperand(arg);
+      moves.push_back({pr, o.reg, !o.temp});
     } else {
       GenInto(arg, pr, true);
     }
+    pr += t->slots;
   }
   line_ = e.line;
-  if (r->isHost)
-    Emit(TPsOpcode::CALLH, base, r->index);
-  else
-    Emit(TPsOpcode::CALL, base, r->index);
-  // The callee has released its arguments.
+  for (const TMove& m : moves)
+    Emit(m.share ? TPsOpcode::MOVSI : TPsOpcode::MOVMI, m.to, m.from);
+  Emit(r->isHost ? TPsOpcode::CALLH : TPsOpcode::CALL, base, r->index);
+  // The callee has released its arguments; what was moved there is gone.
   Forget(argMark);
+  freeReg_ = base + resultSlots;
+  if (r->result && r->result->IsManaged()) {
+    int32_t m = AllocTemp(r->result);
+    Emit(TPsOpcode::MOVMI, m, base);
+    freeReg_ = base;
+    return m;
+  }
   if (r->result && r->result->hasManaged)
-    temps_.push_back({base, r->result});
+    temps_.push_back({base, r->result, false});
   return base;
 }
 
@@ -561,7 +584,7 @@ void TPsCodeGen::GenIncDec(const TPsExpr& e, bool inc) {
   const TPsExpr& x = *e.args[0];
   const TPsExpr& n = *e.args[1];
   const TPsType* t = x.type;
-  int32_t mark = freeReg_;
+  TMark mark = Mark();
   bool isS32 = t->kind == TPsTypeKind::Integer && t->intKind == TPsIntKind::S32;
   bool imm = n.kind == TPsEK::Const && FitsImm(n.cv.i) && n.cv.i != INT32_MIN;
   TOperand amount{0, false};
@@ -593,7 +616,7 @@ void TPsCodeGen::GenIncDec(const TPsExpr& e, bool inc) {
 
 void TPsCodeGen::GenBuiltinProc(const TPsExpr& e) {
   auto b = static_cast<TPsBuiltin>(e.builtin);
-  int32_t mark = freeReg_;
+  TMark mark = Mark();
   switch (b) {
   case TPsBuiltin::Inc:
   case TPsBuiltin::Dec:

@@ -62,6 +62,14 @@ void TPsMachine::Execute() {
           R(I.a).h = o;
           break;
         }
+        case TPsOpcode::MOVMI:
+          R(I.a) = R(I.b);
+          R(I.b).h = nullptr;
+          break;
+        case TPsOpcode::MOVSI:
+          TPsHeap::Retain(R(I.b).h);
+          R(I.a) = R(I.b);
+          break;
         case TPsOpcode::MOVM: {
           if (I.a == I.b)
             break;
@@ -742,14 +750,14 @@ void TPsMachine::Execute() {
         case TPsOpcode::HALT:
           return;
         case TPsOpcode::TRY:
-          handlers_.push_back({frames_.size() - 1, I.a, I.b, I.c == 1});
+          handlers_.push_back({frames_.size() - 1, I.a, I.b, I.c, I.d});
           break;
         case TPsOpcode::ENDTRY:
           handlers_.pop_back();
           break;
         case TPsOpcode::RERAISE: {
           int64_t info = R(I.a).i;
-          TPsFault f{static_cast<TPsFaultKind>(info >> 32), AnsiString(PsView(R(I.a + 1).s)),
+          TPsFault f{static_cast<TPsFaultKind>(info >> 32), AnsiString(PsView(R(I.b).s)),
                      static_cast<int>(static_cast<uint32_t>(info))};
           throw f;
         }

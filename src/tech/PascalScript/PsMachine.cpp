@@ -135,11 +135,29 @@ void TPsMachine::Run() {
   Execute();
 }
 
+size_t TPsMachine::ReleaseGlobalsAndCount() {
+  for (const auto& g : code_.globals)
+    heap_.ReleaseValue(stack_ + g.slot, g.type);
+  return heap_.LiveObjects();
+}
+
 void TPsMachine::LeaveFrame(const TFrame& f, bool withResult) {
   for (const auto& v : f.routine->managed)
     heap_.ReleaseValue(f.base + v.slot, v.type);
   if (withResult && f.routine->result)
     heap_.ReleaseValue(f.base, f.routine->result);
+  ReleaseBlock(f, 0);
+}
+
+// Every slot of the block holds nothing or a reference the frame owns: what
+// expressions held when a fault interrupted them is released here.
+void TPsMachine::ReleaseBlock(const TFrame& f, int32_t from) {
+  TPsSlot* block = f.base + f.routine->blockFirst;
+  for (int32_t i = from; i < f.routine->blockSize; ++i) {
+    TPsHeapObj* o = block[i].h;
+    block[i].h = nullptr;
+    heap_.Release(o);
+  }
 }
 
 bool TPsMachine::Catch(TPsFault& fault, const TPsInstr*& ip, TPsSlot*& base) {
@@ -153,11 +171,12 @@ bool TPsMachine::Catch(TPsFault& fault, const TPsInstr*& ip, TPsSlot*& base) {
     LeaveFrame(frames_.back(), true);
     frames_.pop_back();
   }
+  ReleaseBlock(frames_.back(), h.blockDepth);
   base = frames_.back().base;
   ip = code_.code.data() + h.pc;
-  if (h.isFinally) {
+  if (h.messageReg >= 0) {
     base[h.infoReg].i = (int64_t(static_cast<uint8_t>(fault.kind)) << 32) | uint32_t(fault.line);
-    AssignText(base[h.infoReg + 1], fault.message);
+    AssignText(base[h.messageReg], fault.message);
   } else {
     lastException_ = fault.message;
   }
@@ -335,12 +354,23 @@ void TPsMachine::CallHost(int32_t index, TPsSlot* frame) {
   if (info.result)
     frame[0].i = 0;
   TPsHostCall call(heap_, info, frame);
+  auto releaseArgs = [&] {
+    for (size_t i = 0; i < info.params.size(); ++i)
+      if (info.params[i]->IsManaged())
+        heap_.ReleaseValue(frame + info.paramSlots[i], info.params[i]);
+  };
   try {
     (*hosts_[static_cast<size_t>(index)])(call);
   } catch (const ETavoError& e) {
+    releaseArgs();
+    if (info.result && info.result->IsManaged())
+      heap_.ReleaseValue(frame, info.result);
     throw TPsFault{TPsFaultKind::Runtime, e.Message()};
+  } catch (const TPsFault&) {
+    releaseArgs();
+    if (info.result && info.result->IsManaged())
+      heap_.ReleaseValue(frame, info.result);
+    throw;
   }
-  for (size_t i = 0; i < info.params.size(); ++i)
-    if (info.params[i]->IsManaged())
-      heap_.ReleaseValue(frame + info.paramSlots[i], info.params[i]);
+  releaseArgs();
 }

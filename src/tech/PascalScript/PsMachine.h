@@ -63,6 +63,9 @@ public:
   void Run();
   // The global area, valid after Run (also after a failed one).
   TPsSlot* Globals() const { return stack_; }
+  // Releases the globals and counts the strings and arrays still alive; after
+  // a run that ended normally each of them is one the machine lost track of.
+  size_t ReleaseGlobalsAndCount();
 
 private:
   struct TFrame {
@@ -71,16 +74,18 @@ private:
     int32_t returnPc;              // where the caller continues
   };
   struct THandler {
-    size_t frame;    // index of the frame that set it
-    int32_t pc;      // where the handler begins
-    int32_t infoReg; // finally: slots that keep the fault
-    bool isFinally;  // finally or except
+    size_t frame;       // index of the frame that set it
+    int32_t pc;         // where the handler begins
+    int32_t infoReg;    // finally: the slot that keeps the kind and line of the fault
+    int32_t messageReg; // finally: the slot that keeps its message; -1 for except
+    int32_t blockDepth; // reference temporaries live when the statement began
   };
 
   void Execute();
   // Takes the fault to the innermost handler; false when none may take it.
   bool Catch(TPsFault& fault, const TPsInstr*& ip, TPsSlot*& base);
   void LeaveFrame(const TFrame& f, bool withResult);
+  void ReleaseBlock(const TFrame& f, int32_t from);
   void CheckTime();
   void Spend(int64_t units);
   [[noreturn]] void Fault(const AnsiString& message) const;

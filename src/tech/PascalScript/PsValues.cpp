@@ -40,6 +40,13 @@ void TPsHeap::OutOfMemory() const {
   throw TPsFault{TPsFaultKind::Memory, Ansi("Недостаточно памяти для выполнения сценария")};
 }
 
+size_t TPsHeap::LiveObjects() const {
+  size_t n = 0;
+  for (const TPsHeapObj* o = head_.next; o != &head_; o = o->next)
+    ++n;
+  return n;
+}
+
 void TPsHeap::Charge(int64_t bytes) {
   if (bytes < 0 || static_cast<uint64_t>(bytes) > limit_ - used_)
     OutOfMemory();

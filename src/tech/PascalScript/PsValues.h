@@ -113,6 +113,8 @@ public:
   // Takes one more reference to everything a value of type t holds.
   static void RetainValue(TPsSlot* p, const TPsType* t);
 
+  // Objects alive now.
+  size_t LiveObjects() const;
   // Reserves bytes outside the heap (the global area) against the limit.
   void Charge(int64_t bytes);
   [[noreturn]] void OutOfMemory() const;

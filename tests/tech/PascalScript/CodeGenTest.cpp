@@ -42,7 +42,7 @@ TEST(PsCodeGen, PicksShortSequences) {
       {"Inc(b, 3);", {"ADDI64", "WRAP"}},
       {"s := s + 'x';", {"LOADSI", "APPEND"}},
       {"s := s + ch;", {"APPENDC"}},
-      {"s := s + IntToStr(i);", {"CLR", "INTTOSTR", "APPEND", "REL"}},
+      {"s := s + IntToStr(i);", {"INTTOSTR", "APPEND", "REL"}},
       {"n := a[i];", {"LDX"}},
       {"a[i] := n;", {"STX"}},
       {"n := d[i];", {"LDXD"}},

@@ -56,6 +56,8 @@ TEST_P(Corpus, BehavesAsWritten) {
     TPsRunResult r = host.Run(program);
     ASSERT_FALSE(s.runtimeError || s.stop) << "ran to the end, but an error was expected";
     EXPECT_EQ(DumpGlobals(r), s.expect);
+    // Every string and array the run made is either a global's or freed.
+    EXPECT_EQ(r.ReleaseAndCountLeftovers(), 0u);
   } catch (const EPsScriptStopped& e) {
     ASSERT_TRUE(s.stop) << "unexpected stop: " << e.MessageUtf8();
     EXPECT_EQ(e.MessageUtf8(), s.errorText);

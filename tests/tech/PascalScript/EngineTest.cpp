@@ -273,6 +273,30 @@ TEST(PsEngine, LimitsOfMemoryAndDepthStopTheScript) {
   EXPECT_EQ(Global(r, "s").stringValue.size(), 500000u);
 }
 
+// What expressions held when an error interrupted them is given back when
+// the error is caught: catching errors in a loop does not use up memory.
+TEST(PsEngine, CaughtErrorsGiveTheirMemoryBack) {
+  TPsRunLimits limits;
+  limits.memoryLimit = 1 << 20;
+  TPsRunResult r = RunScript(
+      "var i, n, caught: Integer; s: string;\n"
+      "function Parse(const t: string): Integer;\n"
+      "var local: string;\n"
+      "begin local := t + t; Result := StrToInt(local + IntToStr(Length(t))); end;\n"
+      "begin\n"
+      "  s := StringOfChar('x', 200);\n"
+      "  for i := 1 to 20000 do\n"
+      "    try\n"
+      "      n := Length(s + IntToStr(i)) + StrToInt(s + 'q') + Parse(s);\n"
+      "    except\n"
+      "      caught := caught + 1;\n"
+      "    end;\n"
+      "end.",
+      limits);
+  EXPECT_EQ(Global(r, "caught").intValue, 20000);
+  EXPECT_EQ(r.ReleaseAndCountLeftovers(), 0u);
+}
+
 TEST(PsEngine, HostRoutinesSeeArgumentsAndFailures) {
   TPsHostDeclarations decl;
   decl.routines = {
