@@ -1,0 +1,60 @@
+#include "mod/tavoHtmlExport/HtmlTestExporter.h"
+
+#include "mod/qz2/qz2_Export.h"
+#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoHtmlExport/PictureExtraction.h"
+#include "mod/tavoHtmlExport/XsltProcessor.h"
+#include "tech/MiscUtils/CodePage.h"
+#include "tech/MiscUtils/FastMemoryStream.h"
+#include "tech/MiscUtils/Format.h"
+#include "tech/MiscUtils/OutputFile.h"
+#include "tech/MiscUtils/StreamUtils.h"
+#include "tech/zip/ZipReader.h"
+
+void TransformTestArchive(TStream& archive, TStream& output, std::string_view title,
+                          std::string_view imageFolderName) {
+  TZipReader reader(&archive);
+  reader.OpenEntry("styles/qz2html.xsl");
+  const AnsiString stylesheet = ReadStreamAsString(*reader.EntryStream());
+  reader.CloseEntry();
+  reader.OpenEntry("test.xml");
+  RunXslt(*reader.EntryStream(), stylesheet, output,
+          {Format("%s=%s", {"imageDir", imageFolderName}), Format("%s=%s", {"title", title})});
+  reader.CloseEntry();
+}
+
+void THtmlTestExporter::ExportDocument(const TtvTestDocument& document,
+                                       const std::filesystem::path& fileName) {
+  TFastMemoryStream archive;
+  SaveTestDocument(document, archive, wfSanitizeControls | wfHardSpaces);
+  // The folder's name goes into the page as program text; a file name that
+  // has no such text fails here rather than giving the page wrong addresses.
+  const std::string folderName = fileName.stem().native() + "_files";
+  const AnsiString imageFolderName = Utf8ToAnsi(folderName);
+  {
+    TOutputFile output(fileName);
+    archive.SetPosition(0);
+    TransformTestArchive(archive, output.Stream(), document.Test()->Name(), imageFolderName);
+    output.Commit();
+  }
+  archive.SetPosition(0);
+  ExtractPictures(archive, fileName.parent_path() / folderName);
+}
+
+AnsiString THtmlTestExporter::DefaultExtension() const {
+  return "html";
+}
+
+AnsiString THtmlTestExporter::FileFilter() const {
+  return Ansi("Файлы HTML (*.html)|*.html|Все файлы|*.*");
+}
+
+AnsiString THtmlTestExporter::FolderPrompt() const {
+  return Ansi("Экспортировать выбранные тесты в папку:");
+}
+
+AnsiString THtmlTestExporter::FormatExportError(std::string_view testTitle,
+                                                std::string_view message) const {
+  return Format(Ansi("Ошибка при экспорте теста \"%s\": %s"), {testTitle, message});
+}

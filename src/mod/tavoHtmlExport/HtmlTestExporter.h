@@ -1,0 +1,33 @@
+#pragma once
+// Export of a test to one HTML page for reading and printing outside the
+// program: the test file's own stylesheet applied to its "test.xml" by the
+// XSLT engine (XsltProcessor.h), and the pictures in a folder beside the page.
+//
+// For the page D/N.html the pictures go to D/N_files/ (made only when the test
+// has pictures), and the page refers to them as N_files/1.png and so on.
+#include <filesystem>
+#include <string_view>
+
+#include "mod/tavoExeExporter/TestExporter.h"
+#include "tech/MiscUtils/Stream.h"
+
+class THtmlTestExporter : public TTestExporter {
+public:
+  // The page is written through a temporary file, so a failed export leaves a
+  // previous page as it was (pictures already written stay). The page title is
+  // the test's Name; a title with a double quote or a control character cannot
+  // be passed to the engine and fails with the parameter message.
+  void ExportDocument(const TtvTestDocument& document,
+                      const std::filesystem::path& fileName) override;
+  AnsiString DefaultExtension() const override;
+  AnsiString FileFilter() const override;
+  AnsiString FolderPrompt() const override;
+  AnsiString FormatExportError(std::string_view testTitle, std::string_view message) const override;
+};
+
+// The page of a test archive (as SaveTestDocument writes it) into output:
+// its "styles/qz2html.xsl" applied to its "test.xml" with the parameters
+// `title` and `imageDir`. A damaged "test.xml" fails with the archive's CRC
+// error once the engine has read it.
+void TransformTestArchive(TStream& archive, TStream& output, std::string_view title,
+                          std::string_view imageFolderName);

@@ -1,0 +1,19 @@
+#pragma once
+// The pictures of an HTML page: the picture members of the test archive,
+// written as files into the folder beside the page.
+#include <filesystem>
+
+#include "tech/MiscUtils/Stream.h"
+
+// Writes every member "images/<name>" of the archive (letter case of
+// "images/" ignored, at least one character of name) except the clipboard
+// sources (".dat", letter case ignored) into the folder as <name>, in
+// directory order; the folder and its parents are created before the first
+// one. A name that would not stay a plain file in that folder, or that
+// MakeValidFileName would change, fails with "Invalid file name: \"%s\"." and
+// nothing more is written. A PNG with transparency is written drawn onto white
+// (OpaquePicture.h); every other member byte for byte. Each file is written
+// through a temporary file, so a failure leaves a previous file of that name
+// as it was. A failure to create the folder gives "Can't create folder
+// \"%s\": error %d.".
+void ExtractPictures(TStream& archive, const std::filesystem::path& folder);

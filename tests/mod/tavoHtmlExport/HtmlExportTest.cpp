@@ -1,0 +1,161 @@
+// The whole export of a test document: the page, read back as HTML, shows each
+// question kind, modifier and profile by the texts the page is meant to show;
+// the pictures lie beside it; failures leave an earlier page alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ExportTestSupport.h"
+#include "TestSupport.h"
+#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoHtmlExport/HtmlTestExporter.h"
+#include "tech/MiscUtils/CodePage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#define SEP " \u00A0\u00A0"
+// "Контрольная" and "работа" as they appear in an address.
+#define KONTROLNAYA "%D0%9A%D0%BE%D0%BD%D1%82%D1%80%D0%BE%D0%BB%D1%8C%D0%BD%D0%B0%D1%8F"
+#define RABOTA "%D1%80%D0%B0%D0%B1%D0%BE%D1%82%D0%B0"
+
+class HtmlExport : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { RegisterModel(); }
+
+  TempDir temp;
+  TEnvironmentSetting tmpdir{"TMPDIR", temp.Path().c_str()};
+
+  // The XPath expression evaluated on the page parsed as HTML.
+  static std::string Eval(const fs::path& page, const std::string& expr) {
+    TToolOutput r = RunTool({"xmllint", "--html", "--xpath", expr, page.string()});
+    EXPECT_EQ(r.ExitCode, 0) << expr << "\n" << r.Out;
+    if (!r.Out.empty() && r.Out.back() == '\n')
+      r.Out.pop_back();
+    return r.Out;
+  }
+  // The texts of the nodes, joined by "|"; a string expression as it is.
+  static std::string Texts(const fs::path& page, const std::string& nodes) {
+    if (nodes.rfind("string(", 0) == 0)
+      return Eval(page, nodes);
+    const int count = std::stoi(Eval(page, "count(" + nodes + ")"));
+    std::string joined;
+    for (int i = 1; i <= count; ++i)
+      joined +=
+          (i > 1 ? "|" : "") + Eval(page, "string((" + nodes + ")[" + std::to_string(i) + "])");
+    return joined;
+  }
+};
+
+TEST_F(HtmlExport, PageShowsEveryKindModifierAndProfile) {
+  const fs::path page = fs::path(temp.Path()) / "Контрольная работа.html";
+  THtmlTestExporter().ExportDocument(*MakeEveryKindDocument(Ansi("Контрольная <№1>")), page);
+
+  // The page is well-formed HTML in the eyes of a parser.
+  const TToolOutput parsed = RunTool({"xmllint", "--html", "--noout", page.string()});
+  EXPECT_EQ(parsed.ExitCode, 0);
+  EXPECT_EQ(parsed.Out, "");
+  EXPECT_EQ(
+      ReadFileBytes(page.string()).rfind("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">", 0),
+      0u);
+
+  const struct {
+    const char* What;
+    std::string Expr;
+    const char* Expected;
+  } cases[] = {
+      {"title", "string(/html/head/title)", "Контрольная <№1>"},
+      {"kinds, weights and sections", "//table[@class='questionHeader']/tr/td[1]",
+       "Вопрос с выбором ответа" SEP "Вес: 1" SEP "Метки:" SEP "арифметика|"
+       "Вопрос с вводом ответа" SEP "Вес: 2" SEP "Раздел: Алгебра|"
+       "Вопрос на соответствие" SEP "Вес: 1" SEP "Раздел: Алгебра / Уравнения|"
+       "Вопрос на упорядочение" SEP "Вес: 1" SEP "Раздел: Алгебра / Уравнения|"
+       "Вопрос на классификацию" SEP "Вес: 1" SEP "Раздел: <безымянный>"},
+      {"codes", "//table[@class='questionHeader']/tr/td[2]", "Код: 1|Код: 2|Код: 3|Код: 4|Код: 5"},
+      {"disabled question", "//td[@class='disabled']",
+       "Вопрос на классификацию" SEP "Вес: 1" SEP "Раздел: <безымянный>|Код: 5"},
+      {"section headers", "//table[@class='sectionHeader']",
+       "Алгебра|Алгебра / Уравнения|<безымянный>"},
+      {"modifiers", "//td[contains(@class, 'modifierHeader')]",
+       "Запрет подсказки о единственном верном ответе|"
+       "Добавление варианта \"Верных ответов нет\"|"
+       "Изменение текста варианта \"Верных ответов нет\"|"
+       "Перемешивание вариантов ответов|"
+       "Изменение веса вопроса|"
+       "Настройка модели оценивания|"
+       "Сценарий|"
+       "Перемешивание вариантов ответов"},
+      {"modifier details", "//td[@class='modifierLine' or @class='modifierBox']",
+       "Ни один не подходит|Новый вес: 5|"
+       "Оценивание: Мягкое" SEP "Применять к вопросам: на соответствие, на упорядочение|"
+       "var a: Integer;\nbegin\n  a := 1 + Random(9);\nend."},
+      {"choices", "//ul[@class='choiceList']/li", "3|4"},
+      {"patterns", "//li[@class='patternItem']", "2|x\\s*=\\s*2" SEP "Регулярное выражение"},
+      {"profiles", "//p[@class='profileTitle']", "Контрольная|Тренировка"},
+      {"time limit", "((//table[@class='profile'])[1]//td[@class='profileRight'])[2]", "45 мин."},
+      {"selection", "((//table[@class='profile'])[2]//td[@class='profileRight'])[1]",
+       "По 1 из каждого раздела"},
+      // Addresses escape the blank and the Cyrillic letters of the folder name.
+      {"pictures", "//img/@src",
+       KONTROLNAYA "%20" RABOTA "_files/1.png|" KONTROLNAYA "%20" RABOTA "_files/2.jpg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_EQ(Texts(page, c.Expr), c.Expected);
+  }
+
+  const fs::path pictures = fs::path(temp.Path()) / "Контрольная работа_files";
+  EXPECT_FALSE(DecodePicture(ReadFileBytes((pictures / "1.png").string())).HasAlpha);
+  EXPECT_EQ(ReadFileBytes((pictures / "2.jpg").string()), Jpeg());
+  EXPECT_FALSE(fs::exists(pictures / "2.dat"));
+}
+
+TEST_F(HtmlExport, NoPicturesNoFolder) {
+  const fs::path page = fs::path(temp.Path()) / "plain.html";
+  THtmlTestExporter().ExportDocument(*MakePlainDocument("plain"), page);
+  EXPECT_EQ(Texts(page, "//ul[@class='choiceList']/li"), "Париж");
+  EXPECT_EQ(Texts(page, "/html/head/title"), "plain");
+  EXPECT_FALSE(fs::exists(fs::path(temp.Path()) / "plain_files"));
+}
+
+TEST_F(HtmlExport, FailedExportKeepsThePreviousPage) {
+  const std::string failing = WriteScript(temp.Path(), "failing", "cat; exit 1");
+  const struct {
+    const char* What;
+    const char* Title;
+    const char* Engine;
+    const char* Message;
+  } cases[] = {
+      {"title with a double quote", "Тест \"А\"", nullptr,
+       "Parameter \"title\" has invalid value: \"Тест \"А\"\"."},
+      {"title with a line break", "Тест\r\n", nullptr,
+       "Parameter \"title\" has invalid value: \"Тест\r\n\"."},
+      {"engine failure", "Тест", failing.c_str(), "XSLT processing failed: Xalan exit code = 1."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TEnvironmentSetting engine("TAVO_XSLT", c.Engine);
+    const fs::path page = fs::path(temp.Path()) / "page.html";
+    WriteFileBytes(page.string(), "previous");
+    EXPECT_TAVO_ERROR(THtmlTestExporter().ExportDocument(*MakePlainDocument(Ansi(c.Title)), page),
+                      c.Message);
+    EXPECT_EQ(ReadFileBytes(page.string()), "previous");
+    for (const auto& entry : fs::directory_iterator(temp.Path()))
+      EXPECT_TRUE(entry.path() == page || entry.path() == failing || entry.is_directory())
+          << "left behind: " << entry.path();
+    EXPECT_FALSE(fs::exists(fs::path(temp.Path()) / "page_files"));
+  }
+}
+
+TEST(HtmlExporterTexts, AreTheExportDialogsTexts) {
+  const THtmlTestExporter exporter;
+  EXPECT_EQ(exporter.DefaultExtension(), "html");
+  EXPECT_EQ(AnsiToUtf8(exporter.FileFilter()), "Файлы HTML (*.html)|*.html|Все файлы|*.*");
+  EXPECT_EQ(AnsiToUtf8(exporter.FolderPrompt()), "Экспортировать выбранные тесты в папку:");
+  EXPECT_EQ(AnsiToUtf8(exporter.FormatExportError(Ansi("Тест"), "boom")),
+            "Ошибка при экспорте теста \"Тест\": boom");
+}
+
+} // namespace
