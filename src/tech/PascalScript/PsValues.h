@@ -42,7 +42,6 @@ struct TPsStr : TPsHeapObj {
   int32_t len; // bytes in use
   int32_t cap; // bytes allocated (a NUL follows the last used byte)
   char* Data() { return reinterpret_cast<char*>(this + 1); }
-  std::string_view View() { return {Data(), static_cast<size_t>(len)}; }
 };
 
 struct TPsArr : TPsHeapObj {
