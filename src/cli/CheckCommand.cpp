@@ -1,0 +1,64 @@
+// tavo check: reads each file as the editor opens it and says whether it can
+// be used, one line per file.
+#include "CliSupport.h"
+#include "Commands.h"
+#include "mod/tavoBase/LabelExpression.h"
+#include "mod/tavoBase/tvSection.h"
+#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoBase/tvTestProfileCollection.h"
+#include "tech/MiscUtils/CodePage.h"
+#include "tech/MiscUtils/Errors.h"
+#include "tech/MiscUtils/FileUtils.h"
+#include "tech/MiscUtils/Format.h"
+#include "tech/MiscUtils/TextUtils.h"
+
+namespace {
+
+// The label filter of a profile is parsed only when a session is planned; a
+// filter that cannot be parsed makes the profile useless, so it counts as a
+// fault of the file.
+void CheckProfiles(const TtvTestProfileCollection& collection) {
+  for (int i = 0; i < collection.Count(); ++i) {
+    const std::unique_ptr<TtvTestProfile> profile = collection.Profiles(i);
+    if (!profile->Configuration().UseLabelExpression())
+      continue;
+    try {
+      LabelExpr::Parse(profile->Configuration().LabelExpression().Text());
+    } catch (const ETavoError& e) {
+      throw ETavoError(Format(Ansi("Профиль \"%s\": %s"), {profile->DisplayTitle(), e.Message()}));
+    }
+  }
+}
+
+} // namespace
+
+int RunCheck(const std::vector<std::string>& arguments) {
+  const TCommandLine line = ParseCommandLine(arguments, {});
+  if (line.Help) {
+    PrintUtf8(Commands()[0].Help);
+    return kExitSuccess;
+  }
+  if (line.Files.empty())
+    throw EUsageError("не указан файл теста");
+  int exitCode = kExitSuccess;
+  for (const std::string& file : line.Files) {
+    const AnsiString name = PathToAnsi(file);
+    try {
+      const TOpenedTest opened = ReadTestFile(file);
+      CheckProfiles(*opened.Document->Collection());
+      TtvSection& root = opened.Document->Test()->RootSection();
+      std::vector<TtvSection*> sections;
+      root.CollectSections(sections, false);
+      PrintLine(Format(Ansi("%s: OK \"%s\", вопросов: %d, разделов: %d, профилей: %d"),
+                       {name, opened.Title, root.FlatQuestionCount(), sections.size(),
+                        opened.Document->Collection()->Count()}));
+    } catch (const ETavoError& e) {
+      // One line per file, whatever the message holds.
+      PrintErrorLine(Format(
+          "%s: %s", {name, NormalizeSpaces(ReplaceAll(e.Message(), "\r\n", " ", true).Text)}));
+      exitCode = kExitFailure;
+    }
+  }
+  return exitCode;
+}

@@ -1,0 +1,110 @@
+// tavo export-html and tavo export-exe: the exports of the editor's list of
+// tests, without its dialogs. One file goes where -o says; otherwise every
+// file goes into the folder (--dir, the current folder by default) under a
+// name made from its test's title, as the editor names the files of several
+// tests exported into one folder. Existing files are replaced.
+#include <system_error>
+
+#include "CliSupport.h"
+#include "Commands.h"
+#include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoBase/tvTestProfile.h"
+#include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoExeExporter/ExeTestExporter.h"
+#include "mod/tavoHtmlExport/HtmlTestExporter.h"
+#include "player/EmbeddedPlayers.h"
+#include "tech/MiscUtils/CodePage.h"
+#include "tech/MiscUtils/Errors.h"
+#include "tech/MiscUtils/FileUtils.h"
+#include "tech/MiscUtils/Format.h"
+#include "tech/MiscUtils/TextUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The file names of the tests in the folder: the title made a valid file
+// name, "%s [%d]" from 2 on for a name already taken, and the extension.
+std::vector<fs::path> NamesInFolder(const std::vector<std::string>& files, const fs::path& folder,
+                                    const AnsiString& extension) {
+  AnsiStringList taken;
+  std::vector<fs::path> names;
+  for (const std::string& file : files) {
+    const AnsiString base = MakeValidFileName(PathToAnsi(fs::path(file).stem()));
+    AnsiString name = base;
+    for (int n = 2; IndexOfText(taken, name) >= 0; ++n)
+      name = Format("%s [%d]", {base, n});
+    taken.push_back(name);
+    names.push_back(folder / AnsiToPath(name + "." + extension));
+  }
+  return names;
+}
+
+int RunExport(const std::vector<std::string>& arguments, const TCommand& command,
+              TTestExporter& exporter, TExeTestExporter* exeExporter) {
+  std::vector<std::vector<std::string>> options = {{"--output", "-o"}, {"--dir", "-d"}};
+  if (exeExporter)
+    options.push_back({"--profile", "-p"});
+  const TCommandLine line = ParseCommandLine(arguments, options);
+  if (line.Help) {
+    PrintUtf8(command.Help);
+    return kExitSuccess;
+  }
+  if (line.Files.empty())
+    throw EUsageError("не указан файл теста");
+  const auto option = [&](const char* name) {
+    const auto found = line.Options.find(name);
+    return found == line.Options.end() ? std::string() : found->second;
+  };
+  const std::string output = option("--output"), folder = option("--dir");
+  if (!output.empty() && !folder.empty())
+    throw EUsageError("параметры -o и --dir нельзя указать вместе");
+  if (!output.empty() && line.Files.size() > 1)
+    throw EUsageError("для нескольких файлов вместо -o нужен --dir");
+
+  // The folder of the files is made when it is missing.
+  const fs::path into = !output.empty()  ? fs::path(output).parent_path()
+                        : folder.empty() ? fs::path(".")
+                                         : fs::path(folder);
+  std::error_code error;
+  if (!into.empty())
+    fs::create_directories(into, error);
+  if (error || (!into.empty() && !fs::is_directory(into))) {
+    PrintErrorLine(Format(Ansi("Не удалось создать папку \"%s\"."), {PathToAnsi(into)}));
+    return kExitFailure;
+  }
+  const std::vector<fs::path> targets =
+      output.empty() ? NamesInFolder(line.Files, into, exporter.DefaultExtension())
+                     : std::vector<fs::path>{output};
+
+  for (size_t i = 0; i < line.Files.size(); ++i) {
+    const AnsiString title = PathToAnsi(fs::path(line.Files[i]).stem());
+    try {
+      const TOpenedTest opened = OpenTestFile(line.Files[i]);
+      std::unique_ptr<TtvTestProfile> profile;
+      if (exeExporter) {
+        profile = ChooseProfile(*opened.Document->Collection(), option("--profile"));
+        exeExporter->SetProfile(profile.get());
+      }
+      exporter.ExportDocument(*opened.Document, targets[i]);
+      PrintLine(PathToAnsi(line.Files[i]) + " -> " + PathToAnsi(targets[i]));
+    } catch (const ETavoError& e) {
+      // As in the editor, the first failure ends the export.
+      PrintErrorLine(exporter.FormatExportError(title, e.Message()));
+      return kExitFailure;
+    }
+  }
+  return kExitSuccess;
+}
+
+} // namespace
+
+int RunExportHtml(const std::vector<std::string>& arguments) {
+  THtmlTestExporter exporter;
+  return RunExport(arguments, Commands()[3], exporter, nullptr);
+}
+
+int RunExportExe(const std::vector<std::string>& arguments) {
+  TExeTestExporter exporter(EmbeddedPlayerPrograms());
+  return RunExport(arguments, Commands()[4], exporter, &exporter);
+}

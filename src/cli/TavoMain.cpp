@@ -1,0 +1,154 @@
+// tavo: the command-line tool of Таво for teachers and administrators who
+// work with many tests, and for scripts: checking test files, describing them,
+// planning a session and exporting tests to HTML pages and player programs.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "CliSupport.h"
+#include "Commands.h"
+#include "mod/tavoStartup/tavoStartup.h"
+#include "tech/MiscUtils/Errors.h"
+
+namespace {
+
+const char kExitCodes[] = "Коды завершения:\n"
+                          "  0  всё выполнено\n"
+                          "  1  файл не прочитан, сеанс не составлен или экспорт не выполнен\n"
+                          "  2  неверная командная строка\n";
+
+void PrintHelp() {
+  std::string text = "Использование: tavo КОМАНДА [ПАРАМЕТРЫ] ФАЙЛ...\n"
+                     "\n"
+                     "Работа с файлами тестов Таво (.qz2) из командной строки.\n"
+                     "\n"
+                     "Команды:\n";
+  for (const TCommand& command : Commands()) {
+    std::string name = command.Name;
+    name.resize(12, ' ');
+    text += std::string("  ") + name + command.Summary + "\n";
+  }
+  text += "\n"
+          "  tavo КОМАНДА --help  справка по команде\n"
+          "  tavo --version       версия программы\n"
+          "\n"
+          "Тексты выводятся в UTF-8, сообщения об ошибках - в стандартный поток ошибок.\n"
+          "\n";
+  text += kExitCodes;
+  PrintUtf8(text);
+}
+
+} // namespace
+
+const std::vector<TCommand>& Commands() {
+  static const std::vector<TCommand> commands = {
+      {"check", "проверить файлы тестов",
+       "Использование: tavo check ФАЙЛ...\n"
+       "\n"
+       "Читает каждый файл теста полностью, как его открывает редактор, и проверяет\n"
+       "фильтры меток профилей. Для каждого файла выводит одну строку: \"OK\" с\n"
+       "названием теста и числом вопросов, разделов и профилей, или сообщение об\n"
+       "ошибке (в стандартный поток ошибок).\n"
+       "\n"
+       "Коды завершения: 0 - все файлы в порядке, 1 - хотя бы один файл не прочитан,\n"
+       "2 - неверная командная строка.\n",
+       RunCheck},
+      {"info", "разделы, метки и профили теста",
+       "Использование: tavo info ФАЙЛ\n"
+       "\n"
+       "Выводит дерево разделов теста с числом вопросов каждого вида в каждом\n"
+       "разделе, метки вопросов с числом вопросов у каждой и все профили\n"
+       "тестирования с их описанием.\n"
+       "\n"
+       "Коды завершения: 0 - выполнено, 1 - файл не прочитан, 2 - неверная\n"
+       "командная строка.\n",
+       RunInfo},
+      {"plan", "составить один сеанс тестирования",
+       "Использование: tavo plan ФАЙЛ [--profile N|НАЗВАНИЕ]\n"
+       "\n"
+       "Составляет сеанс так же, как локальный запуск теста, и выводит вопросы\n"
+       "сеанса по порядку: код, вид, вес и текст вопроса. Выбор вопросов,\n"
+       "перемешивание и модификаторы случайны, поэтому каждый запуск даёт свой\n"
+       "сеанс.\n"
+       "\n"
+       "  -p, --profile N|НАЗВАНИЕ  профиль по номеру (с 1) или по названию;\n"
+       "                            без него - первый профиль теста, а если\n"
+       "                            профилей нет, стандартный\n"
+       "\n"
+       "Коды завершения: 0 - выполнено, 1 - файл не прочитан, профиль не найден\n"
+       "или сеанс не составлен, 2 - неверная командная строка.\n",
+       RunPlan},
+      {"export-html", "экспортировать тесты в HTML",
+       "Использование: tavo export-html ФАЙЛ... [-o ФАЙЛ.html | --dir ПАПКА]\n"
+       "\n"
+       "Записывает каждый тест страницей HTML для чтения и печати. Рисунки теста\n"
+       "записываются в папку рядом со страницей: для страницы N.html - в N_files.\n"
+       "Страницу строит программа xsltproc; переменная окружения TAVO_XSLT может\n"
+       "указать другую программу XSLT 1.0 с той же командной строкой.\n"
+       "\n"
+       "  -o, --output ФАЙЛ  имя страницы (только для одного теста)\n"
+       "  -d, --dir ПАПКА    папка для страниц (по умолчанию текущая); имена\n"
+       "                     страниц - названия тестов, одинаковые названия\n"
+       "                     получают \" [2]\", \" [3]\"...\n"
+       "\n"
+       "Существующие файлы заменяются. Первая ошибка прекращает экспорт.\n"
+       "\n"
+       "Коды завершения: 0 - все тесты экспортированы, 1 - ошибка при экспорте,\n"
+       "2 - неверная командная строка.\n",
+       RunExportHtml},
+      {"export-exe", "экспортировать тесты в программы тестирования",
+       "Использование: tavo export-exe ФАЙЛ... [--profile N|НАЗВАНИЕ]\n"
+       "                                [-o ФАЙЛ | --dir ПАПКА]\n"
+       "\n"
+       "Записывает каждый тест с одним профилем в отдельную программу\n"
+       "тестирования для учащегося (tavo-player со встроенным тестом).\n"
+       "\n"
+       "  -p, --profile N|НАЗВАНИЕ  профиль по номеру (с 1) или по названию;\n"
+       "                            без него - первый профиль теста, а если\n"
+       "                            профилей нет, стандартный\n"
+       "  -o, --output ФАЙЛ         имя программы (только для одного теста)\n"
+       "  -d, --dir ПАПКА           папка для программ (по умолчанию текущая);\n"
+       "                            имена - названия тестов с расширением .exe\n"
+       "\n"
+       "Существующие файлы заменяются. Первая ошибка прекращает экспорт.\n"
+       "\n"
+       "Коды завершения: 0 - все тесты экспортированы, 1 - ошибка при экспорте,\n"
+       "2 - неверная командная строка.\n",
+       RunExportExe},
+  };
+  return commands;
+}
+
+int main(int argc, char** argv) {
+  // Before anything else, in the fixed order of every program.
+  tavoStartup_RegisterScripts();
+  tavoStartup_RegisterExport();
+
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h" ||
+      arguments[0] == "help") {
+    PrintHelp();
+    return arguments.empty() ? kExitUsage : kExitSuccess;
+  }
+  if (arguments[0] == "--version") {
+    PrintUtf8("tavo (Таво) " TAVO_VERSION "\n");
+    return kExitSuccess;
+  }
+  for (const TCommand& command : Commands()) {
+    if (arguments[0] != command.Name)
+      continue;
+    try {
+      return command.Run({arguments.begin() + 1, arguments.end()});
+    } catch (const EUsageError& e) {
+      std::fprintf(stderr, "tavo %s: %s\nСправка: tavo %s --help\n", command.Name, e.what(),
+                   command.Name);
+      return kExitUsage;
+    } catch (const ETavoError& e) {
+      PrintErrorLine(e.Message());
+      return kExitFailure;
+    }
+  }
+  std::fprintf(stderr, "tavo: неизвестная команда %s\nСправка: tavo --help\n",
+               arguments[0].c_str());
+  return kExitUsage;
+}

@@ -1,0 +1,7 @@
+#include "mod/tavoExeExporter/tvTestPlayer.h"
+#include "mod/tavoStartup/tavoStartup.h"
+
+void tavoStartup_RegisterExport() {
+  tavoStartup_RegisterModel();
+  tavoExeExporter_Register();
+}

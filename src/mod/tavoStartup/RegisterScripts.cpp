@@ -1,0 +1,7 @@
+#include "mod/tavoScript/tavoScript_Main.h"
+#include "mod/tavoStartup/tavoStartup.h"
+
+void tavoStartup_RegisterScripts() {
+  tavoStartup_RegisterModel();
+  tavoScript_Register();
+}
