@@ -67,9 +67,11 @@ void TCompositeQuestionPredicate::Clear() {
 }
 
 bool TCompositeQuestionPredicate::ContainsClass(const TClassRef& predicateClass) const {
-  for (const auto& predicate : predicates_)
-    if (std::type_index(typeid(*predicate)) == predicateClass.Type())
+  for (const auto& predicate : predicates_) {
+    const TQuestionPredicate& member = *predicate;
+    if (std::type_index(typeid(member)) == predicateClass.Type())
       return true;
+  }
   return false;
 }
 

@@ -83,7 +83,8 @@ TEST(PredicateSearch, SnippetsAroundHits) {
     TSearchHelper::FindText(paper, Utf8ToAnsi(c.search), markers);
     Strings texts, spans;
     for (const auto& marker : markers) {
-      EXPECT_EQ(typeid(*marker), typeid(TSpotQuestionMarker));
+      const TQuestionMarker& found = *marker;
+      EXPECT_EQ(typeid(found), typeid(TSpotQuestionMarker));
       texts.push_back(AnsiToUtf8(marker->Text()));
       spans.push_back(Spans(*marker));
     }

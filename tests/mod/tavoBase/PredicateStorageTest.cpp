@@ -30,6 +30,11 @@ template <class P> std::unique_ptr<TQuestionPredicate> Make(std::function<void(P
   return predicate;
 }
 
+// The dynamic class (typeid of a call result would evaluate it inside typeid).
+const std::type_info& ClassOf(const TQuestionPredicate& predicate) {
+  return typeid(predicate);
+}
+
 std::string Save(const TSolidInterfacedObject& object) {
   TFastMemoryStream stream;
   SaveObject(object, stream);
@@ -163,7 +168,7 @@ TEST(PredicateStorage, CopiesEqualTheOriginal) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<TQuestionPredicate> original = c.make();
     std::unique_ptr<TQuestionPredicate> copy = CloneObject(*original);
-    EXPECT_EQ(typeid(*copy), typeid(*original));
+    EXPECT_EQ(ClassOf(*copy), ClassOf(*original));
     EXPECT_TRUE(ObjectsEqual(*original, *copy));
     // A copy made from defaults differs unless the predicate has no fields.
     std::unique_ptr<TQuestionPredicate> fresh = CreatePredicate(ObjectRegistryName(*original));
@@ -298,7 +303,7 @@ TEST(PredicateStorage, ReadingReplacesTheMembers) {
   Load(Save(*stored), *target);
   auto& composite = static_cast<TAndOrQuestionPredicate&>(*target);
   ASSERT_EQ(composite.Count(), 1);
-  EXPECT_EQ(typeid(composite.Items(0)), typeid(TTagQuestionPredicate));
+  EXPECT_EQ(ClassOf(composite.Items(0)), typeid(TTagQuestionPredicate));
   EXPECT_FALSE(composite.IsAnd());
 }
 
@@ -345,7 +350,7 @@ TEST(PredicateStorage, SettersDefaultsAndTheCompositeList) {
   composite.SetDefaults();
   EXPECT_TRUE(composite.IsAnd());
   ASSERT_EQ(composite.Count(), 1);
-  ASSERT_EQ(typeid(composite.Items(0)), typeid(TTextQuestionPredicate));
+  ASSERT_EQ(ClassOf(composite.Items(0)), typeid(TTextQuestionPredicate));
   EXPECT_EQ(static_cast<TTextQuestionPredicate&>(composite.Items(0)).Text(), "");
 
   auto nested = std::make_unique<TAndOrQuestionPredicate>();
@@ -362,7 +367,7 @@ TEST(PredicateStorage, SettersDefaultsAndTheCompositeList) {
   EXPECT_PROGRAMMING_ERROR(composite.Add(nullptr));
   composite.Delete(0);
   ASSERT_EQ(composite.Count(), 1);
-  EXPECT_EQ(typeid(composite.Items(0)), typeid(TAndOrQuestionPredicate));
+  EXPECT_EQ(ClassOf(composite.Items(0)), typeid(TAndOrQuestionPredicate));
   composite.Clear();
   EXPECT_EQ(composite.Count(), 0);
 }
@@ -403,7 +408,7 @@ TEST(PredicateStorage, RegisteredClassesAndTheirClassInfo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<TQuestionPredicate> predicate = CreatePredicate(c.name);
-    EXPECT_EQ(std::type_index(typeid(*predicate)), c.classRef.Type());
+    EXPECT_EQ(std::type_index(ClassOf(*predicate)), c.classRef.Type());
     EXPECT_EQ(AnsiToUtf8(PredicateTitle(c.classRef)), c.title);
     const TCategoryDescriptor& category =
         ClassRegistry().GetDescriptor(c.classRef).GetCategory("catQuestionPredicate");
