@@ -22,8 +22,18 @@ void TClassRegistry::RegisterClass(const TClassRef& classRef, const TResourceMod
   AnsiString name = RegistryName(classRef);
   if (IndexOfLocked(name) >= 0)
     throw ETavoError(Format("Class \"%s\" already registered.", {name}));
-  items_.push_back(
-      std::make_unique<TClassRegistryItem>(LoadClassDescriptor(name, module), classRef));
+  auto item = std::make_unique<TClassRegistryItem>(LoadClassDescriptor(name, module), classRef);
+  // The list and its indexes change together or not at all.
+  items_.reserve(items_.size() + 1);
+  const auto named =
+      byName_.emplace(item->Descriptor().Name(), static_cast<int>(items_.size())).first;
+  try {
+    byType_.emplace(classRef.Type(), &classRef);
+  } catch (...) {
+    byName_.erase(named);
+    throw;
+  }
+  items_.push_back(std::move(item)); // room reserved: cannot fail
 }
 
 void TClassRegistry::RegisterClasses(
@@ -54,11 +64,23 @@ const TClassDescriptor& TClassRegistry::Items(int index) const {
   return Item(index).Descriptor();
 }
 
+size_t TClassRegistry::TNameHash::operator()(std::string_view name) const {
+  // FNV-1a over the lower-case form of the ASCII letters.
+  uint64_t hash = 14695981039346656037ull;
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    hash = (hash ^ (byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte)) * 1099511628211ull;
+  }
+  return static_cast<size_t>(hash);
+}
+
+bool TClassRegistry::TNameEqual::operator()(std::string_view a, std::string_view b) const {
+  return SameName(a, b);
+}
+
 int TClassRegistry::IndexOfLocked(std::string_view registryName) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (SameName(items_[i]->Descriptor().Name(), registryName))
-      return static_cast<int>(i);
-  return -1;
+  const auto it = byName_.find(registryName);
+  return it == byName_.end() ? -1 : it->second;
 }
 
 int TClassRegistry::IndexOf(std::string_view registryName) const {
@@ -104,10 +126,8 @@ void TClassRegistry::ListCategory(std::string_view category, TClassDescriptorLis
 
 const TClassRef* TClassRegistry::FindClassOfType(std::type_index type) const {
   std::lock_guard guard(lock_);
-  for (const auto& item : items_)
-    if (item->ClassRef().Type() == type)
-      return &item->ClassRef();
-  return nullptr;
+  const auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second;
 }
 
 const TClassRef* TClassRegistry::FindClassOf(const TSolidInterfacedObject& object) const {

@@ -28,6 +28,7 @@
 #include <mutex>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "tech/ClassReg/ClassDescriptor.h"
@@ -89,10 +90,26 @@ public:
   const TClassRef* FindClassOf(const TSolidInterfacedObject& object) const;
 
 private:
+  // Hash and equality of registry names that ignore the case of ASCII letters
+  // only, as SameName does; string_view keys let lookups go without a copy.
+  struct TNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const;
+  };
+  struct TNameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+
   int IndexOfLocked(std::string_view registryName) const;
 
   mutable std::recursive_mutex lock_;
   std::vector<std::unique_ptr<TClassRegistryItem>> items_;
+  // Indexes over items_, kept in step by RegisterClass. The names are views of
+  // the descriptors' own names, which live as long as the items. A type that
+  // several items share maps to the first of them, as a walk would find it.
+  std::unordered_map<std::string_view, int, TNameHash, TNameEqual> byName_;
+  std::unordered_map<std::type_index, const TClassRef*> byType_;
 };
 
 // The decimal "Priority" of the class in the category (a missing category or

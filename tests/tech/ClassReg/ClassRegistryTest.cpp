@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "TestSupport.h"
 
@@ -177,6 +180,73 @@ TEST_F(ClassRegistryTest, FindsTheClassOfAnObjectByItsExactType) {
   EXPECT_EQ(registry.FindClassOf(a), &ClassRefOf<TRegAlpha>());
   EXPECT_EQ(registry.FindClassOf(o), nullptr);
   EXPECT_EQ(registry.FindClassOfType(typeid(TRegBase)), nullptr);
+}
+
+// A class reference under any name and type, to fill a registry with many classes.
+template <int N> struct TMarker {};
+class TNamedRef : public TClassRef {
+public:
+  TNamedRef(AnsiString name, std::type_index type) : TClassRef(std::move(name), type, nullptr) {}
+  bool IsInstance(const TSolidInterfacedObject*) const override { return false; }
+  std::unique_ptr<TSolidInterfacedObject> Create() const override { return nullptr; }
+};
+
+TEST(ClassRegistryIndex, FindsEveryOneOfManyClassesByNameAndType) {
+  TResourceModule module;
+  std::vector<std::unique_ptr<TNamedRef>> refs;
+  // Enough names to make the index grow several times. The classes from the
+  // fifth on share one type, which must lead to the first of them.
+  const std::type_index types[] = {typeid(TMarker<0>), typeid(TMarker<1>), typeid(TMarker<2>),
+                                   typeid(TMarker<3>), typeid(TMarker<4>)};
+  TClassRegistry registry;
+  for (int i = 0; i < 500; ++i) {
+    const AnsiString name = "Class_" + std::to_string(i) + "_Name";
+    module.Add("classinfo", name, "");
+    refs.push_back(std::make_unique<TNamedRef>("T" + name, types[std::min(i, 4)]));
+    registry.RegisterClass(*refs.back(), module);
+  }
+  for (int i = 0; i < 500; ++i) {
+    std::string upper = "CLASS_" + std::to_string(i) + "_NAME";
+    ASSERT_EQ(registry.IndexOf(upper), i) << upper;
+    EXPECT_EQ(&registry.GetClass(upper), refs[i].get());
+  }
+  for (int t = 0; t < 5; ++t)
+    EXPECT_EQ(registry.FindClassOfType(types[t]), refs[t].get()) << t;
+  EXPECT_EQ(registry.IndexOf("Class_500_Name"), -1);
+  EXPECT_EQ(registry.IndexOf("Class_1_Nam"), -1);
+}
+
+TEST(ClassRegistryIndex, FoldsAsciiLettersOnlyAndForgetsFailedRegistrations) {
+  TResourceModule module;
+  // Code page 1251: C0 and E0 are the capital and small first letter of the
+  // Russian alphabet; names do not compare them as one.
+  for (const char* name : {"\xC0xy", "\xE0xy", "Dup", "[ab]", "{AB}"})
+    module.Add("classinfo", name, "");
+  TNamedRef capital("T\xC0xy", typeid(TMarker<10>));
+  TNamedRef small("T\xE0xy", typeid(TMarker<11>));
+  TNamedRef dup("TDup", typeid(TMarker<12>));
+  TNamedRef dupOtherCase("TDUP", typeid(TMarker<13>));
+  TNamedRef noInfo("TNoInfo", typeid(TMarker<14>));
+  // '[' and '{' differ from each other as 'A' and 'a' do, but are no letters.
+  TNamedRef brackets("T[ab]", typeid(TMarker<15>));
+  TNamedRef braces("T{AB}", typeid(TMarker<16>));
+  TClassRegistry registry;
+  registry.RegisterClasses({capital, small, dup, brackets, braces}, module);
+  EXPECT_TAVO_ERROR(registry.RegisterClass(dupOtherCase, module),
+                    "Class \"DUP\" already registered.");
+  EXPECT_THROW(registry.RegisterClass(noInfo, module), ETavoError);
+  struct Case {
+    const char* name;
+    int index;
+  };
+  const Case cases[] = {{"\xC0XY", 0}, {"\xE0XY", 1}, {"\xE0xY", 1}, {"dUP", 2},
+                        {"[AB]", 3},   {"{ab}", 4},   {"NoInfo", -1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(registry.IndexOf(c.name), c.index) << c.name;
+  EXPECT_EQ(registry.Count(), 5);
+  EXPECT_EQ(registry.FindClassOfType(typeid(TMarker<11>)), &small);
+  EXPECT_EQ(registry.FindClassOfType(typeid(TMarker<13>)), nullptr);
+  EXPECT_EQ(registry.FindClassOfType(typeid(TMarker<14>)), nullptr);
 }
 
 // The program's registry, as modules use it from their start-up functions.
