@@ -19,6 +19,12 @@ bool IsDigit(char c) {
 AnsiString PsFormatFloat(double v) {
   if (v == 0)
     return "0";
+  // The machine never holds these; they are written as Free Pascal writes them
+  // so that the conversion is defined for every double.
+  if (std::isnan(v))
+    return "Nan";
+  if (std::isinf(v))
+    return v > 0 ? "+Inf" : "-Inf";
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
   std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));

@@ -28,6 +28,8 @@ TEST(PsRuntime, FormatFloatLikeFloatToStr) {
       {1e300, "1E300"},
       {9.9999999999999999e14, "1E15"},
       {12345.678, "12345.678"},
+      {std::nan(""), "Nan"},
+      {-HUGE_VAL, "-Inf"},
   };
   for (const auto& [v, text] : rows)
     EXPECT_EQ(PsFormatFloat(v), text) << v;
