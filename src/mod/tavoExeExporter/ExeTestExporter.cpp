@@ -208,6 +208,10 @@ void TExeTestExporter::WriteExeFile(const TtvTest& test, const TtvTestProfile& p
 
   TFastMemoryStream payload;
   ExePayload::Build(test.Name(), test, profile, payload);
+  // A player refuses a larger payload as damaged; better to say so now than
+  // to hand out a program that cannot run.
+  if (payload.Size() > payloadLimit_)
+    throw ETavoError(Ansi("Тест слишком велик для экспорта в программу."));
   TDeflateStream compressor(&file, 9, TDeflateStream::kZlibFormat);
   payload.VisitContent(
       [&](const char* bytes, int32_t count) { compressor.WriteBuffer(bytes, count); });

@@ -378,4 +378,19 @@ TEST_F(ExeTestExporterTest, FailedWriteKeepsThePreviousFile) {
             1);
 }
 
+// A payload the players would refuse as too large is never written.
+TEST_F(ExeTestExporterTest, PayloadBeyondWhatPlayersAcceptIsRefused) {
+  TtvTestDocument document;
+  document.Test()->RootSection().AddQuestion(MakeChoice("a"));
+  TExeTestExporter exporter(FakePlayers());
+  const std::string path = dir.File("test.exe");
+  exporter.SetPayloadLimit(100);
+  EXPECT_TAVO_ERROR(exporter.ExportDocument(document, path),
+                    "Тест слишком велик для экспорта в программу.");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+  exporter.SetPayloadLimit(100000);
+  exporter.ExportDocument(document, path);
+  EXPECT_EQ(ReadExeFile(path).Test->RootSection().QuestionCount(), 1);
+}
+
 } // namespace
