@@ -245,8 +245,10 @@ struct TData {
   std::unique_ptr<TtvTestDocument> document;
   AnsiString archive;
   AnsiString xml;
-  std::vector<AnsiString> stored;   // the pictures, as the archive stores them
-  std::vector<AnsiString> deflated; // the stylesheet, picture sources and XML
+  // What the writer only copies: the pictures (stored) and their sources
+  // (deflated already; here their inflated bytes, a little more to copy).
+  std::vector<AnsiString> copied;
+  std::vector<AnsiString> deflated; // what the writer deflates: the stylesheet and the XML
 };
 
 TData& Data() {
@@ -277,8 +279,8 @@ TData& Data() {
       reader.OpenEntry(name);
       AnsiString bytes = ReadStreamAsString(*reader.EntryStream());
       reader.CloseEntry();
-      bool picture = name.ends_with(".png") || name.ends_with(".jpg");
-      (picture ? d.stored : d.deflated).push_back(bytes);
+      bool deflated = name == "test.xml" || name == "styles/qz2html.xsl";
+      (deflated ? d.deflated : d.copied).push_back(bytes);
       if (name == "test.xml")
         d.xml = bytes;
     }
@@ -355,14 +357,13 @@ size_t DeflateRaw(const AnsiString& data, std::vector<unsigned char>& block) {
   return total;
 }
 
-// The same bytes deflated at the same level (the stylesheet, the XML and the
-// picture sources), the pictures copied as they are stored.
+// The same bytes deflated at the same level, the rest copied.
 void BM_SaveBaseline(benchmark::State& state) {
   std::vector<unsigned char> block(65536);
   for (auto _ : state) {
     TFastMemoryStream stored;
-    for (const AnsiString& picture : Data().stored)
-      stored.WriteBytes(picture);
+    for (const AnsiString& member : Data().copied)
+      stored.WriteBytes(member);
     size_t total = 0;
     for (const AnsiString& member : Data().deflated)
       total += DeflateRaw(member, block);
@@ -370,10 +371,10 @@ void BM_SaveBaseline(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_OpenBaseline)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_SaveBaseline)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BM_OpenBaseline)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BM_SaveBaseline)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
 class TMedianReporter : public benchmark::ConsoleReporter {
 public:
@@ -406,10 +407,16 @@ int main(int argc, char** argv) {
   gCounting = false;
   opened.reset();
   const double peakRatio = double(gPeak) / double(data.xml.size());
-  std::printf("test.xml: %.1f MB, %zu pictures, archive %.1f MB\n", data.xml.size() / 1e6,
-              data.stored.size(), data.archive.size() / 1e6);
+  std::printf("test.xml: %.1f MB, archive %.1f MB\n", data.xml.size() / 1e6,
+              data.archive.size() / 1e6);
 
-  benchmark::Initialize(&argc, argv);
+  // Repetitions in random order, so that a change of the machine's load during
+  // the run falls on both sides of each figure alike.
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.push_back(interleave);
+  int count = int(args.size());
+  benchmark::Initialize(&count, args.data());
   TMedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::filesystem::remove(data.file);
