@@ -1,0 +1,119 @@
+#include "CliTestSupport.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "TestSupport.h"
+#include "mod/paper/Paper.h"
+#include "mod/paper/PaperObject.h"
+#include "mod/qz2/qz2_Export.h"
+#include "mod/tavoBase/TestQuestion.h"
+#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoStartup/tavoStartup.h"
+#include "tech/MiscUtils/CodePage.h"
+#include "tech/MiscUtils/FastMemoryStream.h"
+#include "tech/MiscUtils/FastStringStream.h"
+#include "tech/MiscUtils/RunProcess.h"
+#include "tech/zip/ZipWriter.h"
+
+TRun RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  TempDir temp;
+  const std::string errors = temp.File("stderr");
+  // The shell only sends standard error into a file; the arguments reach the
+  // program as they are.
+  std::vector<std::string> argv = {"-c", "f=$1; shift; exec \"$@\" 2>\"$f\"", "sh", errors,
+                                   program};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  TFastStringStream input("");
+  TFastMemoryStream output;
+  TRun run;
+  run.ExitCode = RunProcess("/bin/sh", argv, input, output);
+  run.Out = output.ToString();
+  run.Err = ReadFileBytes(errors);
+  return run;
+}
+
+TRun RunTavo(const std::vector<std::string>& arguments) {
+  return RunProgram(TAVO_PROGRAM, arguments);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+void RegisterModel() {
+  tavoStartup_RegisterScripts();
+}
+
+std::unique_ptr<TtvTestDocument> MakeChoiceTest(int questions,
+                                                const std::vector<const char*>& profiles) {
+  auto document = std::make_unique<TtvTestDocument>();
+  for (int n = 1; n <= questions; ++n) {
+    auto question = std::make_unique<TTestQuestion>();
+    question->Formulation().Add(std::make_unique<TTPO>(Ansi("Вопрос ") + std::to_string(n)));
+    question->AddAnswer().Content().Add(std::make_unique<TTPO>("a"));
+    question->AddAnswer().Content().Add(std::make_unique<TTPO>("b"));
+    question->TestState().Add(n % 2);
+    question->AddLabel(Ansi("метка") + std::to_string(n % 3));
+    document->Test()->RootSection().AddQuestion(std::move(question));
+  }
+  for (const char* title : profiles) {
+    TtvTestProfile profile;
+    profile.SetStandard();
+    profile.SetTitle(Ansi(title));
+    document->Collection()->Add(profile);
+  }
+  return document;
+}
+
+void SaveTest(const TtvTestDocument& document, const std::string& fileName) {
+  SaveTestDocumentToFile(document, fileName, 0);
+}
+
+std::string MakeArchive(const std::vector<std::pair<std::string, std::string>>& members) {
+  TFastMemoryStream output;
+  TZipWriter writer(&output);
+  for (const auto& [name, data] : members) {
+    writer.BeginEntry(name, true);
+    writer.EntryStream()->WriteBytes(data);
+    writer.EndEntry();
+  }
+  writer.Finish();
+  return output.ToString();
+}
+
+TEnvironmentSetting::TEnvironmentSetting(const char* name, const char* value) : name_(name) {
+  if (const char* old = std::getenv(name)) {
+    had_ = true;
+    old_ = old;
+  }
+  if (value)
+    ::setenv(name, value, 1);
+  else
+    ::unsetenv(name);
+}
+
+TEnvironmentSetting::~TEnvironmentSetting() {
+  if (had_)
+    ::setenv(name_.c_str(), old_.c_str(), 1);
+  else
+    ::unsetenv(name_.c_str());
+}
+
+std::string WriteScript(const std::string& path, const std::string& body) {
+  WriteFileBytes(path, "#!/bin/sh\n" + body + "\n");
+  ::chmod(path.c_str(), 0755);
+  return path;
+}
+
+std::string SamplePath() {
+  return std::string(TAVO_SOURCE_DIR) + "/examples/sample.qz2";
+}
