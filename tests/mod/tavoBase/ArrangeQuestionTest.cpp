@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -199,7 +200,8 @@ TEST_F(ArrangeQuestionTest, SessionDrawsWhatTheOptionsAsk) {
       for (size_t k = 0; k < c.counts.size(); ++k) {
         EXPECT_GE(perCategory[k], std::min(c.counts[k], c.minimum));
       }
-      EXPECT_EQ(authored->TotalItemCount(), AsArrange(authored->CloneQuestion()).TotalItemCount());
+      // The authored question is left as it was.
+      EXPECT_EQ(authored->TotalItemCount(), std::accumulate(c.counts.begin(), c.counts.end(), 0));
     }
   }
 }
