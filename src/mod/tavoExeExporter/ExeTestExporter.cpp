@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mod/tavoBase/Question.h"
+#include "mod/tavoBase/tvRuntimeSupport.h"
 #include "mod/tavoBase/tvSection.h"
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestDocument.h"
@@ -31,22 +32,12 @@ namespace {
 
 constexpr char kPlayerCategory[] = "catTestPlayer";
 
-// A question a session under the profile could ask: enabled and, with the
-// profile's label filter on, with labels the filter accepts.
-bool IsUsable(const TQuestion& question, const TtvTestProfile& profile) {
-  if (question.Disabled())
-    return false;
-  const TtvWorkConfiguration& configuration = profile.Configuration();
-  return !configuration.UseLabelExpression() ||
-         configuration.LabelExpression().Matches(TQuestionLabelProvider(question));
-}
-
 // Removes the questions the profile does not use, then (last to first) treats
 // each subsection the same way and drops it when nothing is left in it.
 void RemoveUnused(TtvSection& section, const TtvTestProfile& profile) {
   CheckNestingDepth();
   for (int i = section.QuestionCount() - 1; i >= 0; --i)
-    if (!IsUsable(*section.Questions(i), profile))
+    if (!TtvRuntimeSupport::IsQuestionUsable(*section.Questions(i), profile))
       section.DeleteQuestion(i);
   for (int i = section.SectionCount() - 1; i >= 0; --i) {
     TtvSection& subsection = *section.Sections(i);
@@ -128,7 +119,7 @@ void TExeTestExporter::ExportDocument(const TtvTestDocument& document,
   TV_ASSERT(test != nullptr);
   PrepareTestForProfile(*test, *profile);
   if (test->RootSection().IsEmpty())
-    throw ETavoError(Ansi("Тест не содержит доступных для использования вопросов."));
+    throw ETavoError(TtvRuntimeSupport::NoQuestionsMessage());
   const TClassDescriptor& player = SelectPlayer(*test, *profile);
   WriteExeFile(*test, *profile, player, fileName);
 }
