@@ -193,8 +193,11 @@ std::unique_ptr<TtvStudentSessionResult> ComposeStudentResult(const TtvTest& tes
   TV_ASSERT(weightTotal <= std::numeric_limits<int32_t>::max());
   const double partRight = weightRight / double(weightTotal);
   result->SetQuestionCount(outcome.Count());
+  // The scale's bounds are single precision: the share is compared in single
+  // precision too, so that 3 of 10 reaches a bound of 0.3 (as a double it lies
+  // just below it) and the mark agrees with the share the student is shown.
   if (policy.TotalMarkAvailable())
-    result->SetMark(profile.MarkScale().MarkFor(partRight));
+    result->SetMark(profile.MarkScale().MarkFor(static_cast<float>(partRight)));
   if (policy.TotalWeightRightAvailable()) {
     result->SetWeightTotal(static_cast<int32_t>(weightTotal));
     result->SetWeightRight(weightRight);

@@ -341,6 +341,36 @@ TEST(Result, WhatThePolicyShows) {
   }
 }
 
+// The scale's bounds are single precision; a share of exactly 30 % must reach
+// the mark that starts at 30 % (0.3 as a double lies just below 0.3f).
+TEST(Result, MarkOfAShareExactlyAtABound) {
+  struct Case {
+    int32_t rightWeight, wrongWeight;
+    const char* mark;
+  };
+  const Case cases[] = {
+      {3, 7, "уд"}, {6, 4, "хор"}, {9, 1, "отл"}, {29, 71, "неуд"}, {59, 41, "уд"}, {1, 0, "отл"},
+  };
+  std::unique_ptr<TtvTest> test = SectionedTest();
+  std::unique_ptr<TtvTestProfile> profile =
+      ProfileWith({TtvStudentResultPolicy::rpResultsAvailable,
+                   TtvStudentResultPolicy::rpTotalMarkAvailable,
+                   TtvStudentResultPolicy::rpTotalPartRightAvailable});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rightWeight) + " of " +
+                 std::to_string(c.rightWeight + c.wrongWeight));
+    TtvSessionOutcome outcome;
+    AddSlot(outcome, 0, c.rightWeight, 1);
+    if (c.wrongWeight > 0)
+      AddSlot(outcome, 1, c.wrongWeight, 0);
+    std::unique_ptr<TtvStudentSessionResult> result =
+        ComposeStudentResult(*test, *profile, outcome);
+    EXPECT_EQ(AnsiToUtf8(result->Mark()), c.mark);
+    // The mark agrees with the share the student is shown.
+    EXPECT_EQ(result->Mark(), profile->MarkScale().MarkFor(result->PartRight()));
+  }
+}
+
 TEST(Result, SectionsFollowTheTreeDepthFirst) {
   std::unique_ptr<TtvTest> test = SectionedTest();
   TtvSessionOutcome outcome;

@@ -56,10 +56,11 @@ const TMarkScaleItems& Scale() {
   return items;
 }
 
+// The share meets the single-precision bounds in single precision.
 AnsiString ExpectedMark(double fraction) {
   AnsiString mark = Scale()[0].Mark;
   for (const TMarkScaleItem& item : Scale())
-    if (item.Bound <= fraction)
+    if (item.Bound <= static_cast<float>(fraction))
       mark = item.Mark;
   return mark;
 }
