@@ -70,7 +70,7 @@ void TTestParser::ReadDocument(const TXmlElement& root, TtvTestDocument& documen
   TV_ASSERT(document.Test() && document.Collection());
   TtvTest& test = *document.Test();
   root.CheckName("tavoTest");
-  const AnsiString& version = root.GetAttribute("version");
+  std::string_view version = root.GetAttribute("version");
   if (!SameTextAnsi(version, "2"))
     throw ETavoError(Format(Ansi("Неизвестная версия файла: \"%s\"."), {version}));
   questionIds_.clear();
@@ -151,7 +151,7 @@ void TTestParser::ReadContent(const TXmlElement& element, TPaper& paper) {
 }
 
 void TTestParser::ReadPicture(const TXmlElement& element, TGPO& picture) {
-  const AnsiString& source = element.GetAttribute("src");
+  std::string_view source = element.GetAttribute("src");
   std::string_view format = ImageFormatOfExtension(TextAfterLast(source, '.'));
   resolver_.OpenResource(source);
   picture.SetData(format, *resolver_.ResourceStream());
@@ -160,7 +160,7 @@ void TTestParser::ReadPicture(const TXmlElement& element, TGPO& picture) {
   if (!element.FindAttribute("clipboardFormat", clipboardFormat))
     return;
   picture.SetSourceFormat(clipboardFormat);
-  const AnsiString& data = element.GetAttribute("clipboardData");
+  std::string_view data = element.GetAttribute("clipboardData");
   int32_t size = 0;
   uint32_t crc32 = 0;
   if (resolver_.OpenRawResource(data, size, crc32)) {
@@ -210,7 +210,7 @@ void TTestParser::ReadPatterns(const TXmlElement& element, TSimpleQuestion& ques
       basic->SetCriterionText(child.GetAttribute("value"));
       basic->SetQuality(ReadDecimal(child.GetAttribute("quality")));
       basic->SetIsCaseSensitive(BooleanAttribute(child, "caseSensitive"));
-      const AnsiString& spaces = child.GetAttribute("spaces");
+      std::string_view spaces = child.GetAttribute("spaces");
       if (!SameTextAnsi(spaces, "normalize") && !SameTextAnsi(spaces, "ignore"))
         InvalidAttributeValue(spaces, "spaces");
       basic->SetAreSpacesConsidered(SameTextAnsi(spaces, "normalize"));
@@ -223,7 +223,7 @@ void TTestParser::ReadPatterns(const TXmlElement& element, TSimpleQuestion& ques
       regExp->SetRegExp(child.GetAttribute("value"));
       regExp->SetQuality(ReadDecimal(child.GetAttribute("quality")));
       regExp->SetIsCaseSensitive(BooleanAttribute(child, "caseSensitive"));
-      const AnsiString& spaces = child.GetAttribute("spaces");
+      std::string_view spaces = child.GetAttribute("spaces");
       if (SameTextAnsi(spaces, "exact")) {
         regExp->SetPreprocessSpaces(false);
         regExp->SetNormalizeSentence(true);
@@ -240,7 +240,7 @@ void TTestParser::ReadPatterns(const TXmlElement& element, TSimpleQuestion& ques
 void TTestParser::ReadMatch(const TXmlElement& element, TBindQuestion& question) {
   const TXmlElement& options = element.GetChild("matchOptions");
   question.SetLeftItemsUsed(CountAttribute(options, "baseItemsUsed", "all"));
-  const AnsiString& distractors = options.GetAttribute("distractorsUsed");
+  std::string_view distractors = options.GetAttribute("distractorsUsed");
   int32_t extra = -1;
   if (distractors != "0") {
     extra = ReadKeywordOrCount(distractors, "all", "distractorsUsed");
@@ -274,7 +274,7 @@ void TTestParser::ReadOrder(const TXmlElement& element, TSequenceQuestion& quest
 void TTestParser::ReadClassify(const TXmlElement& element, TArrangeQuestion& question) {
   const TXmlElement& options = element.GetChild("classifyOptions");
   int32_t itemsUsed = CountAttribute(options, "itemsUsed", "all");
-  const AnsiString& minimum = options.GetAttribute("minItemsPerCategoryUsed");
+  std::string_view minimum = options.GetAttribute("minItemsPerCategoryUsed");
   int32_t minItems = 0;
   if (itemsUsed != 0)
     minItems = ReadInteger(minimum);
@@ -319,7 +319,7 @@ void TTestParser::ReadModifier(const TXmlElement& element, TtvModifier& modifier
   } else if (auto* script = dynamic_cast<TtvmodScript*>(&modifier)) {
     AnsiStringList lines;
     ForEachItem(element, "script",
-                [&](const TXmlElement& line) { lines.push_back(line.GetAttribute("line")); });
+                [&](const TXmlElement& line) { lines.emplace_back(line.GetAttribute("line")); });
     script->SetScript(lines);
   }
 }
@@ -386,7 +386,7 @@ void TTestParser::ReadProfile(const TXmlElement& element, TtvTestProfile& profil
     TMarkScaleItems items;
     ForEachItem(scale->GetChild("marks"), "mark", [&](const TXmlElement& mark) {
       float bound = ReadDecimal(mark.GetAttribute("lowerBound"));
-      items.push_back({mark.GetAttribute("title"), bound});
+      items.push_back({AnsiString(mark.GetAttribute("title")), bound});
     });
     profile.MarkScale().SetItems(items);
   }

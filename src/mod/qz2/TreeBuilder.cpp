@@ -126,27 +126,31 @@ template <class Take> bool ForEachCharacter(std::string_view raw, Take take) {
   return true;
 }
 
-// The value in program text. Characters that code page 1251 lacks fail with
-// the checked conversion's message.
-AnsiString AttributeValue(std::string_view raw) {
-  AnsiString value;
-  value.reserve(raw.size());
+// The value in program text into target, which has room for raw.size()
+// bytes (no character takes more bytes in code page 1251 than written in
+// UTF-8 or as a reference); gives the length. Characters that code page 1251
+// lacks fail with the checked conversion's message.
+size_t AttributeValue(std::string_view raw, char* target) {
   const int16_t* ansi = AnsiOfCodePointTable();
+  size_t length = 0;
   bool mapped = ForEachCharacter(raw, [&](uint32_t c) {
     int byte = c < 0x10000 ? ansi[c] : -1;
     if (byte < 0)
       return false;
-    value += char(byte);
+    target[length++] = char(byte);
     return true;
   });
   if (mapped)
-    return value;
+    return length;
   std::string utf8;
   ForEachCharacter(raw, [&](uint32_t c) {
     AppendUtf8(utf8, c);
     return true;
   });
-  return Utf8ToAnsi(utf8);
+  AnsiString value = Utf8ToAnsi(utf8);
+  TV_ASSERT(value.size() <= raw.size());
+  value.copy(target, value.size());
+  return value.size();
 }
 
 // Names as the plain conversion gives them: a character outside code page
@@ -328,9 +332,24 @@ void TTreeBuilder::StartElement(const char* name, const char** expatAttributes) 
   if (rawValues_.size() != count)
     throw EXmlParsingError();
   element.firstAttribute_ = attributes_.size();
-  for (size_t i = 0; i < count; ++i)
-    attributes_.push_back({NameText(expatAttributes[2 * i]), AttributeValue(rawValues_[i])});
+  for (size_t i = 0; i < count; ++i) {
+    char* value = ValueSpace(rawValues_[i].size());
+    size_t length = AttributeValue(rawValues_[i], value);
+    blockUsed_ += length;
+    attributes_.push_back({NameText(expatAttributes[2 * i]), std::string_view(value, length)});
+  }
   element.attributeCount_ = int(count);
+}
+
+char* TTreeBuilder::ValueSpace(size_t size) {
+  // Blocks grow with the document, from 4 KiB to 1 MiB.
+  if (valueBlocks_.empty() || blockSize_ - blockUsed_ < size) {
+    size_t next = std::clamp<size_t>(2 * blockSize_, 4096, 1 << 20);
+    blockSize_ = std::max(next, size);
+    valueBlocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
+    blockUsed_ = 0;
+  }
+  return valueBlocks_.back().get() + blockUsed_;
 }
 
 void TTreeBuilder::ReadRawAttributes() {

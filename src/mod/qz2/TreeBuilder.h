@@ -6,6 +6,7 @@
 // malformation fail with EXmlParsingError.
 #include <deque>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -55,6 +56,13 @@ private:
   std::deque<TXmlElement> elements_;     // every element created, in document order
   std::vector<int32_t> parents_;         // per element, its parent's index (-1: none)
   std::deque<TXmlAttribute> attributes_; // each element's attributes one after another
+  // The attribute values in program text, one after another in blocks that
+  // never move; a value never spans two blocks.
+  std::vector<std::unique_ptr<char[]>> valueBlocks_;
+  size_t blockSize_ = 0; // of the last block
+  size_t blockUsed_ = 0;
+  // Room for at least `size` bytes at the end of the last block.
+  char* ValueSpace(size_t size);
   std::vector<const TXmlElement*> children_;
   std::vector<size_t> open_; // indexes of the open elements, innermost last
   TXmlElement* root_ = nullptr;

@@ -11,25 +11,25 @@ void TXmlElement::CheckName(std::string_view expected) const {
         Format("Element \"%s\" found instead of expected \"%s\".", {Name(), expected}));
 }
 
-const AnsiString* TXmlElement::Find(std::string_view name) const {
+const TXmlAttribute* TXmlElement::Find(std::string_view name) const {
   for (int i = 0; i < attributeCount_; ++i) {
     const TXmlAttribute& attribute = tree_->attributes_[firstAttribute_ + size_t(i)];
     if (SameTextAnsi(attribute.Name, name))
-      return &attribute.Value;
+      return &attribute;
   }
   return nullptr;
 }
 
-const AnsiString& TXmlElement::GetAttribute(std::string_view name) const {
-  const AnsiString* value = Find(name);
-  if (!value)
+std::string_view TXmlElement::GetAttribute(std::string_view name) const {
+  const TXmlAttribute* attribute = Find(name);
+  if (!attribute)
     throw ETavoError(Format("Attribute \"%s\" of element \"%s\" is missing.", {name, Name()}));
-  return *value;
+  return attribute->Value;
 }
 
 bool TXmlElement::FindAttribute(std::string_view name, AnsiString& value) const {
-  const AnsiString* found = Find(name);
-  value = found ? *found : AnsiString();
+  const TXmlAttribute* found = Find(name);
+  value = found ? AnsiString(found->Value) : AnsiString();
   return found != nullptr;
 }
 

@@ -7,9 +7,10 @@
 
 #include "tech/MiscUtils/AnsiString.h"
 
+// Both are kept by the tree builder.
 struct TXmlAttribute {
-  AnsiString Name;
-  AnsiString Value;
+  std::string_view Name;
+  std::string_view Value;
 };
 
 class TTreeBuilder;
@@ -28,7 +29,7 @@ public:
 
   // The first attribute of that name; fails with "Attribute \"%s\" of element
   // \"%s\" is missing." when there is none.
-  const AnsiString& GetAttribute(std::string_view name) const;
+  std::string_view GetAttribute(std::string_view name) const;
   // Whether there is one; value is empty when not.
   bool FindAttribute(std::string_view name, AnsiString& value) const;
   int AttributeCount() const { return attributeCount_; }
@@ -43,7 +44,7 @@ public:
 
 private:
   friend class TTreeBuilder;
-  const AnsiString* Find(std::string_view name) const;
+  const TXmlAttribute* Find(std::string_view name) const;
 
   const TTreeBuilder* tree_;
   const AnsiString* name_;    // kept by the tree
