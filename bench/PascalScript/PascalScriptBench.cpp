@@ -1,7 +1,8 @@
 // The script machine against native code: one loop of 10,000,000 iterations
 // doing integer and string work, run as a script and as the same program
-// compiled by Free Pascal with -O2 in this run; and the compiler on a
-// 200-line script. The last line is the ratio script time / native time.
+// compiled by Free Pascal with -O2 in this run (and, for comparison, the
+// integer work alone); and the compiler on a 200-line script. The last line
+// is the ratio script time / native time of the integer and string loop.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -67,12 +68,27 @@ std::string Script200() {
   return head.str() + body.str() + main.str();
 }
 
+// The same loop with its integer work alone, for comparison: how far the
+// machine is from native code where no allocation evens things out.
+const char* const kIntLoop = R"(var i, n, k, m, hits, total: Integer; s, t: string;
+begin
+  for i := 1 to 10000000 do
+  begin
+    n := (n * 31 + i) mod 1000003;
+    m := (m xor (i shl 3)) and $FFFF;
+    if m mod 7 = 0 then Inc(hits);
+    if n mod 10 = 7 then k := k + 6;
+    if n mod 1000 = 42 then total := total + 1;
+  end;
+end.)";
+
 struct TNative {
-  std::string dir;     // where the program was built
-  std::string program; // its path, or empty when Free Pascal is missing
-  std::string error;   // why it is missing
+  std::string dir;   // where the programs were built
+  std::string error; // why they are missing, or empty
 };
 
+// Builds both loops with fpc -O2 once; each prints the globals the script
+// leaves behind, so the two results can be compared.
 const TNative& Native() {
   static const TNative* native = [] {
     auto* n = new TNative();
@@ -82,23 +98,24 @@ const TNative& Native() {
       return n;
     }
     n->dir = pattern;
-    std::string source = std::string("program loop; {$mode delphi} uses SysUtils; ") + kLoop;
-    source.insert(source.rfind("end."), "WriteLn(k, ' ', hits, ' ', total);\n");
-    std::ofstream(n->dir + "/loop.pas") << source;
-    std::string build = "cd " + n->dir + " && fpc -O2 loop.pas > build.log 2>&1";
-    if (std::system(build.c_str()) != 0) {
-      n->error = "fpc -O2 could not build the native loop (is Free Pascal installed?)";
-      return n;
+    for (auto [name, loop] : {std::pair{"loop", kLoop}, std::pair{"intloop", kIntLoop}}) {
+      std::string source = std::string("program loop; {$mode delphi} uses SysUtils; ") + loop;
+      source.insert(source.rfind("end."), "WriteLn(k, ' ', hits, ' ', total);\n");
+      std::ofstream(n->dir + "/" + name + ".pas") << source;
+      std::string build = "cd " + n->dir + " && fpc -O2 " + name + ".pas > build.log 2>&1";
+      if (std::system(build.c_str()) != 0) {
+        n->error = "fpc -O2 could not build the native loop (is Free Pascal installed?)";
+        return n;
+      }
     }
-    n->program = n->dir + "/loop";
     return n;
   }();
   return *native;
 }
 
-std::string RunNative() {
+std::string RunNative(const char* name) {
   const TNative& n = Native();
-  std::string command = n.program + " > " + n.dir + "/out.txt";
+  std::string command = n.dir + "/" + name + " > " + n.dir + "/out.txt";
   if (std::system(command.c_str()) != 0)
     return "";
   std::ifstream in(n.dir + "/out.txt");
@@ -114,19 +131,19 @@ int64_t Global(const TPsRunResult& r, const char* name) {
   return -1;
 }
 
-void BM_NativeLoop(benchmark::State& state) {
-  if (Native().program.empty()) {
+void NativeLoop(benchmark::State& state, const char* name) {
+  if (!Native().error.empty()) {
     state.SkipWithError(Native().error.c_str());
     return;
   }
   std::string out;
   for (auto _ : state)
-    out = RunNative();
+    out = RunNative(name);
   state.SetLabel(out);
 }
 
-void BM_ScriptLoop(benchmark::State& state) {
-  auto program = PsCompile(kLoop);
+void ScriptLoop(benchmark::State& state, const char* source) {
+  auto program = PsCompile(source);
   TPsHostBindings hosts;
   TPsRunLimits limits;
   limits.timeLimitMs = 600000;
@@ -139,6 +156,19 @@ void BM_ScriptLoop(benchmark::State& state) {
   state.SetLabel(out);
 }
 
+void BM_NativeLoop(benchmark::State& state) {
+  NativeLoop(state, "loop");
+}
+void BM_ScriptLoop(benchmark::State& state) {
+  ScriptLoop(state, kLoop);
+}
+void BM_NativeIntLoop(benchmark::State& state) {
+  NativeLoop(state, "intloop");
+}
+void BM_ScriptIntLoop(benchmark::State& state) {
+  ScriptLoop(state, kIntLoop);
+}
+
 void BM_Compile200Lines(benchmark::State& state) {
   const std::string source = Script200();
   for (auto _ : state)
@@ -147,6 +177,8 @@ void BM_Compile200Lines(benchmark::State& state) {
 
 BENCHMARK(BM_NativeLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ScriptLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NativeIntLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScriptIntLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Compile200Lines)->Unit(benchmark::kMicrosecond);
 
 } // namespace
@@ -170,6 +202,13 @@ int main(int argc, char** argv) {
   std::cout << text << std::endl;
   double native = r.Seconds("BM_NativeLoop/iterations:3");
   double script = r.Seconds("BM_ScriptLoop/iterations:3");
+  double nativeInt = r.Seconds("BM_NativeIntLoop/iterations:3");
+  double scriptInt = r.Seconds("BM_ScriptIntLoop/iterations:3");
+  if (nativeInt > 0) {
+    std::snprintf(text, sizeof text, "Integer work alone, script / fpc -O2: ratio %.2f",
+                  scriptInt / nativeInt);
+    std::cout << text << std::endl;
+  }
   if (native <= 0) {
     std::cout << "Script loop / fpc -O2 loop: no ratio: " << Native().error << std::endl;
     return 1;
