@@ -49,9 +49,12 @@ private:
   void ReadRawAttributes();
   const AnsiString& NameText(const char* utf8Name);
 
-  friend class TXmlElement;
+  // Room for at least `size` bytes at the end of the last value block.
+  char* ValueSpace(size_t size);
   // After parsing: every element's children, one element's after another's.
   void LinkChildren();
+
+  friend class TXmlElement;
 
   std::deque<TXmlElement> elements_;     // every element created, in document order
   std::vector<int32_t> parents_;         // per element, its parent's index (-1: none)
@@ -61,8 +64,6 @@ private:
   std::vector<std::unique_ptr<char[]>> valueBlocks_;
   size_t blockSize_ = 0; // of the last block
   size_t blockUsed_ = 0;
-  // Room for at least `size` bytes at the end of the last block.
-  char* ValueSpace(size_t size);
   std::vector<const TXmlElement*> children_;
   std::vector<size_t> open_; // indexes of the open elements, innermost last
   TXmlElement* root_ = nullptr;
