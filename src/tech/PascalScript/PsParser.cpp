@@ -228,10 +228,17 @@ void TPsParser::ParseProgram(std::string_view source) {
     ExpectIdent();
     Expect(TPsTok::Semicolon);
   }
-  if (tok_.kind == TPsTok::kwUses) {
-    Next();
-    AnsiString unit = tok_.kind == TPsTok::Ident ? tok_.text : AnsiString();
-    throw TPsSyntaxError{tok_.line, tok_.col, Format("Unit \"%s\" not found.", {unit}), unit};
+  // uses = "uses" ident { "," ident } ";"   (only the system unit exists)
+  if (Accept(TPsTok::kwUses)) {
+    for (;;) {
+      AnsiString unit = tok_.kind == TPsTok::Ident ? tok_.text : AnsiString();
+      if (AnsiCompareText(unit, "System") != 0)
+        throw TPsSyntaxError{tok_.line, tok_.col, Format("Unit \"%s\" not found.", {unit}), unit};
+      Next();
+      if (!Accept(TPsTok::Comma))
+        break;
+    }
+    Expect(TPsTok::Semicolon);
   }
   ParseDeclarations(true);
   if (tok_.kind != TPsTok::kwBegin)

@@ -96,6 +96,10 @@ TEST(PsEngine, ErrorTextsNameTheLine) {
     EXPECT_EQ(e.Unit(), "SysUtils");
     EXPECT_EQ(e.Description(), "Unit \"SysUtils\" not found.");
   }
+  // The system unit is always there and may be named.
+  EXPECT_EQ(Global(host.Run(host.Compile("uses system;\nvar n: Integer;\nbegin n := 2; end.")), "n").intValue, 2);
+  EXPECT_TAVO_ERROR(host.Compile("uses System, Math;\nbegin end."),
+                    "Строка 1, столбец 14: Unit \"Math\" not found.");
   EXPECT_TAVO_ERROR(RunScript("var a, b: Integer;\nbegin\n  a := 1 div b;\nend."),
                     "Строка 3: Деление на ноль.");
   // Error(Msg) of the host ends the script with exactly its message.
