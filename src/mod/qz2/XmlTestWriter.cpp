@@ -73,7 +73,7 @@ void TXmlTestWriter::WriteArchive(TStream& stream,
 
   zip_ = std::make_unique<TZipWriter>(&stream);
   std::string_view stylesheet = Qz2ExportStylesheet();
-  zip_->BeginEntry(kStylesheetMember, false);
+  zip_->BeginEntry(kStylesheetMember, (flags_ & wfStoreMembers) != 0);
   zip_->EntryStream()->WriteBytes(stylesheet);
   zip_->EndEntry();
 
@@ -90,7 +90,7 @@ void TXmlTestWriter::WriteArchive(TStream& stream,
 
   TV_ASSERT(elements_.empty());
   builder_->EndDocument();
-  zip_->BeginEntry(kXmlMember, false);
+  zip_->BeginEntry(kXmlMember, (flags_ & wfStoreMembers) != 0);
   xml_->SaveToStream(*zip_->EntryStream());
   zip_->EndEntry();
   zip_->Finish();
@@ -151,7 +151,7 @@ void TXmlTestWriter::WriteAttribute(std::string_view name, std::string_view valu
 // written here may hold a name that would leave the pictures' folder.
 void TXmlTestWriter::BeginResource(std::string_view memberName) {
   TV_ASSERT(zip_ && IsSafeMemberName(memberName));
-  zip_->BeginEntry(memberName, IsStoredMember(memberName));
+  zip_->BeginEntry(memberName, (flags_ & wfStoreMembers) != 0 || IsStoredMember(memberName));
 }
 
 void TXmlTestWriter::BeginRawResource(std::string_view memberName, int64_t uncompressedSize,

@@ -16,8 +16,8 @@ class TXmlStreamBuilder;
 class TZipWriter;
 class TtvTestDocument;
 
-// Flags of TXmlTestWriter. Files saved by the editor use neither; the HTML
-// export and printing use both.
+// Flags of TXmlTestWriter. Files saved by the editor use none; the HTML
+// export and printing use the first two.
 enum : uint32_t {
   // Control characters other than tab, line feed and carriage return become
   // "?" in attribute values (HTML cannot carry them).
@@ -25,6 +25,10 @@ enum : uint32_t {
   // Spaces in the texts of text runs and patterns survive the white-space
   // collapsing of HTML: see HardenSpaces.
   wfHardSpaces = 2,
+  // Every member stored, none deflated: for an archive that lives in memory
+  // and is read once right away (the HTML export), where deflating would only
+  // cost time. Picture sources stay as they are kept, deflated.
+  wfStoreMembers = 4,
 };
 
 class TXmlTestWriter : public TXmlTestEventSink {
