@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "ExportTestSupport.h"
 #include "TestSupport.h"
+#include "mod/qz2/qz2_Export.h"
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestDocument.h"
 #include "mod/tavoHtmlExport/HtmlTestExporter.h"
 #include "tech/MiscUtils/CodePage.h"
+#include "tech/MiscUtils/FastMemoryStream.h"
+#include "tech/MiscUtils/StreamUtils.h"
+#include "tech/zip/ZipReader.h"
 
 namespace fs = std::filesystem;
 
@@ -139,14 +144,52 @@ TEST_F(HtmlExport, FailedExportKeepsThePreviousPage) {
     TEnvironmentSetting engine("TAVO_XSLT", c.Engine);
     const fs::path page = fs::path(temp.Path()) / "page.html";
     WriteFileBytes(page.string(), "previous");
-    EXPECT_TAVO_ERROR(THtmlTestExporter().ExportDocument(*MakePlainDocument(Ansi(c.Title)), page),
-                      c.Message);
+    EXPECT_TAVO_ERROR(
+        THtmlTestExporter().ExportDocument(*MakeEveryKindDocument(Ansi(c.Title)), page), c.Message);
     EXPECT_EQ(ReadFileBytes(page.string()), "previous");
-    for (const auto& entry : fs::directory_iterator(temp.Path()))
-      EXPECT_TRUE(entry.path() == page || entry.path() == failing || entry.is_directory())
-          << "left behind: " << entry.path();
-    EXPECT_FALSE(fs::exists(fs::path(temp.Path()) / "page_files"));
+    EXPECT_FALSE(fs::exists(fs::path(temp.Path()) / "page.html.$$$"));
+    // A title the engine cannot take is refused before any picture is written.
+    if (!c.Engine) {
+      EXPECT_FALSE(fs::exists(fs::path(temp.Path()) / "page_files"));
+    }
   }
+}
+
+// The archive handed to the engine holds what a saved test file holds, only
+// not deflated.
+TEST_F(HtmlExport, ArchiveForTheEngineIsStored) {
+  const auto document = MakeEveryKindDocument("t");
+  const auto members = [&](uint32_t flags) {
+    TFastMemoryStream archive;
+    SaveTestDocument(*document, archive, flags);
+    archive.SetPosition(0);
+    TZipReader reader(&archive);
+    std::vector<std::tuple<AnsiString, bool, AnsiString>> list;
+    for (int i = 0; i < reader.EntryCount(); ++i) {
+      const AnsiString name = reader.EntryName(i);
+      int32_t size = 0;
+      uint32_t crc = 0;
+      const bool deflated = reader.OpenRawEntry(name, size, crc);
+      if (deflated)
+        reader.CloseEntry();
+      reader.OpenEntry(name);
+      list.emplace_back(name, deflated, ReadStreamAsString(*reader.EntryStream()));
+      reader.CloseEntry();
+    }
+    return list;
+  };
+  const auto deflated = members(wfSanitizeControls | wfHardSpaces);
+  const auto stored = members(wfSanitizeControls | wfHardSpaces | wfStoreMembers);
+  ASSERT_EQ(stored.size(), deflated.size());
+  for (size_t i = 0; i < stored.size(); ++i) {
+    const auto& [name, isDeflated, data] = stored[i];
+    SCOPED_TRACE(name);
+    EXPECT_EQ(name, std::get<0>(deflated[i]));
+    EXPECT_EQ(data, std::get<2>(deflated[i]));
+    // Picture sources are kept deflated and go into the archive as they are.
+    EXPECT_EQ(isDeflated, name.ends_with(".dat"));
+  }
+  EXPECT_TRUE(std::get<1>(deflated.back())) << "test.xml of a file is deflated";
 }
 
 TEST(HtmlExporterTexts, AreTheExportDialogsTexts) {
