@@ -3,9 +3,12 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <string_view>
 #include <typeinfo>
 
+#include "tech/Bag/BagEncoding.h"
 #include "tech/Bag/BagReader.h"
 #include "tech/Bag/BagShallowStream.h"
 #include "tech/Bag/BagWriter.h"
@@ -31,6 +34,37 @@ AnsiString FullClassName(const TSolidInterfacedObject& object) {
 
 IStorable& StorableOf(const TSolidInterfacedObject& object) {
   return StorableOf(const_cast<TSolidInterfacedObject&>(object));
+}
+
+// The registered class of an object, as ObjectRegistryName finds it (an
+// unregistered class is a programming error), remembered per thread for the
+// types met lately: saving writes the class of every nested object, mostly of
+// a few types. What the program's registry once answered for a type stays
+// true, as classes are only ever added and a type keeps the first class
+// registered with it.
+const TClassRef& RegisteredClassOf(const TSolidInterfacedObject& object) {
+  struct TEntry {
+    const std::type_info* type;
+    const TClassRef* classRef;
+  };
+  constexpr size_t kEntries = 16;
+  thread_local TEntry recent[kEntries] = {};
+  const std::type_info& type = typeid(object);
+  TEntry& entry = recent[(reinterpret_cast<uintptr_t>(&type) >> 4) % kEntries];
+  if (entry.type == &type)
+    return *entry.classRef;
+  const TClassRef* classRef = ClassRegistry().FindClassOf(object);
+  if (classRef == nullptr)
+    ObjectRegistryName(object); // reports the unregistered class
+  TV_ASSERT(classRef != nullptr);
+  entry = {&type, classRef};
+  return *classRef;
+}
+
+// The registry name of a registered class: its class name without the first
+// letter, which registering has checked.
+std::string_view RegisteredName(const TClassRef& classRef) {
+  return std::string_view(classRef.ClassName()).substr(1);
 }
 
 // Counts what is written without keeping it.
@@ -67,22 +101,33 @@ IStorable& StorableOf(TSolidInterfacedObject& object) {
 }
 
 void TBagWriter::WriteObject(TSolidInterfacedObject& object, std::string_view name) {
-  IStorable& storable = StorableOf(object);
-  std::unique_ptr<TBagWriter> child = BeginObject(ObjectRegistryName(object), name);
-  storable.SaveData(*child);
-  child->Commit();
+  WriteStorable(object, StorableOf(object), name);
+}
+
+void TBagWriter::WriteStorable(TSolidInterfacedObject& object, IStorable& storable,
+                               std::string_view name) {
+  const std::string_view className = RegisteredName(RegisteredClassOf(object));
+  AddEntry(bag_detail::kObjectKind, {name});
+  // What BeginObject makes, kept on the stack.
+  TBagWriter child(*this, className);
+  AdoptChild(child);
+  storable.SaveData(child);
+  child.Commit();
 }
 
 void TBagReader::ReadObject(TSolidInterfacedObject& object) {
-  IStorable& storable = StorableOf(object);
-  std::unique_ptr<TBagReader> child = OpenObject();
-  storable.LoadData(*child);
-  child->Commit();
+  ReadStorable(StorableOf(object));
+}
+
+void TBagReader::ReadStorable(IStorable& storable) {
+  TBagReader child(*this);
+  storable.LoadData(child);
+  child.Commit();
 }
 
 void SaveObject(const TSolidInterfacedObject& object, TStream& stream, bool compact) {
   IStorable& storable = StorableOf(object);
-  TBagWriter writer(stream, ObjectRegistryName(object));
+  TBagWriter writer(stream, RegisteredName(RegisteredClassOf(object)));
   writer.Compact(compact);
   storable.SaveData(writer);
   writer.Commit();
@@ -110,23 +155,21 @@ void LoadObject(TStream& stream, int64_t size, TSolidInterfacedObject& object) {
 
 void AssignObject(const TSolidInterfacedObject& source, TSolidInterfacedObject& target) {
   // A real copy: loading the target may change or destroy the source (the same
-  // object, or a part of the target).
-  TFastMemoryStream data;
-  SaveObject(source, data);
+  // object, or a part of the target). The block is read back at once and
+  // never kept, so it needs no directory: reading never looks at one.
+  TBagShallowStream data(false);
+  SaveObject(source, data, true);
   data.SetPosition(0);
   LoadObject(data, data.Size(), target);
 }
 
 std::unique_ptr<TSolidInterfacedObject> CloneObject(const TSolidInterfacedObject& object) {
-  const TClassRef* classRef = ClassRegistry().FindClassOf(object);
-  if (classRef == nullptr)
-    ObjectRegistryName(object); // reports the unregistered class
-  TV_ASSERT(classRef != nullptr);
-  std::unique_ptr<TSolidInterfacedObject> copy = classRef->Create();
+  std::unique_ptr<TSolidInterfacedObject> copy = RegisteredClassOf(object).Create();
   // Loading the new object cannot touch the original, so the block may point
   // at the original's binary contents: each is copied once, into the clone.
+  // The block is only read back, which never looks at a directory.
   TBagShallowStream data;
-  SaveObject(object, data);
+  SaveObject(object, data, true);
   data.SetPosition(0);
   LoadObject(data, data.Size(), *copy);
   return copy;

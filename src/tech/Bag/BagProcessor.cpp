@@ -20,7 +20,6 @@ void TBagProcessor::ReleaseParent() {
   parent_ = nullptr;
 }
 
-void TBagProcessor::CheckNoOpenChild() const {
-  if (child_ != nullptr)
-    TV_PROGRAMMING_ERROR("Bag: the nested object must be committed before the parent goes on.");
+void TBagProcessor::FailOpenChild() {
+  TV_PROGRAMMING_ERROR("Bag: the nested object must be committed before the parent goes on.");
 }

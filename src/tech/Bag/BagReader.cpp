@@ -8,32 +8,82 @@
 #include "tech/Bag/BagShallowStream.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/Format.h"
-#include "tech/MiscUtils/InputStream.h"
 
 using namespace bag_detail;
 
 TBagReader::TBagReader(TStream& stream, int64_t size) : TBagProcessor(stream) {
   if (size < 0)
     TV_PROGRAMMING_ERROR(Format("BagReader: negative block size %d.", {size}));
+  ReadHeader(size);
+}
+
+TBagReader::TBagReader(TBagReader& parent) : TBagProcessor(parent, TNested()) {
+  parent.CheckReadable();
+  ReadHeader(parent.Remaining());
+  parent.AdoptChild(*this);
+}
+
+void TBagReader::ReadHeader(int64_t size) {
+  // A sound header that lies whole in the memory of a clone or comparison is
+  // taken from there at once; anything else is read field by field below,
+  // from the same place, which also gives every failure its exact message.
+  int64_t available = 0;
+  const char* bytes = shallow_ != nullptr ? shallow_->Window(available) : nullptr;
+  const int64_t room = std::min(available, size);
+  if (bytes != nullptr && room >= 16 && std::memcmp(bytes, kBlockMagic, 4) == 0) {
+    const auto* header = reinterpret_cast<const uint8_t*>(bytes);
+    const auto length = static_cast<int32_t>(GetLE(header + 4, 4));
+    if (length >= 0 && length <= room - 16) {
+      const auto total = static_cast<int32_t>(GetLE(header + 8 + length, 4));
+      const auto data = static_cast<int32_t>(GetLE(header + 12 + length, 4));
+      if (total >= 4 && total <= size - 12 - length && data >= 0 && data <= total - 4) {
+        className_.assign(bytes + 8, static_cast<size_t>(length));
+        totalSize_ = total;
+        dataSize_ = data;
+        shallow_->Skip(16 + length);
+        dataStart_ = StreamPosition();
+        state_ = kStateOpen;
+        return;
+      }
+    }
+  }
   // The header is read through a byte budget, so that it never reads past the
   // bytes the block may occupy.
-  TInputStream input(stream, size);
+  int64_t left = size;
+  const auto take = [&left](int64_t count) {
+    if (count > left)
+      throw ETavoError(
+          Format("Insufficient data: %d byte(s) needed, %d available.", {count, left}));
+    left -= count;
+  };
+  const auto takeInt32 = [&] {
+    uint8_t bytes[4];
+    take(4);
+    Get(bytes, 4);
+    return static_cast<int32_t>(GetLE(bytes, 4));
+  };
   char magic[4];
-  input.ReadBytes(magic, 4);
+  take(4);
+  Get(magic, 4);
   if (std::memcmp(magic, kBlockMagic, 4) != 0)
     throw ETavoError("Incorrect object data block.");
-  className_ = input.ReadString();
-  totalSize_ = input.ReadInt32();
+  const int32_t length = takeInt32();
+  if (length < 0)
+    throw ETavoError(Format("Invalid string size: %d.", {length}));
+  take(length);
+  className_.resize(static_cast<size_t>(length));
+  Get(className_.data(), length);
+  totalSize_ = takeInt32();
   if (totalSize_ < 4)
     throw ETavoError(Format("Read error: bad total size %d (less than %d).", {totalSize_, 4}));
-  if (totalSize_ > input.Left())
+  if (totalSize_ > left)
     throw ETavoError(
-        Format("Read error: bad total size %d (greater than %d).", {totalSize_, input.Left()}));
-  dataSize_ = input.ReadInt32();
+        Format("Read error: bad total size %d (greater than %d).", {totalSize_, left}));
+  dataSize_ = takeInt32();
   if (dataSize_ < 0 || dataSize_ > totalSize_ - 4)
     throw ETavoError(
         Format("Read error: data size %d is out of range 0...%d.", {dataSize_, totalSize_ - 4}));
-  dataStart_ = stream.Position();
+  dataStart_ = StreamPosition();
   state_ = kStateOpen;
 }
 
@@ -42,7 +92,7 @@ TBagReader::~TBagReader() = default;
 int32_t TBagReader::Remaining() const {
   // The stream position is the one truth shared with nested readers: after a
   // nested block the parent simply stands behind it.
-  const int64_t consumed = stream_->Position() - dataStart_;
+  const int64_t consumed = StreamPosition() - dataStart_;
   return static_cast<int32_t>(std::clamp<int64_t>(dataSize_ - consumed, 0, dataSize_));
 }
 
@@ -64,7 +114,7 @@ uint64_t TBagReader::ReadFixed(int size) {
   CheckReadable();
   Need(size);
   uint8_t bytes[8];
-  stream_->ReadBuffer(bytes, size);
+  Get(bytes, size);
   return GetLE(bytes, size);
 }
 
@@ -115,7 +165,7 @@ AnsiString TBagReader::ReadString() {
     throw ETavoError(Format("Invalid string size: %d.", {length}));
   Need(length);
   AnsiString s(static_cast<size_t>(length), '\0');
-  stream_->ReadBuffer(s.data(), length);
+  Get(s.data(), length);
   return s;
 }
 
@@ -142,8 +192,8 @@ void TBagReader::ReadBinary(TStream& target) {
     throw ETavoError(Format("Invalid binary block size: %d.", {size}));
   Need(size);
   target.Seek(0, SeekOrigin::End);
-  if (auto* shallow = dynamic_cast<TBagShallowStream*>(stream_)) {
-    shallow->CopyTo(target, size);
+  if (shallow_ != nullptr) {
+    shallow_->CopyTo(target, size);
     return;
   }
   char buffer[16384]; // small enough to stay in the processor's nearest cache
@@ -156,14 +206,12 @@ void TBagReader::ReadBinary(TStream& target) {
 }
 
 std::unique_ptr<TBagReader> TBagReader::OpenObject() {
-  CheckReadable();
-  std::unique_ptr<TBagReader> child(new TBagReader(*stream_, Remaining()));
-  AdoptChild(*child);
-  return child;
+  return std::make_unique<TBagReader>(*this);
 }
 
 void TBagReader::SkipObject() {
-  OpenObject()->Commit();
+  TBagReader nested(*this);
+  nested.Commit();
 }
 
 void TBagReader::Commit() {

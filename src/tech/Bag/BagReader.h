@@ -4,11 +4,11 @@
 // the directory is never looked at and is skipped by Commit.
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "tech/Bag/BagProcessor.h"
 #include "tech/MiscUtils/AnsiString.h"
-
-class TSolidInterfacedObject;
+#include "tech/MiscUtils/VersionedObject.h"
 
 class TBagReader : public TBagProcessor {
 public:
@@ -16,6 +16,9 @@ public:
   // occupy at most `size` bytes of the stream (a negative size is a programming
   // error). Afterwards the reader stands at the start of the data.
   TBagReader(TStream& stream, int64_t size);
+  // The reader OpenObject makes, for a nested reader kept on the stack: the
+  // block at the parent's position, limited to the data that remains there.
+  explicit TBagReader(TBagReader& parent);
   ~TBagReader() override;
 
   int32_t TotalSize() const { return totalSize_; } // T
@@ -52,6 +55,12 @@ public:
   // Fails with "Class %s is non-storable." for an object that does not implement
   // IStorable.
   void ReadObject(TSolidInterfacedObject& object);
+  // The same for an object known to be storable by its type.
+  template <class T>
+  requires(std::is_base_of_v<TSolidInterfacedObject, T>&&
+               std::is_base_of_v<IStorable, T>) void ReadObject(T& object) {
+    ReadStorable(object);
+  }
   // Passes over the nested block, its directory included.
   void SkipObject();
 
@@ -59,6 +68,9 @@ public:
   void Commit();
 
 private:
+  // Reads and checks the header through a budget of `size` bytes.
+  void ReadHeader(int64_t size);
+  void ReadStorable(IStorable& storable);
   void CheckReadable() const;
   uint64_t ReadFixed(int size);
   int32_t ReadLength();

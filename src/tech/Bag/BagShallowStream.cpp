@@ -1,7 +1,6 @@
 #include "tech/Bag/BagShallowStream.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "tech/MiscUtils/Errors.h"
 
@@ -9,7 +8,33 @@ namespace {
 
 constexpr int32_t kWindow = 16384; // small enough to stay in the nearest cache
 
+// Buffers of streams that are gone, for the next ones: a session clones one
+// question after another, and each clone would otherwise grow a buffer of its
+// own from nothing. Per thread; two, for the pair a comparison uses.
+constexpr size_t kSpareBuffers = 2;
+constexpr size_t kLargestSpareBuffer = 1 << 20;
+thread_local std::vector<std::string> spareBuffers;
+
 } // namespace
+
+TBagShallowStream::TBagShallowStream(bool takesReferences) : takesReferences_(takesReferences) {
+  if (!spareBuffers.empty()) {
+    owned_ = std::move(spareBuffers.back());
+    spareBuffers.pop_back();
+    owned_.clear();
+  }
+}
+
+TBagShallowStream::~TBagShallowStream() {
+  if (owned_.capacity() > std::string().capacity() && owned_.capacity() <= kLargestSpareBuffer &&
+      spareBuffers.size() < kSpareBuffers) {
+    try {
+      spareBuffers.push_back(std::move(owned_));
+    } catch (...) {
+      // Without room for it the buffer is simply freed.
+    }
+  }
+}
 
 size_t TBagShallowStream::SegmentAt(int64_t position) {
   TV_ASSERT(position >= 0 && position < size_);
@@ -32,8 +57,7 @@ int32_t TBagShallowStream::Read(void* buffer, int32_t count) {
     const int64_t offset = position_ - segment.start;
     const auto piece = static_cast<int32_t>(std::min<int64_t>(left, segment.length - offset));
     if (segment.source == nullptr) {
-      owned_.SetPosition(segment.ownedStart + offset);
-      owned_.ReadBuffer(out, piece);
+      std::memcpy(out, owned_.data() + (segment.ownedStart + offset), static_cast<size_t>(piece));
     } else {
       // The referenced stream's own position is left as it was.
       const int64_t kept = segment.source->Position();
@@ -60,8 +84,7 @@ int32_t TBagShallowStream::Write(const void* buffer, int32_t count) {
       TV_PROGRAMMING_ERROR("BagShallowStream.Write: overwriting referenced bytes.");
     const int64_t offset = position_ - segment.start;
     const auto piece = static_cast<int32_t>(std::min<int64_t>(left, segment.length - offset));
-    owned_.SetPosition(segment.ownedStart + offset);
-    owned_.WriteBuffer(in, piece);
+    std::memcpy(owned_.data() + (segment.ownedStart + offset), in, static_cast<size_t>(piece));
     in += piece;
     left -= piece;
     position_ += piece;
@@ -69,28 +92,48 @@ int32_t TBagShallowStream::Write(const void* buffer, int32_t count) {
   if (left > 0) {
     if (size_ + left > TFastMemoryStream::kMaxSize)
       return count - left;
-    const int64_t ownedEnd = owned_.Size();
-    owned_.Seek(0, SeekOrigin::End);
-    owned_.WriteBuffer(in, left);
-    if (!segments_.empty() && segments_.back().source == nullptr &&
-        segments_.back().ownedStart + segments_.back().length == ownedEnd)
+    if (ownedTail_)
       segments_.back().length += left;
     else
-      segments_.push_back({size_, left, nullptr, ownedEnd});
+      segments_.push_back({size_, left, nullptr, static_cast<int64_t>(owned_.size())});
+    owned_.append(in, static_cast<size_t>(left));
+    ownedTail_ = true;
     position_ += left;
     size_ = position_;
   }
   return count;
 }
 
+void TBagShallowStream::Patch(int64_t position, const void* bytes, int32_t count) {
+  if (count == 0)
+    return;
+  if (position >= 0 && count > 0 && position + count <= size_) {
+    const TSegment& segment = segments_[SegmentAt(position)];
+    if (segment.source == nullptr && position + count <= segment.start + segment.length) {
+      std::memcpy(owned_.data() + (segment.ownedStart + (position - segment.start)), bytes,
+                  static_cast<size_t>(count));
+      return;
+    }
+  }
+  const int64_t kept = position_;
+  SetPosition(position);
+  WriteBuffer(bytes, count);
+  SetPosition(kept);
+}
+
 void TBagShallowStream::WriteReference(TFastMemoryStream& source) {
   TV_ASSERT(position_ == size_);
+  if (!takesReferences_) {
+    source.SaveToStream(*this);
+    return;
+  }
   const int64_t length = source.Size();
   if (length == 0)
     return;
   if (size_ + length > TFastMemoryStream::kMaxSize)
     throw ETavoError("Stream write error");
   segments_.push_back({size_, length, &source, 0});
+  ownedTail_ = false;
   size_ += length;
   position_ = size_;
 }
@@ -107,7 +150,6 @@ int64_t TBagShallowStream::Seek(int64_t offset, SeekOrigin origin) {
 }
 
 void TBagShallowStream::CopyTo(TStream& target, int64_t count) {
-  char buffer[kWindow];
   while (count > 0) {
     if (position_ >= size_)
       throw ETavoError("Stream read error");
@@ -119,7 +161,17 @@ void TBagShallowStream::CopyTo(TStream& target, int64_t count) {
       count -= segment.length;
       continue;
     }
-    const auto piece = static_cast<int32_t>(std::min<int64_t>(count, kWindow));
+    const int64_t offset = position_ - segment.start;
+    if (segment.source == nullptr) {
+      const auto piece = static_cast<int32_t>(std::min(count, segment.length - offset));
+      target.WriteBuffer(owned_.data() + (segment.ownedStart + offset), piece);
+      position_ += piece;
+      count -= piece;
+      continue;
+    }
+    const auto piece =
+        static_cast<int32_t>(std::min<int64_t>({count, segment.length - offset, kWindow}));
+    char buffer[kWindow];
     ReadBuffer(buffer, piece);
     target.WriteBuffer(buffer, piece);
     count -= piece;
@@ -127,7 +179,6 @@ void TBagShallowStream::CopyTo(TStream& target, int64_t count) {
 }
 
 bool TBagShallowStream::MatchNext(const char* bytes, int64_t count) {
-  char window[kWindow];
   while (count > 0) {
     if (position_ >= size_)
       return false;
@@ -136,14 +187,9 @@ bool TBagShallowStream::MatchNext(const char* bytes, int64_t count) {
     const int64_t offset = position_ - segment.start;
     const int64_t piece = std::min(count, segment.length - offset);
     if (segment.source == nullptr) {
-      owned_.SetPosition(segment.ownedStart + offset);
-      for (int64_t done = 0; done < piece;) {
-        const auto part = static_cast<int32_t>(std::min<int64_t>(piece - done, kWindow));
-        owned_.ReadBuffer(window, part);
-        if (std::memcmp(window, bytes + done, static_cast<size_t>(part)) != 0)
-          return false;
-        done += part;
-      }
+      if (std::memcmp(owned_.data() + (segment.ownedStart + offset), bytes,
+                      static_cast<size_t>(piece)) != 0)
+        return false;
     } else {
       if (segment.source->Size() != segment.length)
         return false; // changed since it was saved: not the same content
@@ -183,7 +229,6 @@ bool TBagShallowStream::SameContent(TBagShallowStream& other) {
     return false;
   SetPosition(0);
   other.SetPosition(0);
-  char theirs[kWindow];
   for (const TSegment& segment : other.segments_) {
     if (segment.source != nullptr) {
       if (segment.source->Size() != segment.length)
@@ -193,16 +238,10 @@ bool TBagShallowStream::SameContent(TBagShallowStream& other) {
           [&](const char* data, int32_t size) { same = same && MatchNext(data, size); });
       if (!same)
         return false;
-      other.position_ += segment.length;
-      continue;
+    } else if (!MatchNext(other.owned_.data() + segment.ownedStart, segment.length)) {
+      return false;
     }
-    for (int64_t left = segment.length; left > 0;) {
-      const auto piece = static_cast<int32_t>(std::min<int64_t>(left, kWindow));
-      other.ReadBuffer(theirs, piece);
-      if (!MatchNext(theirs, piece))
-        return false;
-      left -= piece;
-    }
+    other.position_ += segment.length;
   }
   return true;
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "tech/Bag/BagEncoding.h"
 #include "tech/Bag/BagShallowStream.h"
@@ -30,39 +32,80 @@ int32_t CheckedLength(size_t length) {
   return static_cast<int32_t>(length);
 }
 
+// Directory buffers of finished blocks, so that the next blocks collect their
+// entries without allocating (a clone or comparison writes a block per nested
+// object). Per thread, as writers are; a few, and none of unusual size.
+constexpr size_t kSpareDirectories = 16;
+constexpr size_t kLargestSpareDirectory = 64 << 10;
+thread_local std::vector<AnsiString> spareDirectories;
+
+void TakeSpareDirectory(AnsiString& directory) {
+  if (directory.capacity() == AnsiString().capacity() && !spareDirectories.empty()) {
+    directory = std::move(spareDirectories.back());
+    spareDirectories.pop_back();
+  }
+}
+
+void ReturnSpareDirectory(AnsiString& directory) {
+  if (directory.capacity() > AnsiString().capacity() &&
+      directory.capacity() <= kLargestSpareDirectory &&
+      spareDirectories.size() < kSpareDirectories) {
+    directory.clear();
+    spareDirectories.push_back(std::move(directory));
+  }
+  directory = AnsiString();
+}
+
 } // namespace
 
 TBagWriter::TBagWriter(TStream& stream, std::string_view className) : TBagProcessor(stream) {
   Start(className);
 }
 
-TBagWriter::TBagWriter(TStream& stream, std::string_view className, bool compact)
-    : TBagProcessor(stream), compact_(compact) {
+TBagWriter::TBagWriter(const TBagWriter& parent, std::string_view className)
+    : TBagProcessor(parent, TNested()), compact_(parent.compact_) {
   Start(className);
 }
 
-TBagWriter::~TBagWriter() = default;
+TBagWriter::~TBagWriter() {
+  ReturnSpareDirectory(directory_);
+}
 
 void TBagWriter::Start(std::string_view className) {
   className_ = AnsiString(className);
-  AnsiString header(kBlockMagic, 4);
-  AppendInt32(header, CheckedLength(className.size()));
-  header.append(className);
-  header.append(8, '\0'); // the places of T and D
-  stream_->WriteBytes(header);
-  dataStart_ = stream_->Position();
+  const int32_t length = CheckedLength(className.size());
+  char header[64];
+  if (className.size() <= sizeof header - 16) {
+    std::memcpy(header, kBlockMagic, 4);
+    PutLE(reinterpret_cast<uint8_t*>(header) + 4, static_cast<uint32_t>(length), 4);
+    std::memcpy(header + 8, className.data(), className.size());
+    std::memset(header + 8 + className.size(), 0, 8); // the places of T and D
+    Put(header, static_cast<int32_t>(16 + className.size()));
+  } else {
+    AnsiString bytes(kBlockMagic, 4);
+    AppendInt32(bytes, length);
+    bytes.append(className);
+    bytes.append(8, '\0');
+    PutBytes(bytes);
+  }
+  dataStart_ = StreamPosition();
   state_ = kStateOpen;
 }
 
-void TBagWriter::CheckWritable() const {
-  if (state_ != kStateOpen)
-    throw ETavoError(Format("BagWriter: Bad state %d.", {int(state_)}));
-  CheckNoOpenChild();
+void TBagWriter::Compact(bool compact) {
+  if (!compact && entriesSkipped_)
+    TV_PROGRAMMING_ERROR("BagWriter.Compact: fields were written without directory entries.");
+  compact_ = compact;
 }
 
-void TBagWriter::AddEntry(const char* kind, std::initializer_list<std::string_view> strings) {
-  CheckWritable();
-  const int64_t offset = stream_->Position() - dataStart_;
+void TBagWriter::FailBadState() const {
+  throw ETavoError(Format("BagWriter: Bad state %d.", {int(state_)}));
+}
+
+void TBagWriter::AddDirectoryEntry(const char* kind,
+                                   std::initializer_list<std::string_view> strings) {
+  const int64_t offset = StreamPosition() - dataStart_;
+  TakeSpareDirectory(directory_);
   directory_.append(kind, 4);
   AppendInt32(directory_, static_cast<int32_t>(strings.size()));
   for (std::string_view s : strings) {
@@ -81,7 +124,7 @@ void TBagWriter::AddElement(std::string_view tag, std::string_view name) {
 void TBagWriter::WriteFixed(uint64_t value, int size) {
   uint8_t bytes[8];
   PutLE(bytes, value, size);
-  stream_->WriteBuffer(bytes, size);
+  Put(bytes, size);
 }
 
 void TBagWriter::WriteLength(size_t length) {
@@ -106,7 +149,7 @@ void TBagWriter::WriteCardinal(uint32_t value, std::string_view name) {
 void TBagWriter::WriteString(std::string_view value, std::string_view name) {
   AddElement("STR", name);
   WriteLength(value.size());
-  stream_->WriteBytes(value);
+  PutBytes(value);
 }
 
 void TBagWriter::WriteStrings(const AnsiStringList* list, std::string_view name) {
@@ -121,7 +164,7 @@ void TBagWriter::WriteStrings(const AnsiStringList* list, std::string_view name)
     AppendInt32(bytes, CheckedLength(s.size()));
     bytes.append(s);
   }
-  stream_->WriteBytes(bytes);
+  PutBytes(bytes);
 }
 
 void TBagWriter::WriteByte(uint8_t value, std::string_view name) {
@@ -184,9 +227,8 @@ void TBagWriter::WriteBinaryField(TStream& data, std::string_view name, bool own
     TV_PROGRAMMING_ERROR("BagWriter: a value longer than 2 GiB cannot be stored.");
   WriteFixed(static_cast<uint32_t>(size), 4);
   if (auto* memory = dynamic_cast<TFastMemoryStream*>(&data)) {
-    auto* shallow = own ? dynamic_cast<TBagShallowStream*>(stream_) : nullptr;
-    if (shallow != nullptr && size >= kShallowMinimum)
-      shallow->WriteReference(*memory);
+    if (own && shallow_ != nullptr && size >= kShallowMinimum)
+      shallow_->WriteReference(*memory);
     else
       memory->SaveToStream(*stream_); // straight from its chunks
     return;
@@ -206,7 +248,7 @@ void TBagWriter::WriteBinaryField(TStream& data, std::string_view name, bool own
 std::unique_ptr<TBagWriter> TBagWriter::BeginObject(std::string_view className,
                                                     std::string_view name) {
   AddEntry(kObjectKind, {name});
-  std::unique_ptr<TBagWriter> child(new TBagWriter(*stream_, className, compact_));
+  std::unique_ptr<TBagWriter> child(new TBagWriter(*this, className));
   AdoptChild(*child);
   return child;
 }
@@ -216,24 +258,28 @@ void TBagWriter::Commit() {
     throw ETavoError(Format("BagWriter.Commit: Bad state %d.", {int(state_)}));
   CheckNoOpenChild();
   state_ = kStateCommitted;
-  const int64_t dataEnd = stream_->Position();
+  const int64_t dataEnd = StreamPosition();
   if (!compact_) {
-    AnsiString head(kDirectoryMagic, 4);
-    AppendInt32(head, entryCount_);
-    stream_->WriteBytes(head);
-    stream_->WriteBytes(directory_);
+    uint8_t head[8];
+    std::memcpy(head, kDirectoryMagic, 4);
+    PutLE(head + 4, static_cast<uint32_t>(entryCount_), 4);
+    Put(head, 8);
+    PutBytes(directory_);
   }
-  const int64_t end = stream_->Position();
+  const int64_t end = StreamPosition();
   const int64_t total = end - dataStart_ + 4;
   if (total > std::numeric_limits<int32_t>::max())
     throw ETavoError(Format("BagWriter.Commit: Object data block too large: %d bytes.", {total}));
-  AnsiString sizes;
-  AppendInt32(sizes, static_cast<int32_t>(total));
-  AppendInt32(sizes, static_cast<int32_t>(dataEnd - dataStart_));
-  stream_->SetPosition(dataStart_ - 8);
-  stream_->WriteBytes(sizes);
-  stream_->SetPosition(end);
-  directory_.clear();
-  directory_.shrink_to_fit();
+  uint8_t sizes[8];
+  PutLE(sizes, static_cast<uint32_t>(total), 4);
+  PutLE(sizes + 4, static_cast<uint32_t>(dataEnd - dataStart_), 4);
+  if (shallow_ != nullptr) {
+    shallow_->Patch(dataStart_ - 8, sizes, 8);
+  } else {
+    stream_->SetPosition(dataStart_ - 8);
+    stream_->WriteBuffer(sizes, 8);
+    stream_->SetPosition(end);
+  }
+  ReturnSpareDirectory(directory_);
   ReleaseParent();
 }

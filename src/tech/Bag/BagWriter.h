@@ -6,12 +6,13 @@
 #include <initializer_list>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "tech/Bag/BagProcessor.h"
 #include "tech/MiscUtils/AnsiString.h"
+#include "tech/MiscUtils/VersionedObject.h"
 
 class TFastMemoryStream;
-class TSolidInterfacedObject;
 
 class TBagWriter : public TBagProcessor {
 public:
@@ -21,7 +22,9 @@ public:
   ~TBagWriter() override;
 
   // When on, Commit writes no directory. A nested writer takes its parent's flag.
-  void Compact(bool compact) { compact_ = compact; }
+  // A compact writer does not collect the directory either, so turning the flag
+  // off after fields were written in compact form is a programming error.
+  void Compact(bool compact);
   bool IsCompact() const { return compact_; }
 
   // The version of the object's format; every SaveData writes it first.
@@ -59,25 +62,47 @@ public:
   // The object's data as a nested block (under its registry name). Fails with
   // "Class %s is non-storable." for an object that does not implement IStorable.
   void WriteObject(TSolidInterfacedObject& object, std::string_view name);
+  // The same for an object known to be storable by its type.
+  template <class T>
+  requires(std::is_base_of_v<TSolidInterfacedObject, T>&&
+               std::is_base_of_v<IStorable, T>) void WriteObject(T& object, std::string_view name) {
+    WriteStorable(object, object, name);
+  }
 
   // Writes the directory (unless compact) and fills in T and D; the stream is
   // left at the end of the block.
   void Commit();
 
 private:
-  TBagWriter(TStream& stream, std::string_view className, bool compact);
+  // A nested writer on the parent's stream, with the parent's compact flag.
+  TBagWriter(const TBagWriter& parent, std::string_view className);
   void Start(std::string_view className);
-  void CheckWritable() const;
+  void WriteStorable(TSolidInterfacedObject& object, IStorable& storable, std::string_view name);
+  void CheckWritable() const {
+    if (state_ != kStateOpen)
+      FailBadState();
+    CheckNoOpenChild();
+  }
+  [[noreturn]] void FailBadState() const;
   // Records a directory entry for the next value, at the current data offset.
-  void AddEntry(const char* kind, std::initializer_list<std::string_view> strings);
+  void AddEntry(const char* kind, std::initializer_list<std::string_view> strings) {
+    CheckWritable();
+    if (compact_)
+      entriesSkipped_ = true;
+    else
+      AddDirectoryEntry(kind, strings);
+  }
+  void AddDirectoryEntry(const char* kind, std::initializer_list<std::string_view> strings);
   void AddElement(std::string_view tag, std::string_view name);
   void WriteBinaryField(TStream& data, std::string_view name, bool own);
   void WriteFixed(uint64_t value, int size);
   void WriteLength(size_t length);
 
   bool compact_ = false;
+  bool entriesSkipped_ = false; // fields were written in compact form
   // The directory's entries, already in their stored form: each entry costs one
-  // append instead of an object with a list of strings.
+  // append instead of an object with a list of strings. The buffer comes from
+  // the blocks written before and goes back to them when the block is done.
   AnsiString directory_;
   int32_t entryCount_ = 0;
 };
