@@ -1,6 +1,8 @@
 #include "mod/paper/Paper.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 #include "mod/paper/GPO.h"
 #include "tech/Bag/BagObjects.h"
@@ -168,8 +170,14 @@ bool TPaper::Equals(const TPaper& other) const {
 void TPaper::SaveData(TBagWriter& writer) {
   writer.WriteVersion(2);
   writer.WriteInteger(Count(), "ObjectCount");
-  for (int i = 0; i < Count(); ++i)
-    writer.WriteObject(*objects_[i], Format("Objects[%d]", {i}));
+  // "Objects[<i>]", made here rather than through Format: copying a question
+  // saves every paper it holds.
+  char name[32] = "Objects[";
+  for (int i = 0; i < Count(); ++i) {
+    char* end = std::to_chars(name + 8, name + sizeof name - 1, i).ptr;
+    *end++ = ']';
+    writer.WriteObject(*objects_[i], std::string_view(name, static_cast<size_t>(end - name)));
+  }
 }
 
 namespace {
@@ -195,16 +203,17 @@ void TPaper::LoadData(TBagReader& reader) {
   // The count is not trusted for any allocation: objects are read one by one
   // until it is reached or the data runs out.
   for (int32_t i = 0; i < count; ++i) {
-    std::unique_ptr<TBagReader> nested = reader.OpenObject();
-    std::unique_ptr<TPaperObject> object = CreatePaperObject(nested->ClassName());
-    object->LoadData(*nested);
+    TBagReader nested(reader);
+    std::unique_ptr<TPaperObject> object = CreatePaperObject(nested.ClassName());
+    object->LoadData(nested);
     // Data of version 1 could hold text runs side by side; they are one run now.
-    TTPO* previous = objects_.empty() ? nullptr : dynamic_cast<TTPO*>(objects_.back().get());
-    auto run = dynamic_cast<TTPO*>(object.get());
-    if (version == 1 && previous && run)
+    TTPO* previous =
+        version != 1 || objects_.empty() ? nullptr : dynamic_cast<TTPO*>(objects_.back().get());
+    auto run = previous ? dynamic_cast<TTPO*>(object.get()) : nullptr;
+    if (run)
       previous->SetText(previous->Text() + " " + run->Text());
     else
       Add(std::move(object));
-    nested->Commit();
+    nested.Commit();
   }
 }

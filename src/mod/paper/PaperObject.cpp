@@ -41,7 +41,12 @@ void TTPO::SaveData(TBagWriter& writer) {
 void TTPO::LoadData(TBagReader& reader) {
   TPaperObject::LoadData(reader);
   CheckFormat(reader.ReadVersion() < 2);
-  SetText(reader.ReadString());
+  // SetText, taking over the string read instead of copying it.
+  AnsiString text = reader.ReadString();
+  if (text == text_)
+    return;
+  text_ = std::move(text);
+  Changed();
 }
 
 void TLPO::SaveData(TBagWriter& writer) {

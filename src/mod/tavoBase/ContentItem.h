@@ -13,7 +13,7 @@ public:
   TContentItem();
   ~TContentItem() override;
 
-  TPaper& Content() const { return *content_; }
+  TPaper& Content() const { return content_; }
 
   void Assign(const TContentItem& source);
   void StripAuthorData();
@@ -26,7 +26,10 @@ public:
   void ObjectChanged(TSolidInterfacedObject* subject) override;
 
 private:
-  std::unique_ptr<TPaper> content_;
+  // Part of the item itself rather than an object of its own: a session copy
+  // makes hundreds of items. Mutable, as the item hands out its paper for
+  // changes even where it is const.
+  mutable TPaper content_;
 };
 
 TV_CLASS_REF(TContentItem, TVersionedObjectEx);

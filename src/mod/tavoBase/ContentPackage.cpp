@@ -163,18 +163,21 @@ void TContentPackage::LoadData(TBagReader& reader) {
   CheckFormat(reader.ReadVersion() < 2);
   Clear();
   const int32_t count = reader.ReadInteger();
-  // The count is not trusted for any allocation: items are read one by one
-  // until it is reached or the data runs out.
+  // The count is not trusted for any allocation beyond what the data can
+  // hold (a block takes at least 16 bytes): items are read one by one until
+  // it is reached or the data runs out.
+  if (count > 0)
+    items_.reserve(static_cast<size_t>(std::min(count, reader.Remaining() / 16)));
   for (int32_t i = 0; i < count; ++i) {
-    std::unique_ptr<TBagReader> nested = reader.OpenObject();
+    TBagReader nested(reader);
     // Items are plain content items all but always; making them without the
-    // registry spares a walk over every registered class per item.
+    // registry spares a lookup per item.
     std::unique_ptr<TContentItem> item =
-        SameName(nested->ClassName(), "ContentItem")
+        nested.ClassName() == "ContentItem" || SameName(nested.ClassName(), "ContentItem")
             ? std::make_unique<TContentItem>()
-            : CreateRegisteredObject<TContentItem>(nested->ClassName());
-    item->LoadData(*nested);
-    nested->Commit();
+            : CreateRegisteredObject<TContentItem>(nested.ClassName());
+    item->LoadData(nested);
+    nested.Commit();
     Add(std::move(item));
   }
 }
