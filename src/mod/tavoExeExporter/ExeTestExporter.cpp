@@ -207,6 +207,10 @@ void TExeTestExporter::WriteExeFile(const TtvTest& test, const TtvTestProfile& p
   payload.VisitContent(
       [&](const char* bytes, int32_t count) { compressor.WriteBuffer(bytes, count); });
   compressor.Finish();
+  // The players limit the compressed bytes too, and bytes that do not
+  // compress (pictures) come out a little longer than they went in.
+  if (file.Position() - start - ExePayload::MarkerSize > payloadLimit_)
+    throw ETavoError(Ansi("Тест слишком велик для экспорта в программу."));
   WriteInt32(file, static_cast<int32_t>(file.Position() - start));
 
   file.SetPosition(0);

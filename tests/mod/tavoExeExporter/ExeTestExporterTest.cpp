@@ -10,6 +10,9 @@
 
 #include "ExeTestSupport.h"
 #include "TestSupport.h"
+#include "mod/paper/GPO.h"
+#include "mod/paper/Paper.h"
+#include "mod/tavoBase/PaperQuestion.h"
 #include "mod/tavoBase/tvModifiers.h"
 #include "mod/tavoBase/tvSection.h"
 #include "mod/tavoBase/tvTestProfile.h"
@@ -21,6 +24,7 @@
 #include "tech/ClassReg/ClassRegistry.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
+#include "tech/MiscUtils/FastStringStream.h"
 #include "tech/crypt/RipeMD160.h"
 
 namespace {
@@ -389,6 +393,45 @@ TEST_F(ExeTestExporterTest, PayloadBeyondWhatPlayersAcceptIsRefused) {
                     "Тест слишком велик для экспорта в программу.");
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
   exporter.SetPayloadLimit(100000);
+  exporter.ExportDocument(document, path);
+  EXPECT_EQ(ReadExeFile(path).Test->RootSection().QuestionCount(), 1);
+}
+
+// A player refuses the compressed payload as well when it passes the limit, and
+// a payload that does not compress (a picture's bytes) grows a little when it
+// is deflated: a payload just within the limit can still not be written.
+TEST_F(ExeTestExporterTest, CompressedPayloadBeyondWhatPlayersAcceptIsRefused) {
+  TtvTestDocument document;
+  auto question = MakeChoice("a");
+  std::string noise(2 << 20, '\0');
+  uint32_t state = 12345;
+  for (char& byte : noise) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<char>(state >> 24);
+  }
+  auto picture = std::make_unique<TGPO>();
+  TFastStringStream image(noise);
+  picture->SetData("PNGObject", image);
+  dynamic_cast<TPaperQuestion&>(*question).Formulation().Add(std::move(picture));
+  document.Test()->RootSection().AddQuestion(std::move(question));
+
+  TExeTestExporter exporter(FakePlayers());
+  const std::string path = dir.File("test.exe");
+  exporter.ExportDocument(document, path);
+  const std::string bytes = ReadFileBytes(path);
+  const size_t compressed = bytes.size() - FakeBasicPlayer().size() - 16 - 24;
+  TFastMemoryStream inflated;
+  ExePayload::Inflate(std::string_view(bytes).substr(FakeBasicPlayer().size() + 16, compressed),
+                      inflated);
+  const auto payload = static_cast<size_t>(inflated.Size());
+  ASSERT_GT(compressed, payload);
+  std::filesystem::remove(path);
+
+  exporter.SetPayloadLimit(static_cast<int64_t>(payload));
+  EXPECT_TAVO_ERROR(exporter.ExportDocument(document, path),
+                    "Тест слишком велик для экспорта в программу.");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+  exporter.SetPayloadLimit(static_cast<int64_t>(compressed));
   exporter.ExportDocument(document, path);
   EXPECT_EQ(ReadExeFile(path).Test->RootSection().QuestionCount(), 1);
 }
