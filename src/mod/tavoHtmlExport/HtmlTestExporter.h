@@ -14,9 +14,11 @@
 class THtmlTestExporter : public TTestExporter {
 public:
   // The page is written through a temporary file, so a failed export leaves a
-  // previous page as it was (pictures already written stay). The page title is
-  // the test's Name; a title with a double quote or a control character cannot
-  // be passed to the engine and fails with the parameter message.
+  // previous page as it was. The pictures are written while the engine runs,
+  // and those written stay when the page fails. The page title is the test's
+  // Name; a title with a double quote or a control character cannot be passed
+  // to the engine and fails with the parameter message before anything is
+  // written.
   void ExportDocument(const TtvTestDocument& document,
                       const std::filesystem::path& fileName) override;
   AnsiString DefaultExtension() const override;

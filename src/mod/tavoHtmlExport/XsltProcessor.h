@@ -22,9 +22,10 @@
 // "name=value" (program text): for each, "--param", the name and the value as
 // an XPath string literal in double quotes (in UTF-8), so that the engine
 // takes it as text and never evaluates it. The name must be an identifier
-// (a Latin letter or "_", then Latin letters, digits or "_") followed by "=",
-// else "Invalid parameter name: \"%s\"."; the value must hold no character below 32 and no
-// double quote, else "Parameter \"%s\" has invalid value: \"%s\".".
+// (a Latin letter or "_", then Latin letters, digits or "_") followed by
+// "=", else "Invalid parameter name: \"%s\"."; the value must hold no
+// character below 32 and no double quote, else "Parameter \"%s\" has invalid
+// value: \"%s\".".
 std::vector<std::string> BuildXsltParameters(const AnsiStringList& parameters);
 
 // The program that runs: TAVO_XSLT when set, else xsltproc looked up on PATH
