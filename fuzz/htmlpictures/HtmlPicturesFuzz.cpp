@@ -41,7 +41,8 @@ AnsiString Archive(std::string_view name, std::string_view data) {
 
 // Pictures are written with a sync each; memory-backed storage keeps the run fast.
 const fs::path& Root() {
-  static const fs::path root = [] {
+  // Never destroyed, so that the handler removing the folder at exit can use it.
+  static const fs::path* root = [] {
     // Qt reports every refused picture; the refusals are expected here.
     ::setenv("QT_LOGGING_RULES", "qt.gui.imageio=false", 0);
     std::string pattern =
@@ -49,9 +50,13 @@ const fs::path& Root() {
         "/tavo-fuzz-htmlpictures-XXXXXX";
     if (!::mkdtemp(pattern.data()))
       std::abort();
-    return fs::path(pattern);
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(Root(), ignored);
+    });
+    return new fs::path(pattern);
   }();
-  return root;
+  return *root;
 }
 
 void CheckWritten(const fs::path& folder) {
