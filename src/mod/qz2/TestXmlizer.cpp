@@ -344,7 +344,10 @@ void TTestXmlizer::WriteProfile(const TtvTestProfile& profile) {
       Attribute("percentCorrect", policy.SectionPartRightAvailable());
       Attribute("points", policy.SectionWeightRightAvailable());
       Attribute("questionCount", policy.SectionQuestionCountAvailable());
-      Attribute("questionList", policy.SectionQuestionsAvailable());
+      // The list links a section to its questions' results and does nothing
+      // without them; the reader refuses it then, so it is not written then.
+      Attribute("questionList",
+                policy.SectionQuestionsAvailable() && policy.QuestionResultsAvailable());
       End();
     }
     End();

@@ -163,6 +163,33 @@ TEST_F(TestXmlizer, WritesDerivedAttributesOfTheKinds) {
   EXPECT_EQ(Xml().find("<pairs>"), Xml().rfind("<pairs>"));
 }
 
+// The reader refuses a section question list without question results, so
+// such a policy must not reach the file as it is, or the test no longer opens.
+TEST_F(TestXmlizer, EveryResultPolicyOpensAgain) {
+  struct TCase {
+    bool QuestionResults;
+    bool ListAfterReading;
+  } cases[] = {{true, true}, {false, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.QuestionResults);
+    document.Collection()->Clear();
+    TtvTestProfile profile;
+    TtvStudentResultPolicy& policy = profile.ResultPolicy();
+    policy.SetResultsAvailable(true);
+    policy.SetQuestionResultsAvailable(c.QuestionResults);
+    policy.SetSectionResultsAvailable(true);
+    policy.SetSectionQuestionsAvailable(true);
+    document.Collection()->Add(profile);
+    std::unique_ptr<TtvTestDocument> loaded = LoadArchive(SaveArchive(document));
+    ASSERT_EQ(loaded->Collection()->Count(), 1);
+    std::unique_ptr<TtvTestProfile> readProfile = loaded->Collection()->Profiles(0);
+    const TtvStudentResultPolicy& read = readProfile->ResultPolicy();
+    EXPECT_TRUE(read.SectionResultsAvailable());
+    EXPECT_EQ(read.QuestionResultsAvailable(), c.QuestionResults);
+    EXPECT_EQ(read.SectionQuestionsAvailable(), c.ListAfterReading);
+  }
+}
+
 TEST_F(TestXmlizer, RefusesWhatTheFormatCannotName) {
   struct TCase {
     const char* Message;
