@@ -107,10 +107,11 @@ void TGPO::SaveData(TBagWriter& writer) {
     TV_PROGRAMMING_ERROR("GPO.SaveData: the picture has no data");
   TPaperObject::SaveData(writer);
   writer.WriteVersion(2);
-  writer.WriteBinary(data_, "Data");
+  // The picture's own streams: clones and comparisons may read them in place.
+  writer.WriteOwnBinary(data_, "Data");
   writer.WriteString(sourceFormat_, "SourceFormat");
   if (source_) {
-    writer.WriteBinary(*source_, "SourceData");
+    writer.WriteOwnBinary(*source_, "SourceData");
   } else {
     // Saving leaves the picture as it is: the empty source is made on the side.
     TFastMemoryStream empty;

@@ -113,8 +113,14 @@ void TBagReader::Need(int64_t count) const {
 uint64_t TBagReader::ReadFixed(int size) {
   CheckReadable();
   Need(size);
+  int64_t available = 0;
+  if (const char* bytes = shallow_ != nullptr ? shallow_->Window(available) : nullptr;
+      bytes != nullptr && available >= size) {
+    shallow_->Skip(size);
+    return GetLE(reinterpret_cast<const uint8_t*>(bytes), size);
+  }
   uint8_t bytes[8];
-  Get(bytes, size);
+  stream_->ReadBuffer(bytes, size);
   return GetLE(bytes, size);
 }
 

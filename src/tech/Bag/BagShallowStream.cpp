@@ -104,7 +104,7 @@ int32_t TBagShallowStream::Write(const void* buffer, int32_t count) {
   return count;
 }
 
-void TBagShallowStream::Patch(int64_t position, const void* bytes, int32_t count) {
+void TBagShallowStream::PatchElsewhere(int64_t position, const void* bytes, int32_t count) {
   if (count == 0)
     return;
   if (position >= 0 && count > 0 && position + count <= size_) {

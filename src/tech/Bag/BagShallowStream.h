@@ -82,7 +82,18 @@ public:
   }
   void Skip(int64_t count) { position_ += count; }
   // Overwrites count bytes at `position` and leaves the position where it was.
-  void Patch(int64_t position, const void* bytes, int32_t count);
+  void Patch(int64_t position, const void* bytes, int32_t count) {
+    if (!segments_.empty() && count >= 0) {
+      const TSegment& segment = segments_[lastSegment_];
+      if (segment.source == nullptr && position >= segment.start &&
+          position + count <= segment.start + segment.length) {
+        std::memcpy(owned_.data() + (segment.ownedStart + (position - segment.start)), bytes,
+                    static_cast<size_t>(count));
+        return;
+      }
+    }
+    PatchElsewhere(position, bytes, count);
+  }
 
   // Adds the whole content of `source` at the end, where the position must be.
   // A stream that takes no references copies the bytes instead.
@@ -104,6 +115,7 @@ private:
     int64_t ownedStart;        // where its bytes are in owned_
   };
   size_t SegmentAt(int64_t position);
+  void PatchElsewhere(int64_t position, const void* bytes, int32_t count);
   // Compares the next count bytes with `bytes` and moves on.
   bool MatchNext(const char* bytes, int64_t count);
 

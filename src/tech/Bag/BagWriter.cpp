@@ -38,20 +38,28 @@ int32_t CheckedLength(size_t length) {
 constexpr size_t kSpareDirectories = 16;
 constexpr size_t kLargestSpareDirectory = 64 << 10;
 thread_local std::vector<AnsiString> spareDirectories;
+// What a string holds without a buffer of its own.
+const size_t kInlineCapacity = AnsiString().capacity();
 
 void TakeSpareDirectory(AnsiString& directory) {
-  if (directory.capacity() == AnsiString().capacity() && !spareDirectories.empty()) {
+  if (directory.capacity() == kInlineCapacity && !spareDirectories.empty()) {
     directory = std::move(spareDirectories.back());
     spareDirectories.pop_back();
   }
 }
 
 void ReturnSpareDirectory(AnsiString& directory) {
-  if (directory.capacity() > AnsiString().capacity() &&
-      directory.capacity() <= kLargestSpareDirectory &&
+  // Compact writers, most of all, never had a buffer of their own.
+  if (directory.capacity() == kInlineCapacity)
+    return;
+  if (directory.capacity() <= kLargestSpareDirectory &&
       spareDirectories.size() < kSpareDirectories) {
     directory.clear();
-    spareDirectories.push_back(std::move(directory));
+    try {
+      spareDirectories.push_back(std::move(directory));
+    } catch (...) {
+      // Without room for it the buffer is simply freed.
+    }
   }
   directory = AnsiString();
 }
@@ -72,7 +80,7 @@ TBagWriter::~TBagWriter() {
 }
 
 void TBagWriter::Start(std::string_view className) {
-  className_ = AnsiString(className);
+  className_.assign(className);
   const int32_t length = CheckedLength(className.size());
   char header[64];
   if (className.size() <= sizeof header - 16) {
