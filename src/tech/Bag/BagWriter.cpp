@@ -81,21 +81,17 @@ TBagWriter::~TBagWriter() {
 
 void TBagWriter::Start(std::string_view className) {
   className_.assign(className);
-  const int32_t length = CheckedLength(className.size());
-  char header[64];
-  if (className.size() <= sizeof header - 16) {
-    std::memcpy(header, kBlockMagic, 4);
-    PutLE(reinterpret_cast<uint8_t*>(header) + 4, static_cast<uint32_t>(length), 4);
-    std::memcpy(header + 8, className.data(), className.size());
-    std::memset(header + 8 + className.size(), 0, 8); // the places of T and D
-    Put(header, static_cast<int32_t>(16 + className.size()));
-  } else {
-    AnsiString bytes(kBlockMagic, 4);
-    AppendInt32(bytes, length);
-    bytes.append(className);
-    bytes.append(8, '\0');
-    PutBytes(bytes);
-  }
+  // The magic and the name's length as one value: bytes put together one by
+  // one and read back at once would stall the processor on every block.
+  uint8_t head[8];
+  PutLE(head,
+        GetLE(reinterpret_cast<const uint8_t*>(kBlockMagic), 4) |
+            uint64_t(static_cast<uint32_t>(CheckedLength(className.size()))) << 32,
+        8);
+  Put(head, 8);
+  PutBytes(className);
+  const uint8_t sizes[8] = {}; // the places of T and D
+  Put(sizes, 8);
   dataStart_ = StreamPosition();
   state_ = kStateOpen;
 }
@@ -279,8 +275,9 @@ void TBagWriter::Commit() {
   if (total > std::numeric_limits<int32_t>::max())
     throw ETavoError(Format("BagWriter.Commit: Object data block too large: %d bytes.", {total}));
   uint8_t sizes[8];
-  PutLE(sizes, static_cast<uint32_t>(total), 4);
-  PutLE(sizes + 4, static_cast<uint32_t>(dataEnd - dataStart_), 4);
+  PutLE(sizes,
+        static_cast<uint32_t>(total) | uint64_t(static_cast<uint32_t>(dataEnd - dataStart_)) << 32,
+        8);
   if (shallow_ != nullptr) {
     shallow_->Patch(dataStart_ - 8, sizes, 8);
   } else {
