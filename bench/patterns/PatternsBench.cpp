@@ -23,13 +23,13 @@ namespace {
 
 constexpr int kAnswerCount = 100000;
 
-struct TBasicSpec {
+struct TBasicRow {
   const char* text;
   const char* precision;
   float quality;
 };
 
-const TBasicSpec kBasicSpecs[] = {
+const TBasicRow kBasicRows[] = {
     {"3.14", "0.01", 1},  {"2.71828", "0.001", 1},     {"1000", "5", 1},      {"-40", "0.5", 1},
     {"м?сква", "0", 1},   {"санкт*петербург", "0", 1}, {"2 + 2 = 4", "0", 1}, {"h2o", "0", 0.75f},
     {"*град", "0", 0.5f}, {"*ов?", "0", 0.25f},
@@ -94,12 +94,12 @@ const std::vector<AnsiString>& Answers() {
 
 std::unique_ptr<TCompositeTextPattern> BasicComposite() {
   auto composite = std::make_unique<TCompositeTextPattern>();
-  for (const TBasicSpec& spec : kBasicSpecs) {
+  for (const TBasicRow& row : kBasicRows) {
     auto pattern = std::make_unique<TBasicTextPattern>();
     pattern->SetDefaults();
-    pattern->SetCriterionText(Ansi(spec.text));
-    pattern->SetPrecision(spec.precision);
-    pattern->SetQuality(spec.quality);
+    pattern->SetCriterionText(Ansi(row.text));
+    pattern->SetPrecision(row.precision);
+    pattern->SetQuality(row.quality);
     composite->Add(std::move(pattern));
   }
   return composite;

@@ -29,20 +29,20 @@ AnsiString Format(std::string_view pattern, std::initializer_list<FormatArg> arg
       out += c;
       continue;
     }
-    char spec = pattern[++i];
-    if (spec == '%') {
+    char kind = pattern[++i];
+    if (kind == '%') {
       out += '%';
       continue;
     }
-    if (spec != 's' && spec != 'd') {
+    if (kind != 's' && kind != 'd') {
       out += '%';
-      out += spec;
+      out += kind;
       continue;
     }
     if (next >= list.size())
       TV_PROGRAMMING_ERROR("Format: too few arguments.");
     const FormatArg& a = *list[next++];
-    out += spec == 'd' ? std::to_string(a.Number()) : a.Text();
+    out += kind == 'd' ? std::to_string(a.Number()) : a.Text();
   }
   return out;
 }
