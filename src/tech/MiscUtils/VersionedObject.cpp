@@ -21,13 +21,32 @@ void TAspectController::Changed() {
     Notify();
 }
 
+namespace {
+
+// Calls `visit` on a snapshot of `items`: a listener told of a change may add or
+// remove listeners (or aspects) meanwhile, and the walk must stay well defined.
+// Short lists, the usual case, are copied onto the stack instead of the heap.
+template <class T, class Visit>
+void VisitSnapshot(const std::vector<T*>& items, Visit visit) {
+  constexpr size_t kInline = 8;
+  const size_t n = items.size();
+  if (n <= kInline) {
+    T* copy[kInline];
+    std::copy(items.begin(), items.end(), copy);
+    for (size_t i = 0; i < n; ++i)
+      visit(copy[i]);
+    return;
+  }
+  const std::vector<T*> copy = items;
+  for (T* item : copy)
+    visit(item);
+}
+
+} // namespace
+
 void TAspectController::Notify() {
   TSolidInterfacedObject* subject = manager_ ? manager_->Subject() : owner_;
-  // A listener may add or remove listeners while it is told; the copy keeps the
-  // walk well defined.
-  const std::vector<IChangeListener*> listeners = listeners_;
-  for (IChangeListener* listener : listeners)
-    listener->ObjectChanged(subject);
+  VisitSnapshot(listeners_, [subject](IChangeListener* listener) { listener->ObjectChanged(subject); });
 }
 
 void TAspectController::AddListener(IChangeListener* listener) {
@@ -67,28 +86,24 @@ void TVersionManager::EndModify() {
     TV_PROGRAMMING_ERROR("EndModify: ModifyLockCount is already 0.");
   if (--modifyLockCount_ > 0)
     return;
-  const std::vector<TAspectController*> aspects = aspects_;
-  for (TAspectController* aspect : aspects)
+  VisitSnapshot(aspects_, [](TAspectController* aspect) {
     if (aspect->version_ != aspect->snapshot_)
       aspect->Notify();
+  });
 }
 
-TBaseVersionedObject::TBaseVersionedObject() : mainAspect_(new TAspectController(this)) {}
+TBaseVersionedObject::TBaseVersionedObject() = default;
 
-TBaseVersionedObject::~TBaseVersionedObject() {
-  delete mainAspect_;
-  mainAspect_ = nullptr;
-}
+TBaseVersionedObject::~TBaseVersionedObject() = default;
 
 void TBaseVersionedObject::Changed() {
-  mainAspect_->Changed();
+  mainAspect_.Changed();
 }
 
 void TBaseVersionedObject::AddListener(IChangeListener* listener) {
-  mainAspect_->AddListener(listener);
+  mainAspect_.AddListener(listener);
 }
 
 void TBaseVersionedObject::RemoveListener(IChangeListener* listener) {
-  if (mainAspect_)
-    mainAspect_->RemoveListener(listener);
+  mainAspect_.RemoveListener(listener);
 }

@@ -99,14 +99,14 @@ public:
 
   // Records a change of the main aspect. Every mutating operation ends with it.
   virtual void Changed();
-  uint64_t Version() const { return mainAspect_ ? mainAspect_->Version() : 0; }
+  uint64_t Version() const { return mainAspect_.Version(); }
   void AddListener(IChangeListener* listener);
   void RemoveListener(IChangeListener* listener);
-  int ListenerCount() const { return mainAspect_ ? mainAspect_->ListenerCount() : 0; }
-  TAspectController& MainAspect() { return *mainAspect_; }
+  int ListenerCount() const { return mainAspect_.ListenerCount(); }
+  TAspectController& MainAspect() { return mainAspect_; }
 
 private:
-  TAspectController* mainAspect_; // owned; deleted in the destructor
+  TAspectController mainAspect_{this}; // registered with this object's own bracket
 };
 
 // The common base of the versioned, storable model classes.
