@@ -50,16 +50,16 @@ std::unique_ptr<TSimpleQuestion> Simple(const std::string& formulation,
   Register();
   auto question = std::make_unique<TSimpleQuestion>();
   SetText(question->Formulation(), formulation);
-  for (const TPatternSpec& spec : patterns) {
-    if (spec.regExp) {
+  for (const TPatternSpec& row : patterns) {
+    if (row.regExp) {
       auto pattern = std::make_unique<TRegExpTextPattern>();
-      pattern->SetRegExp(Utf8ToAnsi(spec.text));
-      pattern->SetQuality(spec.quality);
+      pattern->SetRegExp(Utf8ToAnsi(row.text));
+      pattern->SetQuality(row.quality);
       question->RightAnswer().Add(std::move(pattern));
     } else {
       auto pattern = std::make_unique<TBasicTextPattern>();
-      pattern->SetCriterionText(Utf8ToAnsi(spec.text));
-      pattern->SetQuality(spec.quality);
+      pattern->SetCriterionText(Utf8ToAnsi(row.text));
+      pattern->SetQuality(row.quality);
       question->RightAnswer().Add(std::move(pattern));
     }
   }
@@ -93,10 +93,10 @@ std::unique_ptr<TArrangeQuestion> Arrange(const std::string& formulation,
   Register();
   auto question = std::make_unique<TArrangeQuestion>();
   SetText(question->Formulation(), formulation);
-  for (const TCategorySpec& spec : categories) {
+  for (const TCategorySpec& row : categories) {
     auto category = std::make_unique<TArrangeCategory>();
-    SetText(category->Title().Content(), spec.title);
-    AddItems(category->Data(), spec.items);
+    SetText(category->Title().Content(), row.title);
+    AddItems(category->Data(), row.items);
     question->AddCategory(std::move(category));
   }
   return question;

@@ -35,25 +35,25 @@ struct TPatternSpec {
   bool caseSensitive = false;
 };
 
-std::unique_ptr<TTextPattern> MakePattern(const TPatternSpec& spec) {
-  if (spec.regExp) {
+std::unique_ptr<TTextPattern> MakePattern(const TPatternSpec& row) {
+  if (row.regExp) {
     auto pattern = std::make_unique<TRegExpTextPattern>();
     pattern->SetDefaults();
-    pattern->SetRegExp(Ansi(spec.text));
-    pattern->SetQuality(spec.quality);
-    pattern->SetPreprocessSpaces(spec.spaces);
-    pattern->SetIsCaseSensitive(spec.caseSensitive);
+    pattern->SetRegExp(Ansi(row.text));
+    pattern->SetQuality(row.quality);
+    pattern->SetPreprocessSpaces(row.spaces);
+    pattern->SetIsCaseSensitive(row.caseSensitive);
     return pattern;
   }
   auto pattern = std::make_unique<TBasicTextPattern>();
   pattern->SetDefaults();
-  pattern->SetCriterionText(Ansi(spec.text));
-  pattern->SetQuality(spec.quality);
-  pattern->SetAreSpacesConsidered(spec.spaces);
-  pattern->SetIsNumberAware(spec.numbers);
-  pattern->SetAreWildcardsSupported(spec.wildcards);
-  pattern->SetPrecision(spec.precision);
-  pattern->SetIsCaseSensitive(spec.caseSensitive);
+  pattern->SetCriterionText(Ansi(row.text));
+  pattern->SetQuality(row.quality);
+  pattern->SetAreSpacesConsidered(row.spaces);
+  pattern->SetIsNumberAware(row.numbers);
+  pattern->SetAreWildcardsSupported(row.wildcards);
+  pattern->SetPrecision(row.precision);
+  pattern->SetIsCaseSensitive(row.caseSensitive);
   return pattern;
 }
 
@@ -61,8 +61,8 @@ std::unique_ptr<TSimpleQuestion> Simple(const std::vector<TPatternSpec>& pattern
                                         const char* formulation = "") {
   auto question = std::make_unique<TSimpleQuestion>();
   question->Formulation().SetPlainText(Ansi(formulation));
-  for (const TPatternSpec& spec : patterns)
-    question->RightAnswer().Add(MakePattern(spec));
+  for (const TPatternSpec& row : patterns)
+    question->RightAnswer().Add(MakePattern(row));
   return question;
 }
 
