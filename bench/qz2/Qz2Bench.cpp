@@ -4,6 +4,8 @@
 // expat and empty handlers, and deflating the same bytes at the same level.
 // Also the peak of memory allocated while opening, against the XML size.
 #include <benchmark/benchmark.h>
+
+#include "GeneratedTest.h"
 #include <expat.h>
 #include <zlib.h>
 
@@ -98,139 +100,12 @@ void operator delete[](void* p, size_t) noexcept {
 
 namespace {
 
-constexpr int kQuestions = 5000;
-constexpr int kPictures = 200;
-
-struct TWords {
-  uint32_t seed = 2024;
-  AnsiString Text(size_t length) {
-    static const char* const kWords[] = {"уравнение", "корень",   "треугольник", "площадь",
-                                         "вычислите", "значение", "функция",     "график",
-                                         "число",     "сумма",    "x",           "=",
-                                         "2",         "15",       "(a + b)",     "ответ"};
-    AnsiString out;
-    while (out.size() < length) {
-      seed = seed * 1103515245u + 12345u;
-      if (!out.empty())
-        out += ' ';
-      out += Ansi(kWords[(seed >> 16) % 16]);
-    }
-    return out;
-  }
-  AnsiString Noise(size_t length) {
-    AnsiString out(length, '\0');
-    for (char& c : out) {
-      seed = seed * 1103515245u + 12345u;
-      c = char(seed >> 24);
-    }
-    return out;
-  }
-};
-
-void Fill(TPaper& paper, TWords& words, size_t length) {
-  paper.Add(std::make_unique<TTPO>(words.Text(length)));
-}
-
-std::unique_ptr<TContentItem> Item(TWords& words, size_t length) {
-  auto item = std::make_unique<TContentItem>();
-  Fill(item->Content(), words, length);
-  return item;
-}
-
 std::unique_ptr<TtvTestDocument> MakeDocument() {
-  auto document = std::make_unique<TtvTestDocument>();
-  TWords words;
-  TtvSection& root = document->Test()->RootSection();
-  root.SetName(words.Text(30));
-  TtvSection* section = nullptr;
-  int pictures = 0;
-  for (int i = 0; i < kQuestions; ++i) {
-    if (i % 100 == 0) {
-      section = root.AddSection(std::make_unique<TtvSection>());
-      section->SetName(words.Text(40));
-      section->Modifiers().Add(std::make_unique<TtvmodShuffle>());
-    }
-    std::unique_ptr<TPaperQuestion> question;
-    switch (i % 5) {
-    case 0: {
-      auto choice = std::make_unique<TTestQuestion>();
-      for (int k = 0; k < 5; ++k)
-        Fill(choice->AddAnswer().Content(), words, 150);
-      choice->TestState().Add(1);
-      question = std::move(choice);
-      break;
-    }
-    case 1: {
-      auto input = std::make_unique<TSimpleQuestion>();
-      for (int k = 0; k < 3; ++k) {
-        auto pattern = std::make_unique<TBasicTextPattern>();
-        pattern->SetDefaults();
-        pattern->SetCriterionText(words.Text(40));
-        input->RightAnswer().Add(std::move(pattern));
-      }
-      auto regExp = std::make_unique<TRegExpTextPattern>();
-      regExp->SetDefaults();
-      regExp->SetRegExp("x\\s*=\\s*[0-9]+");
-      input->RightAnswer().Add(std::move(regExp));
-      question = std::move(input);
-      break;
-    }
-    case 2: {
-      auto match = std::make_unique<TBindQuestion>();
-      for (int k = 0; k < 4; ++k) {
-        match->Left().Add(Item(words, 110));
-        match->Right().Add(Item(words, 110));
-      }
-      match->Right().Add(Item(words, 110));
-      question = std::move(match);
-      break;
-    }
-    case 3: {
-      auto order = std::make_unique<TSequenceQuestion>();
-      for (int k = 0; k < 6; ++k)
-        order->Sequence().Add(Item(words, 130));
-      order->Trash().Add(Item(words, 130));
-      question = std::move(order);
-      break;
-    }
-    default: {
-      auto classify = std::make_unique<TArrangeQuestion>();
-      for (int k = 0; k < 3; ++k) {
-        auto category = std::make_unique<TArrangeCategory>();
-        Fill(category->Title().Content(), words, 40);
-        for (int n = 0; n < 3; ++n)
-          category->Data().Add(Item(words, 70));
-        classify->AddCategory(std::move(category));
-      }
-      question = std::move(classify);
-      break;
-    }
-    }
-    TPaper& formulation = question->Formulation();
-    Fill(formulation, words, 500);
-    formulation.Add(std::make_unique<TLPO>());
-    Fill(formulation, words, 300);
-    if (i % (kQuestions / kPictures) == 0 && pictures < kPictures) {
-      auto picture = std::make_unique<TGPO>();
-      TFastStringStream image(words.Noise(20000));
-      picture->SetData(pictures % 2 ? "JPEGImage" : "PNGObject", image);
-      if (pictures % 4 == 0) {
-        picture->SetSourceFormat("Rich Text Format");
-        picture->SetSourceData("{\\rtf1\\ansi " + words.Text(5000) + "}");
-      }
-      formulation.Add(std::move(picture));
-      ++pictures;
-    }
-    question->AddLabel("тема" + std::to_string(i % 7));
-    if (i % 10 == 0)
-      question->Modifiers().Add(std::make_unique<TtvmodNoCorrectAnswer>());
-    if (i % 50 == 1) {
-      auto script = std::make_unique<TtvmodScript>();
-      script->SetScript({"var a, b: Integer;", "begin", "  a := Random(10); b := a + 1;", "end."});
-      question->Modifiers().Add(std::move(script));
-    }
-    section->AddQuestion(std::move(question));
-  }
+  TBenchWords words;
+  TGeneratedTestOptions options;
+  options.pictureSources = true;
+  options.scriptEvery = 50;
+  std::unique_ptr<TtvTestDocument> document = MakeGeneratedTest(options, words);
   for (int p = 0; p < 3; ++p) {
     TtvTestProfile profile;
     profile.SetStandard();
