@@ -138,9 +138,7 @@ void TPaper::Changed() {
 
 void TPaper::NotifyListeners() {
   // A listener may remove itself while it is told.
-  std::vector<IChangeListener*> listeners = listeners_;
-  for (IChangeListener* listener : listeners)
-    listener->ObjectChanged(this);
+  listeners_.VisitSnapshot([this](IChangeListener* listener) { listener->ObjectChanged(this); });
 }
 
 void TPaper::AddListener(IChangeListener* listener) {
@@ -148,9 +146,7 @@ void TPaper::AddListener(IChangeListener* listener) {
 }
 
 void TPaper::RemoveListener(IChangeListener* listener) {
-  auto it = std::find(listeners_.begin(), listeners_.end(), listener);
-  if (it != listeners_.end())
-    listeners_.erase(it);
+  listeners_.remove(listener);
 }
 
 void TPaper::StripAuthorData() {
@@ -160,7 +156,21 @@ void TPaper::StripAuthorData() {
 }
 
 void TPaper::Assign(const TPaper& source) {
-  AssignObject(source, *this);
+  if (&source == this)
+    return;
+  // The objects copy themselves: the same content as through the binary
+  // form, without writing and reading it back.
+  std::vector<std::unique_ptr<TPaperObject>> objects;
+  objects.reserve(source.objects_.size());
+  for (const auto& object : source.objects_)
+    objects.push_back(object->Clone());
+  TPaperUpdateGuard bracket(*this);
+  Clear();
+  objects_ = std::move(objects);
+  for (auto& object : objects_)
+    object->paper_ = this;
+  textRunCount_ = source.textRunCount_;
+  Changed();
 }
 
 bool TPaper::Equals(const TPaper& other) const {

@@ -16,6 +16,7 @@
 #include "mod/paper/PaperObject.h"
 #include "tech/ClassReg/ClassRef.h"
 #include "tech/MiscUtils/AnsiString.h"
+#include "tech/MiscUtils/PointerList.h"
 #include "tech/MiscUtils/VersionedObject.h"
 
 class TPaper;
@@ -97,7 +98,7 @@ private:
   int updateCount_ = 0;
   uint64_t version_ = 1;
   uint64_t snapshot_ = 1;
-  std::vector<IChangeListener*> listeners_; // not owned; duplicates allowed
+  TPointerList<IChangeListener> listeners_;
   TPaperChangeEvent onChange_;
 };
 

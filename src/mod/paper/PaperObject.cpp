@@ -10,6 +10,10 @@ void TPaperObject::Changed() {
     paper_->Changed();
 }
 
+std::unique_ptr<TPaperObject> TPaperObject::Clone() const {
+  return CloneObject(*this);
+}
+
 void TPaperObject::SaveData(TBagWriter& writer) {
   writer.WriteVersion(1);
 }

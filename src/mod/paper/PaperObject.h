@@ -13,6 +13,10 @@ public:
   void SaveData(TBagWriter& writer) override;
   void LoadData(TBagReader& reader) override;
   virtual std::unique_ptr<TPaperObject> Create() const = 0;
+  // A copy of the object, not inserted anywhere: the same data as CloneObject
+  // gives. Text runs and line feeds copy themselves directly (papers are
+  // copied by the hundred when a session copy of a question is made).
+  virtual std::unique_ptr<TPaperObject> Clone() const;
   // Removes data that a student copy must not carry; nothing here.
   virtual void StripAuthorData() {}
   virtual bool HasContent() const = 0;
@@ -46,6 +50,7 @@ public:
   void SaveData(TBagWriter& writer) override;
   void LoadData(TBagReader& reader) override;
   std::unique_ptr<TPaperObject> Create() const override { return std::make_unique<TTPO>(); }
+  std::unique_ptr<TPaperObject> Clone() const override { return std::make_unique<TTPO>(text_); }
   bool HasContent() const override;
   int Length() const override { return static_cast<int>(text_.size()); }
   AnsiString GetPlainText() const override { return text_; }
@@ -60,6 +65,7 @@ public:
   void SaveData(TBagWriter& writer) override;
   void LoadData(TBagReader& reader) override;
   std::unique_ptr<TPaperObject> Create() const override { return std::make_unique<TLPO>(); }
+  std::unique_ptr<TPaperObject> Clone() const override { return std::make_unique<TLPO>(); }
   bool HasContent() const override { return false; }
   int Length() const override { return 1; }
   AnsiString GetPlainText() const override { return " "; }

@@ -1,6 +1,7 @@
 #include "mod/tavoBase/ArrangeQuestion.h"
 
 #include <mutex>
+#include <typeinfo>
 
 #include "mod/tavoBase/EvaluationModel.h"
 #include "mod/tavoBase/IntegerArrays.h"
@@ -40,6 +41,16 @@ int TArrangeCategory::ReplaceText(std::string_view find, std::string_view replac
   TModifyGuard bracket(*this);
   const int count = title_->ReplaceText(find, replace);
   return count + data_->ReplaceText(find, replace);
+}
+
+std::unique_ptr<TArrangeCategory> TArrangeCategory::Clone() const {
+  if (typeid(*this) != typeid(TArrangeCategory))
+    return CloneObject(*this);
+  auto copy = std::make_unique<TArrangeCategory>();
+  TModifyGuard bracket(*copy);
+  copy->title_->Assign(*title_);
+  copy->data_->Assign(*data_);
+  return copy;
 }
 
 void TArrangeCategory::SaveData(TBagWriter& writer) {
@@ -180,6 +191,21 @@ void TArrangeQuestion::SaveData(TBagWriter& writer) {
   writer.WriteObject(*right_, "Right");
   writer.WriteInteger(itemsUsed_, "ItemsUsed");
   writer.WriteInteger(minItemsPerCategoryUsed_, "MinItemsPerCategoryUsed");
+}
+
+std::unique_ptr<TQuestion> TArrangeQuestion::CloneQuestion() const {
+  if (typeid(*this) != typeid(TArrangeQuestion))
+    return TPaperQuestion::CloneQuestion();
+  auto copy = std::make_unique<TArrangeQuestion>();
+  TModifyGuard bracket(*copy);
+  CopyPaperQuestionData(*copy);
+  for (const auto& category : categories_)
+    copy->AddCategory(category->Clone());
+  copy->right_->Assign(*right_);
+  copy->itemsUsed_ = itemsUsed_;
+  copy->minItemsPerCategoryUsed_ = minItemsPerCategoryUsed_;
+  copy->Changed();
+  return copy;
 }
 
 void TArrangeQuestion::ReadData(TBagReader& reader) {

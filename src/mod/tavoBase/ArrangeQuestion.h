@@ -27,6 +27,9 @@ public:
 
   void StripAuthorData();
   int ReplaceText(std::string_view find, std::string_view replace);
+  // A copy of the category: what CloneObject gives, made directly for a
+  // category of this class.
+  std::unique_ptr<TArrangeCategory> Clone() const;
 
   void SaveData(TBagWriter& writer) override;
   void LoadData(TBagReader& reader) override;
@@ -98,6 +101,7 @@ public:
   void SetMinItemsPerCategoryUsed(int32_t count);
 
   void SaveData(TBagWriter& writer) override;
+  std::unique_ptr<TQuestion> CloneQuestion() const override;
   int ReplaceText(std::string_view find, std::string_view replace) override;
   // A state of this kind as long as the question's own, naming existing
   // categories (or -1) only.

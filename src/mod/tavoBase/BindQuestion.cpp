@@ -1,6 +1,7 @@
 #include "mod/tavoBase/BindQuestion.h"
 
 #include <mutex>
+#include <typeinfo>
 
 #include "mod/tavoBase/EvaluationModel.h"
 #include "mod/tavoBase/IntegerArrays.h"
@@ -86,6 +87,20 @@ void TBindQuestion::SaveData(TBagWriter& writer) {
   writer.WriteObject(*right_, "Right");
   writer.WriteInteger(leftItemsUsed_, "LeftItemsUsed");
   writer.WriteInteger(rightExtraItemsUsed_, "RightExtraItemsUsed");
+}
+
+std::unique_ptr<TQuestion> TBindQuestion::CloneQuestion() const {
+  if (typeid(*this) != typeid(TBindQuestion))
+    return TPaperQuestion::CloneQuestion();
+  auto copy = std::make_unique<TBindQuestion>();
+  TModifyGuard bracket(*copy);
+  CopyPaperQuestionData(*copy);
+  copy->left_->Assign(*left_);
+  copy->right_->Assign(*right_);
+  copy->leftItemsUsed_ = leftItemsUsed_;
+  copy->rightExtraItemsUsed_ = rightExtraItemsUsed_;
+  copy->Changed();
+  return copy;
 }
 
 void TBindQuestion::ReadData(TBagReader& reader) {

@@ -64,6 +64,7 @@ public:
   void SetRightExtraItemsUsed(int32_t count);
 
   void SaveData(TBagWriter& writer) override;
+  std::unique_ptr<TQuestion> CloneQuestion() const override;
   int ReplaceText(std::string_view find, std::string_view replace) override;
   // A state of this kind as long as the question's own, choosing every right
   // item at most once.

@@ -1,5 +1,7 @@
 #include "mod/tavoBase/ContentItem.h"
 
+#include <typeinfo>
+
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
 #include "tech/Bag/BagWriter.h"
@@ -12,8 +14,31 @@ TContentItem::~TContentItem() {
   content_.RemoveListener(this);
 }
 
+namespace {
+
+// A plain content item holds nothing but its paper; other classes of items
+// may hold more and are copied through the binary form.
+bool IsPlainItem(const TContentItem& item) {
+  return typeid(item) == typeid(TContentItem);
+}
+
+} // namespace
+
 void TContentItem::Assign(const TContentItem& source) {
-  AssignObject(source, *this);
+  if (IsPlainItem(source) && IsPlainItem(*this)) {
+    TModifyGuard bracket(*this);
+    content_.Assign(source.content_);
+  } else {
+    AssignObject(source, *this);
+  }
+}
+
+std::unique_ptr<TContentItem> TContentItem::Clone() const {
+  if (!IsPlainItem(*this))
+    return CloneObject(*this);
+  auto copy = std::make_unique<TContentItem>();
+  copy->content_.Assign(content_);
+  return copy;
 }
 
 void TContentItem::StripAuthorData() {

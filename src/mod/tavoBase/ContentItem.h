@@ -16,6 +16,8 @@ public:
   TPaper& Content() const { return content_; }
 
   void Assign(const TContentItem& source);
+  // A copy of the item: what CloneObject gives, made directly for a plain item.
+  std::unique_ptr<TContentItem> Clone() const;
   void StripAuthorData();
   // Case-insensitive, in the paper's text runs; the number of replacements.
   int ReplaceText(std::string_view find, std::string_view replace);

@@ -115,7 +115,7 @@ TContentPackage::TItemList TContentPackage::SelectItems(TItemList& items,
     TV_ASSERT(index >= 0 && static_cast<size_t>(index) < items.size());
     const auto i = static_cast<size_t>(index);
     if (placed[i] != nullptr) {
-      result.push_back(CloneObject(*placed[i]));
+      result.push_back(placed[i]->Clone());
     } else {
       TV_ASSERT(items[i] != nullptr);
       placed[i] = items[i].get();
@@ -126,8 +126,13 @@ TContentPackage::TItemList TContentPackage::SelectItems(TItemList& items,
 }
 
 void TContentPackage::Assign(const TContentPackage& source) {
-  TModifyGuard bracket(*this);
-  AssignObject(source, *this);
+  if (&source == this)
+    return;
+  TItemList items;
+  items.reserve(source.items_.size());
+  for (const auto& item : source.items_)
+    items.push_back(item->Clone());
+  SetItems(std::move(items));
 }
 
 void TContentPackage::StripAuthorData() {

@@ -44,7 +44,7 @@ public:
   // authored items without copying each of them.
   static TItemList SelectItems(TItemList& items, const std::vector<int32_t>& indices);
 
-  // A copy of the other package's items.
+  // A copy of the other package's items (each item's Clone), as one change.
   void Assign(const TContentPackage& source);
   void StripAuthorData();
   // The sum of the replacements in every item.

@@ -22,6 +22,11 @@ protected:
   // With an empty formulation.
   explicit TPaperQuestion(const TQuestionClass& questionClass);
   void ReadData(TBagReader& reader) override;
+  // What a kind's own CloneQuestion shares: the fields of the question and of
+  // the paper question go into `target` (a new question of the same class)
+  // through the binary form, as CloneObject would copy them. The kind copies
+  // its own fields after, inside a modification bracket of `target`.
+  void CopyPaperQuestionData(TPaperQuestion& target) const;
 
 private:
   std::unique_ptr<TPaper> formulation_;

@@ -198,8 +198,10 @@ public:
   // section and of every section above it up to the root. Every alterant made
   // is appended to `alterants`. On failure the copy is destroyed.
   std::unique_ptr<TQuestion> MakeSessionCopy(TtvAlterantList& alterants);
-  // A new question of the same class with the same data, in no section.
-  std::unique_ptr<TQuestion> CloneQuestion() const;
+  // A new question of the same class with the same data, in no section: the
+  // binary form written and read back. The kinds with item lists copy their
+  // items directly and give the same result faster.
+  virtual std::unique_ptr<TQuestion> CloneQuestion() const;
 
   void ObjectChanged(TSolidInterfacedObject* subject) override;
 

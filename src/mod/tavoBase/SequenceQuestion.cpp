@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "mod/tavoBase/EvaluationModel.h"
@@ -156,6 +157,20 @@ void TSequenceQuestion::SaveData(TBagWriter& writer) {
   writer.WriteInteger(sequenceItemsUsed_, "SequenceItemsUsed");
   writer.WriteObject(*trash_, "Trash");
   writer.WriteInteger(trashItemsUsed_, "TrashItemsUsed");
+}
+
+std::unique_ptr<TQuestion> TSequenceQuestion::CloneQuestion() const {
+  if (typeid(*this) != typeid(TSequenceQuestion))
+    return TPaperQuestion::CloneQuestion();
+  auto copy = std::make_unique<TSequenceQuestion>();
+  TModifyGuard bracket(*copy);
+  CopyPaperQuestionData(*copy);
+  copy->sequence_->Assign(*sequence_);
+  copy->sequenceItemsUsed_ = sequenceItemsUsed_;
+  copy->trash_->Assign(*trash_);
+  copy->trashItemsUsed_ = trashItemsUsed_;
+  copy->Changed();
+  return copy;
 }
 
 void TSequenceQuestion::ReadData(TBagReader& reader) {

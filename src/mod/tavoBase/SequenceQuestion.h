@@ -70,6 +70,7 @@ public:
   static float EvaluateLax(const std::vector<int32_t>& correct, const std::vector<int32_t>& given);
 
   void SaveData(TBagWriter& writer) override;
+  std::unique_ptr<TQuestion> CloneQuestion() const override;
   int ReplaceText(std::string_view find, std::string_view replace) override;
   // A state of this kind with as many slots as the question's own, each pool
   // item in at most one slot.

@@ -1,13 +1,15 @@
 #include "tech/MiscUtils/VersionedObject.h"
 
-#include <algorithm>
-
 #include "tech/MiscUtils/Errors.h"
 
 TAspectController::TAspectController(TSolidInterfacedObject* owner)
     : owner_(owner), manager_(dynamic_cast<TVersionManager*>(owner)) {
   if (manager_)
     manager_->RegisterAspect(this);
+}
+
+TAspectController::TAspectController(TVersionManager* owner) : owner_(owner), manager_(owner) {
+  manager_->RegisterAspect(this);
 }
 
 TAspectController::~TAspectController() {
@@ -21,32 +23,10 @@ void TAspectController::Changed() {
     Notify();
 }
 
-namespace {
-
-// Calls `visit` on a snapshot of `items`: a listener told of a change may add or
-// remove listeners (or aspects) meanwhile, and the walk must stay well defined.
-// Short lists, the usual case, are copied onto the stack instead of the heap.
-template <class T, class Visit>
-void VisitSnapshot(const std::vector<T*>& items, Visit visit) {
-  constexpr size_t kInline = 8;
-  const size_t n = items.size();
-  if (n <= kInline) {
-    T* copy[kInline];
-    std::copy(items.begin(), items.end(), copy);
-    for (size_t i = 0; i < n; ++i)
-      visit(copy[i]);
-    return;
-  }
-  const std::vector<T*> copy = items;
-  for (T* item : copy)
-    visit(item);
-}
-
-} // namespace
-
 void TAspectController::Notify() {
   TSolidInterfacedObject* subject = manager_ ? manager_->Subject() : owner_;
-  VisitSnapshot(listeners_, [subject](IChangeListener* listener) { listener->ObjectChanged(subject); });
+  listeners_.VisitSnapshot(
+      [subject](IChangeListener* listener) { listener->ObjectChanged(subject); });
 }
 
 void TAspectController::AddListener(IChangeListener* listener) {
@@ -54,9 +34,7 @@ void TAspectController::AddListener(IChangeListener* listener) {
 }
 
 void TAspectController::RemoveListener(IChangeListener* listener) {
-  auto it = std::find(listeners_.begin(), listeners_.end(), listener);
-  if (it != listeners_.end())
-    listeners_.erase(it);
+  listeners_.remove(listener);
 }
 
 TVersionManager::~TVersionManager() {
@@ -69,9 +47,7 @@ void TVersionManager::RegisterAspect(TAspectController* aspect) {
 }
 
 void TVersionManager::UnregisterAspect(TAspectController* aspect) {
-  auto it = std::find(aspects_.begin(), aspects_.end(), aspect);
-  if (it != aspects_.end())
-    aspects_.erase(it);
+  aspects_.remove(aspect);
 }
 
 void TVersionManager::BeginModify() {
@@ -86,7 +62,7 @@ void TVersionManager::EndModify() {
     TV_PROGRAMMING_ERROR("EndModify: ModifyLockCount is already 0.");
   if (--modifyLockCount_ > 0)
     return;
-  VisitSnapshot(aspects_, [](TAspectController* aspect) {
+  aspects_.VisitSnapshot([](TAspectController* aspect) {
     if (aspect->version_ != aspect->snapshot_)
       aspect->Notify();
   });

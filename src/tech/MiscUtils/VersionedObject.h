@@ -7,7 +7,8 @@
 // object behind them (no reference counting).
 #include <cstdint>
 #include <exception>
-#include <vector>
+
+#include "tech/MiscUtils/PointerList.h"
 
 class TBagWriter;
 class TBagReader;
@@ -47,6 +48,8 @@ public:
 class TAspectController {
 public:
   explicit TAspectController(TSolidInterfacedObject* owner);
+  // An aspect of an object known to hold its own bracket.
+  explicit TAspectController(TVersionManager* owner);
   TAspectController(const TAspectController&) = delete;
   TAspectController& operator=(const TAspectController&) = delete;
   ~TAspectController();
@@ -65,7 +68,7 @@ private:
   TVersionManager* manager_; // owner_ as a version manager, or nullptr
   uint64_t version_ = 1;
   uint64_t snapshot_ = 1;
-  std::vector<IChangeListener*> listeners_;
+  TPointerList<IChangeListener> listeners_;
 };
 
 // Holds the modification bracket shared by all aspects of an object.
@@ -89,7 +92,7 @@ private:
   void UnregisterAspect(TAspectController* aspect);
 
   int32_t modifyLockCount_ = 0;
-  std::vector<TAspectController*> aspects_; // in creation order, not owned
+  TPointerList<TAspectController> aspects_; // in creation order
 };
 
 class TBaseVersionedObject : public TVersionManager {

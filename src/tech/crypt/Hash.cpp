@@ -22,10 +22,20 @@ TBaseHash::~TBaseHash() {
 void TBaseHash::Wipe(void* memory, size_t count) {
   // Writes through a volatile pointer are not removed as dead stores, even when
   // the memory is freed right after.
-  volatile uint8_t* p = static_cast<volatile uint8_t*>(memory);
-  for (uint8_t value : {uint8_t(255), uint8_t(170), uint8_t(85), uint8_t(0)})
-    for (size_t i = 0; i < count; ++i)
+  // Eight bytes at a time where the memory allows it.
+  auto* bytes = static_cast<uint8_t*>(memory);
+  const size_t head = std::min(count, (8 - reinterpret_cast<uintptr_t>(bytes) % 8) % 8);
+  const size_t words = (count - head) / 8;
+  volatile uint8_t* const p = bytes;
+  volatile uint64_t* const w = reinterpret_cast<uint64_t*>(bytes + head);
+  for (uint8_t value : {uint8_t(255), uint8_t(170), uint8_t(85), uint8_t(0)}) {
+    for (size_t i = 0; i < head; ++i)
       p[i] = value;
+    for (size_t i = 0; i < words; ++i)
+      w[i] = 0x0101010101010101ULL * value;
+    for (size_t i = head + words * 8; i < count; ++i)
+      p[i] = value;
+  }
 }
 
 void TBaseHash::Reset() {

@@ -56,12 +56,11 @@ void TSecureRandom::Seed() {
 }
 
 void TSecureRandom::NextBlock(uint8_t* out) {
-  TRipeMD160 hash;
-  hash.Update(pool_, sizeof(pool_));
+  blockHash_.Update(pool_, sizeof(pool_));
   uint8_t counter[8];
   PutLE64(counter, blockCounter_);
-  hash.Update(counter, sizeof(counter));
-  hash.Final(out);
+  blockHash_.Update(counter, sizeof(counter));
+  blockHash_.Final(out);
   ++blockCounter_;
 }
 

@@ -19,6 +19,7 @@
 #include "tech/MiscUtils/AnsiString.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/Stream.h"
+#include "tech/crypt/RipeMD160.h"
 
 class TSecureRandom {
 public:
@@ -49,6 +50,9 @@ private:
 
   std::mutex lock_;
   TSeedSource seedSource_;
+  // Every output block is one digest: the hash is kept rather than made
+  // (and wiped on destruction) per block. Final leaves it reset.
+  TRipeMD160 blockHash_;
   uint8_t pool_[BlockSize] = {};
   uint64_t blockCounter_ = 0;
   uint64_t entropyCounter_ = 0;
