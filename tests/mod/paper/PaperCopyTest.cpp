@@ -61,4 +61,42 @@ TEST(PaperCopy, LargePicturesAreCopiedAndComparedByContent) {
   }
 }
 
+class TCountingListener : public IChangeListener {
+public:
+  void ObjectChanged(TSolidInterfacedObject*) override { ++count; }
+  int count = 0;
+};
+
+TEST(PaperCopy, AssignCopiesEveryObjectIntoTheTarget) {
+  TPaper source;
+  FillPaper(source, "ab/\n/cd/\n");
+  AddPicture(source, Noise(5000, 5), Noise(7000, 6));
+  FillPaper(source, "ab/\n/cd/\n/ef");
+  AddPicture(source, Noise(100, 7), "");
+
+  TPaper target;
+  FillPaper(target, "old/\n/#");
+  TCountingListener listener;
+  target.AddListener(&listener);
+  const uint64_t version = target.Version();
+  target.Assign(source);
+  EXPECT_EQ(listener.count, 1);
+  EXPECT_GT(target.Version(), version);
+  EXPECT_TRUE(ObjectsEqual(source, target));
+  EXPECT_EQ(target.TextRunCount(), source.TextRunCount());
+  ASSERT_EQ(target.Count(), source.Count());
+  for (int i = 0; i < target.Count(); ++i) {
+    EXPECT_EQ(target.Objects(i)->Paper(), &target);
+    EXPECT_NE(target.Objects(i), source.Objects(i));
+  }
+  // The copy is the target's own.
+  static_cast<TTPO&>(*target.Objects(0)).SetText("changed");
+  EXPECT_EQ(Describe(source).substr(0, 2), "ab");
+  EXPECT_EQ(listener.count, 2);
+
+  target.Assign(target); // nothing happens
+  EXPECT_EQ(listener.count, 2);
+  target.RemoveListener(&listener);
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "TestSupport.h"
 
 namespace {
@@ -90,6 +92,44 @@ TEST(VersionedObject, DuplicateListenersAndRemoval) {
   object.RemoveListener(&listener);
   object.RemoveListener(&listener); // absent: nothing happens
   EXPECT_EQ(object.ListenerCount(), 0);
+}
+
+// Lists past the entries kept inline and past the notification's copy on the
+// stack; a listener that changes the list while it is told.
+TEST(VersionedObject, LongListenerListsChangedWhileNotifying) {
+  for (const int count : {2, 3, 8, 9, 20}) {
+    SCOPED_TRACE(count);
+    TVersionedObjectEx object;
+    std::vector<CountingListener> listeners(static_cast<size_t>(count));
+    CountingListener extra;
+    struct Editor : IChangeListener {
+      TVersionedObjectEx* object = nullptr;
+      IChangeListener* remove = nullptr;
+      IChangeListener* add = nullptr;
+      void ObjectChanged(TSolidInterfacedObject*) override {
+        object->RemoveListener(remove);
+        object->AddListener(add);
+        remove = add = nullptr;
+      }
+    } editor;
+    editor.object = &object;
+    editor.remove = &listeners.back();
+    editor.add = &extra;
+    object.AddListener(&editor);
+    for (auto& listener : listeners)
+      object.AddListener(&listener);
+    object.Changed(); // everyone listening when it began is told
+    for (const auto& listener : listeners)
+      EXPECT_EQ(listener.count, 1);
+    EXPECT_EQ(extra.count, 0);
+    object.RemoveListener(&editor);
+    object.Changed();
+    for (size_t i = 0; i + 1 < listeners.size(); ++i)
+      EXPECT_EQ(listeners[i].count, 2);
+    EXPECT_EQ(listeners.back().count, 1);
+    EXPECT_EQ(extra.count, 1);
+    EXPECT_EQ(object.ListenerCount(), count);
+  }
 }
 
 TEST(VersionedObject, EndModifyWithoutBracketIsAProgrammingError) {
