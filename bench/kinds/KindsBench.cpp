@@ -4,17 +4,21 @@
 // a session makes per student and question: a clone of the authored question,
 // the random draw, and the rearranged items with the correct answer.
 // The target is 10,000 copies per second of each on one core; the last line
-// is the slower kind's rate over that target.
+// is the slower kind's rate over that target. Beside each rate stands its
+// ratio to a baseline of the same run: cloning the question through the
+// binary form, as every kind can, without any draw.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "../MiscUtils/BenchRatio.h"
 #include "mod/tavoBase/ArrangeQuestion.h"
 #include "mod/tavoBase/BindQuestion.h"
 #include "mod/tavoBase/tvModifierList.h"
+#include "tech/Bag/BagObjects.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Format.h"
 
@@ -62,31 +66,24 @@ void ComposeCopies(benchmark::State& state, TQuestion& authored) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// The same without the clone of the authored question: only the draw and the
-// rearrangement of the clone's items, which is this kind's own share of a copy.
-void DrawOnClones(benchmark::State& state, TQuestion& authored) {
+// The baseline of the same run: the clone every question kind can make,
+// through the binary form (written and read back), with no draw at all.
+void BinaryClones(benchmark::State& state, TQuestion& authored) {
   for (auto _ : state) {
-    state.PauseTiming();
-    std::unique_ptr<TQuestion> copy = authored.CloneQuestion();
-    TtvAlterantList alterants;
-    state.ResumeTiming();
-    authored.QuestionClass().ApplyIntrinsicAlterants(copy, alterants);
+    std::unique_ptr<TQuestion> copy = CloneObject(authored);
     benchmark::DoNotOptimize(copy.get());
-    state.PauseTiming();
-    copy.reset();
-    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_ClassificationDrawOnly(benchmark::State& state) {
+void BM_ClassificationBinaryClone(benchmark::State& state) {
   auto question = Classification();
-  DrawOnClones(state, *question);
+  BinaryClones(state, *question);
 }
 
-void BM_MatchingDrawOnly(benchmark::State& state) {
+void BM_MatchingBinaryClone(benchmark::State& state) {
   auto question = Matching();
-  DrawOnClones(state, *question);
+  BinaryClones(state, *question);
 }
 
 void BM_ClassificationCopy(benchmark::State& state) {
@@ -99,8 +96,8 @@ void BM_MatchingCopy(benchmark::State& state) {
   ComposeCopies(state, *question);
 }
 
-BENCHMARK(BM_ClassificationDrawOnly)->Unit(benchmark::kMicrosecond)->MinTime(1);
-BENCHMARK(BM_MatchingDrawOnly)->Unit(benchmark::kMicrosecond)->MinTime(1);
+BENCHMARK(BM_ClassificationBinaryClone)->Unit(benchmark::kMicrosecond)->MinTime(1);
+BENCHMARK(BM_MatchingBinaryClone)->Unit(benchmark::kMicrosecond)->MinTime(1);
 BENCHMARK(BM_ClassificationCopy)->Unit(benchmark::kMicrosecond)->MinTime(1);
 BENCHMARK(BM_MatchingCopy)->Unit(benchmark::kMicrosecond)->MinTime(1);
 
@@ -110,12 +107,20 @@ int main(int argc, char** argv) {
   tavoBase_Bind_Register();
   tavoBase_Arrange_Register();
   const TRatioReporter reporter = RunAll(argc, argv);
-  const double classification = 1 / reporter.Seconds("BM_ClassificationCopy/min_time:1.000");
-  const double matching = 1 / reporter.Seconds("BM_MatchingCopy/min_time:1.000");
-  std::printf("classification (200 items, 10 categories): %.0f copies/s, draw alone %.0f/s\n",
-              classification, 1 / reporter.Seconds("BM_ClassificationDrawOnly/min_time:1.000"));
-  std::printf("matching (200 pairs, 50 distractors): %.0f copies/s, draw alone %.0f/s\n", matching,
-              1 / reporter.Seconds("BM_MatchingDrawOnly/min_time:1.000"));
+  const auto rate = [&reporter](const char* name) {
+    const double seconds = reporter.Seconds(std::string(name) + "/min_time:1.000");
+    return seconds > 0 ? 1 / seconds : 0;
+  };
+  const double classification = rate("BM_ClassificationCopy");
+  const double matching = rate("BM_MatchingCopy");
+  const double classificationClones = rate("BM_ClassificationBinaryClone");
+  const double matchingClones = rate("BM_MatchingBinaryClone");
+  std::printf("classification (200 items, 10 categories): %.0f copies/s, %.2f times the "
+              "binary-form clones (%.0f/s)\n",
+              classification, classification / classificationClones, classificationClones);
+  std::printf("matching (200 pairs, 50 distractors): %.0f copies/s, %.2f times the binary-form "
+              "clones (%.0f/s)\n",
+              matching, matching / matchingClones, matchingClones);
   std::printf("copies per second over the target of %.0f (slower kind): %.3f\n",
               kTargetCopiesPerSecond, std::min(classification, matching) / kTargetCopiesPerSecond);
   return 0;

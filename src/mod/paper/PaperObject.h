@@ -4,11 +4,13 @@
 
 #include "tech/ClassReg/ClassRef.h"
 #include "tech/MiscUtils/AnsiString.h"
+#include "tech/MiscUtils/SmallObjectPool.h"
 #include "tech/MiscUtils/VersionedObject.h"
 
 class TPaper;
 
-class TPaperObject : public TSolidInterfacedObject, public IStorable {
+// Papers hold many small objects: they take their memory from the pool.
+class TPaperObject : public TSolidInterfacedObject, public IStorable, public TSmallObject {
 public:
   void SaveData(TBagWriter& writer) override;
   void LoadData(TBagReader& reader) override;

@@ -6,9 +6,14 @@
 
 #include "mod/paper/Paper.h"
 #include "tech/ClassReg/ClassRef.h"
+#include "tech/MiscUtils/SmallObjectPool.h"
 #include "tech/MiscUtils/VersionedObject.h"
 
-class TContentItem : public TVersionedObjectEx, public IStorable, public IChangeListener {
+// Session copies make items by the hundred: they take their memory from the pool.
+class TContentItem : public TVersionedObjectEx,
+                     public IStorable,
+                     public IChangeListener,
+                     public TSmallObject {
 public:
   TContentItem();
   ~TContentItem() override;
