@@ -194,18 +194,13 @@ void TArrangeQuestion::SaveData(TBagWriter& writer) {
 }
 
 std::unique_ptr<TQuestion> TArrangeQuestion::CloneQuestion() const {
-  if (typeid(*this) != typeid(TArrangeQuestion))
-    return TPaperQuestion::CloneQuestion();
-  auto copy = std::make_unique<TArrangeQuestion>();
-  TModifyGuard bracket(*copy);
-  CopyPaperQuestionData(*copy);
-  for (const auto& category : categories_)
-    copy->AddCategory(category->Clone());
-  copy->right_->Assign(*right_);
-  copy->itemsUsed_ = itemsUsed_;
-  copy->minItemsPerCategoryUsed_ = minItemsPerCategoryUsed_;
-  copy->Changed();
-  return copy;
+  return CloneDirectly(*this, [this](TArrangeQuestion& copy) {
+    for (const auto& category : categories_)
+      copy.AddCategory(category->Clone());
+    copy.right_->Assign(*right_);
+    copy.itemsUsed_ = itemsUsed_;
+    copy.minItemsPerCategoryUsed_ = minItemsPerCategoryUsed_;
+  });
 }
 
 void TArrangeQuestion::ReadData(TBagReader& reader) {

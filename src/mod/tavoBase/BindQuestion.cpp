@@ -1,7 +1,6 @@
 #include "mod/tavoBase/BindQuestion.h"
 
 #include <mutex>
-#include <typeinfo>
 
 #include "mod/tavoBase/EvaluationModel.h"
 #include "mod/tavoBase/IntegerArrays.h"
@@ -90,17 +89,12 @@ void TBindQuestion::SaveData(TBagWriter& writer) {
 }
 
 std::unique_ptr<TQuestion> TBindQuestion::CloneQuestion() const {
-  if (typeid(*this) != typeid(TBindQuestion))
-    return TPaperQuestion::CloneQuestion();
-  auto copy = std::make_unique<TBindQuestion>();
-  TModifyGuard bracket(*copy);
-  CopyPaperQuestionData(*copy);
-  copy->left_->Assign(*left_);
-  copy->right_->Assign(*right_);
-  copy->leftItemsUsed_ = leftItemsUsed_;
-  copy->rightExtraItemsUsed_ = rightExtraItemsUsed_;
-  copy->Changed();
-  return copy;
+  return CloneDirectly(*this, [this](TBindQuestion& copy) {
+    copy.left_->Assign(*left_);
+    copy.right_->Assign(*right_);
+    copy.leftItemsUsed_ = leftItemsUsed_;
+    copy.rightExtraItemsUsed_ = rightExtraItemsUsed_;
+  });
 }
 
 void TBindQuestion::ReadData(TBagReader& reader) {

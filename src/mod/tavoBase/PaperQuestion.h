@@ -1,6 +1,8 @@
 #pragma once
 // The base of the question kinds whose formulation is a paper.
+#include <memory>
 #include <string_view>
+#include <typeinfo>
 
 #include "mod/paper/Paper.h"
 #include "mod/tavoBase/Question.h"
@@ -22,13 +24,26 @@ protected:
   // With an empty formulation.
   explicit TPaperQuestion(const TQuestionClass& questionClass);
   void ReadData(TBagReader& reader) override;
-  // What a kind's own CloneQuestion shares: the fields of the question and of
-  // the paper question go into `target` (a new question of the same class)
-  // through the binary form, as CloneObject would copy them. The kind copies
-  // its own fields after, inside a modification bracket of `target`.
-  void CopyPaperQuestionData(TPaperQuestion& target) const;
+  // CloneQuestion of a kind that copies its own fields directly: a new
+  // question of class Kind gets the fields of the question and of the paper
+  // question through the binary form, as CloneObject would copy them, and
+  // then `copyOwnFields(copy)` copies the kind's own, all in one modification
+  // bracket. An object of a class derived from Kind is cloned the binary way.
+  template <class Kind, class CopyOwnFields>
+  static std::unique_ptr<TQuestion> CloneDirectly(const Kind& source, CopyOwnFields copyOwnFields) {
+    if (typeid(source) != typeid(Kind))
+      return source.TQuestion::CloneQuestion();
+    auto copy = std::make_unique<Kind>();
+    TModifyGuard bracket(*copy);
+    source.CopyPaperQuestionData(*copy);
+    copyOwnFields(*copy);
+    copy->Changed();
+    return copy;
+  }
 
 private:
+  void CopyPaperQuestionData(TPaperQuestion& target) const;
+
   std::unique_ptr<TPaper> formulation_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <typeinfo>
 #include <unordered_map>
 
 #include "mod/tavoBase/EvaluationModel.h"
@@ -160,17 +159,12 @@ void TSequenceQuestion::SaveData(TBagWriter& writer) {
 }
 
 std::unique_ptr<TQuestion> TSequenceQuestion::CloneQuestion() const {
-  if (typeid(*this) != typeid(TSequenceQuestion))
-    return TPaperQuestion::CloneQuestion();
-  auto copy = std::make_unique<TSequenceQuestion>();
-  TModifyGuard bracket(*copy);
-  CopyPaperQuestionData(*copy);
-  copy->sequence_->Assign(*sequence_);
-  copy->sequenceItemsUsed_ = sequenceItemsUsed_;
-  copy->trash_->Assign(*trash_);
-  copy->trashItemsUsed_ = trashItemsUsed_;
-  copy->Changed();
-  return copy;
+  return CloneDirectly(*this, [this](TSequenceQuestion& copy) {
+    copy.sequence_->Assign(*sequence_);
+    copy.sequenceItemsUsed_ = sequenceItemsUsed_;
+    copy.trash_->Assign(*trash_);
+    copy.trashItemsUsed_ = trashItemsUsed_;
+  });
 }
 
 void TSequenceQuestion::ReadData(TBagReader& reader) {

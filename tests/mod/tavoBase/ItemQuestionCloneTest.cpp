@@ -120,6 +120,7 @@ TEST(ItemQuestionClone, SameDataAsTheBinaryFormAndWiredUp) {
   tavoBase_Bind_Register();
   tavoBase_Sequence_Register();
   tavoBase_Arrange_Register();
+  tavoBase_Modifiers_Register();
   for (const TKind& kind : kKinds) {
     SCOPED_TRACE(kind.name);
     TtvSection section;
