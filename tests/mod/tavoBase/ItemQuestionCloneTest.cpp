@@ -128,7 +128,8 @@ TEST(ItemQuestionClone, SameDataAsTheBinaryFormAndWiredUp) {
     const std::string authoredBytes = SaveBytes(*authored);
 
     std::unique_ptr<TQuestion> clone = authored->CloneQuestion();
-    ASSERT_EQ(typeid(*clone), typeid(*authored));
+    const TQuestion& cloned = *clone;
+    ASSERT_EQ(typeid(cloned), typeid(*authored));
     EXPECT_EQ(SaveBytes(*clone), SaveBytes(*CloneObject(*authored)));
     EXPECT_EQ(clone->Section(), nullptr);
 
