@@ -4,7 +4,8 @@
 // the class, the rest is its object data block. What reads without error must
 // save and read back equal; a question must then compose a session copy that
 // its own correct state scores 1 and a student copy that scores within 0 ... 1;
-// a record is applied to a small authored question of its kind.
+// a record is applied to a small authored question of its kind. A question's
+// clone must equal what the binary form gives.
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -60,6 +61,9 @@ std::unique_ptr<TQuestion> AuthoredFor(const TtvAlterant& record) {
 }
 
 void CheckQuestion(TQuestion& question) {
+  // The kinds clone their items directly: the same data as the binary form.
+  if (!ObjectsEqual(*question.CloneQuestion(), *CloneObject(question)))
+    std::abort();
   // A matching question with fewer right items than base items cannot be
   // drawn from: composing its copy is refused as a broken contract.
   if (auto* bind = dynamic_cast<TBindQuestion*>(&question))

@@ -66,6 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadObject(saved, saved.Size(), again);
     if (!again.Equals(paper))
       std::abort();
+    // A direct copy is what the binary form gives.
+    TPaper copy;
+    copy.Assign(paper);
+    if (!copy.Equals(paper) || copy.TextRunCount() != paper.TextRunCount())
+      std::abort();
   }
   return 0;
 }
