@@ -2,6 +2,7 @@
 // Domain assertions shared by the tests of every module.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "tech/MiscUtils/CodePage.h"
@@ -9,42 +10,49 @@
 
 // Expects `statement` to fail with a user/data error (ETavoError or a descendant)
 // whose message is exactly `utf8Message` (written in UTF-8 in the test).
-#define EXPECT_TAVO_ERROR(statement, utf8Message)                                     \
-  do {                                                                                \
-    bool caught_ = false;                                                             \
-    try {                                                                             \
-      statement;                                                                      \
-    } catch (const ETavoError& e_) {                                                  \
-      caught_ = true;                                                                 \
-      EXPECT_EQ(e_.MessageUtf8(), std::string(utf8Message));                         \
-    }                                                                                 \
-    if (!caught_) ADD_FAILURE() << "expected ETavoError from: " #statement;           \
+#define EXPECT_TAVO_ERROR(statement, utf8Message)                                                  \
+  do {                                                                                             \
+    bool caught_ = false;                                                                          \
+    try {                                                                                          \
+      statement;                                                                                   \
+    } catch (const ETavoError& e_) {                                                               \
+      caught_ = true;                                                                              \
+      EXPECT_EQ(e_.MessageUtf8(), std::string(utf8Message));                                       \
+    }                                                                                              \
+    if (!caught_)                                                                                  \
+      ADD_FAILURE() << "expected ETavoError from: " #statement;                                    \
   } while (0)
 
 // Expects `statement` to fail with a programming error.
-#define EXPECT_PROGRAMMING_ERROR(statement)                                           \
-  do {                                                                                \
-    bool caught_ = false;                                                             \
-    try {                                                                             \
-      statement;                                                                      \
-    } catch (const EProgrammingError&) {                                              \
-      caught_ = true;                                                                 \
-    }                                                                                 \
-    if (!caught_) ADD_FAILURE() << "expected EProgrammingError from: " #statement;    \
+#define EXPECT_PROGRAMMING_ERROR(statement)                                                        \
+  do {                                                                                             \
+    bool caught_ = false;                                                                          \
+    try {                                                                                          \
+      statement;                                                                                   \
+    } catch (const EProgrammingError&) {                                                           \
+      caught_ = true;                                                                              \
+    }                                                                                              \
+    if (!caught_)                                                                                  \
+      ADD_FAILURE() << "expected EProgrammingError from: " #statement;                             \
   } while (0)
 
 // A temporary folder removed with everything in it when the test ends.
 class TempDir {
- public:
+public:
   TempDir();
   ~TempDir();
   const std::string& Path() const { return path_; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
 
- private:
+private:
   std::string path_;
 };
 
 // Reads and writes whole files (bytes as they are).
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// Runs work on a thread with 768 KiB of stack, 128 KiB above the nesting
+// guard's reserve: the guard stops deep recursion after a few hundred levels
+// in any build.
+void RunWithSmallStack(const std::function<void()>& work);

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -117,18 +115,4 @@ AnsiString SaveArchive(const TtvTestDocument& document, uint32_t flags) {
   TFastMemoryStream output;
   SaveTestDocument(document, output, flags);
   return output.ToString();
-}
-
-void RunWithSmallStack(const std::function<void()>& work) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 768 << 10); // 128 KiB above the guard's reserve
-  pthread_t thread;
-  auto body = [](void* arg) -> void* {
-    (*static_cast<const std::function<void()>*>(arg))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, body, const_cast<std::function<void()>*>(&work)), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
 }

@@ -1,6 +1,5 @@
 #pragma once
 // Archives in memory for the tests of the test-file format.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +32,3 @@ AnsiString FixtureArchive(const std::string& name);
 // A document through the whole reader and writer, in memory.
 std::unique_ptr<TtvTestDocument> LoadArchive(const AnsiString& archive);
 AnsiString SaveArchive(const TtvTestDocument& document, uint32_t flags = 0);
-
-// Runs work on a thread whose stack is small, so that the nesting guard is
-// reached after a few hundred levels.
-void RunWithSmallStack(const std::function<void()>& work);

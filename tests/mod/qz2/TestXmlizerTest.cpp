@@ -241,9 +241,15 @@ TEST_F(TestXmlizer, RefusesWhatTheFormatCannotName) {
 }
 
 TEST_F(TestXmlizer, DeepSectionsEndInTheNestingError) {
-  TtvSection* section = &Root();
-  for (int i = 0; i < 1000; ++i)
-    section = section->AddSection(std::make_unique<TtvSection>());
+  // Deep enough to pass the small stack's 128 KiB in an optimised build too;
+  // built from the bottom up, so that no step climbs the chain.
+  auto chain = std::make_unique<TtvSection>();
+  for (int i = 1; i < 4000; ++i) {
+    auto parent = std::make_unique<TtvSection>();
+    parent->AddSection(std::move(chain));
+    chain = std::move(parent);
+  }
+  Root().AddSection(std::move(chain));
   RunWithSmallStack([&] {
     TFastMemoryStream stream;
     EXPECT_TAVO_ERROR(SaveTestDocument(document, stream, 0),

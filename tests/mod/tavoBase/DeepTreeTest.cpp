@@ -32,21 +32,25 @@ std::unique_ptr<TtvSection> DeepChain(TQuestion** bottomQuestion) {
 TEST(DeepTree, WalksAndNotificationsStopWithTheNestingMessage) {
   TQuestion* bottom = nullptr;
   std::unique_ptr<TtvSection> top = DeepChain(&bottom);
-  std::vector<TQuestion*> questions;
-  EXPECT_TAVO_ERROR(top->CollectQuestions(questions), kTooDeep);
-  std::vector<TtvSection*> sections;
-  EXPECT_TAVO_ERROR(top->CollectSections(sections, true), kTooDeep);
-  EXPECT_TAVO_ERROR(top->FindQuestionByTag(5, true), kTooDeep);
-  EXPECT_TAVO_ERROR(top->FlatQuestionCount(), kTooDeep);
-  EXPECT_TAVO_ERROR(top->StripAuthorData(), kTooDeep);
-  TFastMemoryStream stream;
-  EXPECT_TAVO_ERROR(SaveObject(*top, stream), kTooDeep);
-  // A change at the bottom climbs until the stack runs short.
-  EXPECT_TAVO_ERROR(bottom->SetPoints(2), kTooDeep);
-  EXPECT_TAVO_ERROR(bottom->Section()->AddQuestion(MakeProbe(1)), kTooDeep);
-  // Shallow parts stay usable.
-  EXPECT_EQ(bottom->Section()->FlatQuestionCount(), 2);
-  EXPECT_FALSE(top->IsModifying());
+  // On a small stack: an optimised build walks the whole chain on the main
+  // thread's stack without reaching the guard.
+  RunWithSmallStack([&] {
+    std::vector<TQuestion*> questions;
+    EXPECT_TAVO_ERROR(top->CollectQuestions(questions), kTooDeep);
+    std::vector<TtvSection*> sections;
+    EXPECT_TAVO_ERROR(top->CollectSections(sections, true), kTooDeep);
+    EXPECT_TAVO_ERROR(top->FindQuestionByTag(5, true), kTooDeep);
+    EXPECT_TAVO_ERROR(top->FlatQuestionCount(), kTooDeep);
+    EXPECT_TAVO_ERROR(top->StripAuthorData(), kTooDeep);
+    TFastMemoryStream stream;
+    EXPECT_TAVO_ERROR(SaveObject(*top, stream), kTooDeep);
+    // A change at the bottom climbs until the stack runs short.
+    EXPECT_TAVO_ERROR(bottom->SetPoints(2), kTooDeep);
+    EXPECT_TAVO_ERROR(bottom->Section()->AddQuestion(MakeProbe(1)), kTooDeep);
+    // Shallow parts stay usable.
+    EXPECT_EQ(bottom->Section()->FlatQuestionCount(), 2);
+    EXPECT_FALSE(top->IsModifying());
+  });
 }
 
 TEST(DeepTree, ATestTakingTheChainFailsAndIsStillDestroyed) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <pthread.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,22 +42,6 @@ public:
   void ObjectChanged(TSolidInterfacedObject*) override { ++count; }
   int count = 0;
 };
-
-// Runs `work` on a thread with a small stack, so that the nesting guard is
-// reached after a few thousand levels instead of a hundred thousand.
-void RunWithSmallStack(const std::function<void()>& work) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 768 << 10); // 128 KiB above the guard's reserve
-  pthread_t thread;
-  auto body = [](void* arg) -> void* {
-    (*static_cast<const std::function<void()>*>(arg))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, body, const_cast<std::function<void()>*>(&work)), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-}
 
 const char* const kTooDeep = "Превышена допустимая глубина вложенности.";
 
