@@ -12,6 +12,9 @@ if(TAVO_SANITIZE)
   target_compile_options(tavo_settings INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(tavo_settings INTERFACE -fsanitize=address,undefined)
+  # Code that would hide memory errors from the sanitizer (the small-object
+  # pool) asks for this.
+  target_compile_definitions(tavo_settings INTERFACE TAVO_SANITIZE=1)
 endif()
 if(TAVO_FUZZ)
   # Coverage for libFuzzer in every library, not only in the fuzz programs, so

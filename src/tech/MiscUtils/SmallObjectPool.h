@@ -15,14 +15,8 @@ void FreeSmallObject(void* block, size_t size) noexcept;
 // sanitizer the objects go to the general allocator, so that it sees each.
 class TSmallObject {
 public:
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef TAVO_SANITIZE
   static constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  static constexpr bool kPooled = false;
-#else
-  static constexpr bool kPooled = true;
-#endif
 #else
   static constexpr bool kPooled = true;
 #endif
