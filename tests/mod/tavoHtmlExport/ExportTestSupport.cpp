@@ -21,29 +21,16 @@
 #include "mod/tavoBase/TestQuestion.h"
 #include "mod/tavoBase/TextPatternBasic.h"
 #include "mod/tavoBase/TextPatternRegExp.h"
-#include "mod/tavoBase/tavoBase_Profile.h"
 #include "mod/tavoBase/tvModifiers.h"
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestDocument.h"
 #include "mod/tavoBase/tvTestProfileCollection.h"
-#include "mod/tavoScript/tavoScript_Main.h"
 #include "mod/tavoScript/tvmodScript.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/FastStringStream.h"
 #include "tech/MiscUtils/RunProcess.h"
 #include "tech/zip/ZipWriter.h"
-
-void RegisterModel() {
-  tavoBase_Test_Register();
-  tavoBase_Simple_Register();
-  tavoBase_Bind_Register();
-  tavoBase_Sequence_Register();
-  tavoBase_Arrange_Register();
-  tavoBase_Modifiers_Register();
-  tavoBase_Profile_Register();
-  tavoScript_Register();
-}
 
 namespace {
 

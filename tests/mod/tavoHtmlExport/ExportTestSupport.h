@@ -9,9 +9,6 @@
 
 class TtvTestDocument;
 
-// Registers the model classes (with the script modifier) once per program.
-void RegisterModel();
-
 // A document with every question kind, every modifier kind, labels, nested
 // sections, an untitled section, a disabled question, two pictures (a PNG with
 // an alpha channel and a JPEG with a clipboard source) and two profiles. Its

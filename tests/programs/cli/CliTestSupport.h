@@ -22,9 +22,6 @@ TRun RunProgram(const std::string& program, const std::vector<std::string>& argu
 // The lines of a text without their line feeds.
 std::vector<std::string> Lines(const std::string& text);
 
-// Registers the model once.
-void RegisterModel();
-
 // A test of `questions` choice questions in the root section, the n-th (from
 // 1) labelled "метка<n % 3>", and one profile per title (standard settings).
 std::unique_ptr<TtvTestDocument> MakeChoiceTest(int questions,
