@@ -52,6 +52,24 @@ private:
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
+// Writes a shell script with the body at `path`, made executable; returns
+// the path.
+std::string WriteScript(const std::string& path, const std::string& body);
+
+// Sets an environment variable for its lifetime (unset when value is null).
+class TEnvironmentSetting {
+public:
+  TEnvironmentSetting(const char* name, const char* value);
+  ~TEnvironmentSetting();
+  TEnvironmentSetting(const TEnvironmentSetting&) = delete;
+  TEnvironmentSetting& operator=(const TEnvironmentSetting&) = delete;
+
+private:
+  std::string name_;
+  bool had_ = false;
+  std::string old_;
+};
+
 // Runs work on a thread with 768 KiB of stack, 128 KiB above the nesting
 // guard's reserve: the guard stops deep recursion after a few hundred levels
 // in any build.

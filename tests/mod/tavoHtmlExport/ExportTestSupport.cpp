@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <QBuffer>
 #include <QImage>
-
-#include <cstdlib>
 
 #include "TestSupport.h"
 #include "mod/paper/GPO.h"
@@ -215,32 +211,6 @@ TDecoded DecodePicture(const std::string& bytes) {
   decoded.TopLeft = image.pixel(0, 0);
   decoded.TopRight = image.pixel(image.width() - 1, 0);
   return decoded;
-}
-
-std::string WriteScript(const std::string& folder, const std::string& name,
-                        const std::string& body) {
-  const std::string path = folder + "/" + name;
-  WriteFileBytes(path, "#!/bin/sh\n" + body + "\n");
-  ::chmod(path.c_str(), 0755);
-  return path;
-}
-
-TEnvironmentSetting::TEnvironmentSetting(const char* name, const char* value) : name_(name) {
-  if (const char* old = std::getenv(name)) {
-    had_ = true;
-    old_ = old;
-  }
-  if (value)
-    ::setenv(name, value, 1);
-  else
-    ::unsetenv(name);
-}
-
-TEnvironmentSetting::~TEnvironmentSetting() {
-  if (had_)
-    ::setenv(name_.c_str(), old_.c_str(), 1);
-  else
-    ::unsetenv(name_.c_str());
 }
 
 TToolOutput RunTool(const std::vector<std::string>& argv) {

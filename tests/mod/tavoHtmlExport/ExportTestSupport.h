@@ -40,24 +40,6 @@ struct TDecoded {
 };
 TDecoded DecodePicture(const std::string& bytes);
 
-// A shell script in `folder` with the given body, made executable.
-std::string WriteScript(const std::string& folder, const std::string& name,
-                        const std::string& body);
-
-// Sets an environment variable for its lifetime (unset when value is null).
-class TEnvironmentSetting {
-public:
-  TEnvironmentSetting(const char* name, const char* value);
-  ~TEnvironmentSetting();
-  TEnvironmentSetting(const TEnvironmentSetting&) = delete;
-  TEnvironmentSetting& operator=(const TEnvironmentSetting&) = delete;
-
-private:
-  std::string name_;
-  bool had_ = false;
-  std::string old_;
-};
-
 struct TToolOutput {
   int ExitCode = -1;
   std::string Out; // standard output and standard error together

@@ -127,7 +127,7 @@ TEST_F(HtmlExport, NoPicturesNoFolder) {
 }
 
 TEST_F(HtmlExport, FailedExportKeepsThePreviousPage) {
-  const std::string failing = WriteScript(temp.Path(), "failing", "cat; exit 1");
+  const std::string failing = WriteScript(temp.File("failing"), "cat; exit 1");
   const struct {
     const char* What;
     const char* Title;

@@ -31,22 +31,5 @@ void SaveTest(const TtvTestDocument& document, const std::string& fileName);
 // An archive of the members (name, bytes), every one stored.
 std::string MakeArchive(const std::vector<std::pair<std::string, std::string>>& members);
 
-// Sets an environment variable for its lifetime (unset when value is null).
-class TEnvironmentSetting {
-public:
-  TEnvironmentSetting(const char* name, const char* value);
-  ~TEnvironmentSetting();
-  TEnvironmentSetting(const TEnvironmentSetting&) = delete;
-  TEnvironmentSetting& operator=(const TEnvironmentSetting&) = delete;
-
-private:
-  std::string name_;
-  bool had_ = false;
-  std::string old_;
-};
-
-// A shell script with the body, made executable.
-std::string WriteScript(const std::string& path, const std::string& body);
-
 // The bundled sample test.
 std::string SamplePath();
