@@ -7,6 +7,7 @@
 
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"
+#include "tech/MiscUtils/VersionedObject.h"
 
 // Expects `statement` to fail with a user/data error (ETavoError or a descendant)
 // whose message is exactly `utf8Message` (written in UTF-8 in the test).
@@ -35,6 +36,16 @@
     if (!caught_)                                                                                  \
       ADD_FAILURE() << "expected EProgrammingError from: " #statement;                             \
   } while (0)
+
+// Counts the changes it is told of and keeps the last object that changed.
+struct TChangeCounter : IChangeListener {
+  int count = 0;
+  TSolidInterfacedObject* last = nullptr;
+  void ObjectChanged(TSolidInterfacedObject* subject) override {
+    ++count;
+    last = subject;
+  }
+};
 
 // A temporary folder removed with everything in it when the test ends.
 class TempDir {
