@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "PredicateTestSupport.h"
+#include "StorageTestSupport.h"
 #include "TestSupport.h"
 #include "mod/tavoBase/QuestionPredicates.h"
 #include "tech/Bag/BagObjects.h"
@@ -182,15 +183,6 @@ TEST(PredicateStorage, CopiesEqualTheOriginal) {
   auto copy = CloneObject(*composite);
   ASSERT_EQ(copy->Count(), 1);
   EXPECT_EQ(static_cast<TTextQuestionPredicate&>(copy->Items(0)).Text(), "abc");
-}
-
-// A block written field by field.
-std::string Block(const char* className, const std::function<void(TBagWriter&)>& write) {
-  TFastMemoryStream stream;
-  TBagWriter writer(stream, className);
-  write(writer);
-  writer.Commit();
-  return stream.ToString();
 }
 
 TEST(PredicateStorage, ReadingRefusesWhatItCannotRead) {
