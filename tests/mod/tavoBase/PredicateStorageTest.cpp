@@ -20,9 +20,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const char* const kNewerFormat = "Неизвестный формат данных. Для работы с этим файлом нужно "
-                                 "установить обновленную версию программы.";
-
 template <class P> std::unique_ptr<TQuestionPredicate> Make(std::function<void(P&)> set = {}) {
   predtest::Register();
   auto predicate = std::make_unique<P>();

@@ -12,6 +12,3 @@ inline void LoadFromFields(std::string_view className,
                            TSolidInterfacedObject& object) {
   LoadBytes(Block(className, write), object);
 }
-
-inline const char* const kNewerFormat = "Неизвестный формат данных. Для работы с этим файлом "
-                                        "нужно установить обновленную версию программы.";

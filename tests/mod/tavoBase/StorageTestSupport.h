@@ -22,6 +22,11 @@ inline void LoadBytes(const std::string& bytes, TSolidInterfacedObject& object) 
   LoadObject(stream, stream.Size(), object);
 }
 
+// What every reader says of a block from a newer version of the program.
+inline const char* const kNewerFormat =
+    "Неизвестный формат данных. Для работы с этим файлом нужно установить обновленную версию "
+    "программы.";
+
 // One block of the class with the fields `write` writes.
 inline std::string Block(std::string_view className,
                          const std::function<void(TBagWriter&)>& write) {

@@ -39,7 +39,3 @@ inline std::string OptionTexts(const TTestQuestion& question) {
   }
   return result;
 }
-
-inline const char* const kNewerFormat =
-    "Неизвестный формат данных. Для работы с этим файлом нужно установить обновленную версию "
-    "программы.";
