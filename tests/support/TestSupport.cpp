@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +33,30 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out)
     throw std::runtime_error("cannot write " + path);
+}
+
+std::string WriteScript(const std::string& path, const std::string& body) {
+  WriteFileBytes(path, "#!/bin/sh\n" + body + "\n");
+  ::chmod(path.c_str(), 0755);
+  return path;
+}
+
+TEnvironmentSetting::TEnvironmentSetting(const char* name, const char* value) : name_(name) {
+  if (const char* old = std::getenv(name)) {
+    had_ = true;
+    old_ = old;
+  }
+  if (value)
+    ::setenv(name, value, 1);
+  else
+    ::unsetenv(name);
+}
+
+TEnvironmentSetting::~TEnvironmentSetting() {
+  if (had_)
+    ::setenv(name_.c_str(), old_.c_str(), 1);
+  else
+    ::unsetenv(name_.c_str());
 }
 
 void RunWithSmallStack(const std::function<void()>& work) {

@@ -194,10 +194,7 @@ TEST(GPO, StripAuthorData) {
     picture->SetSourceFormat("Drawing Format");
     picture->SetSourceData("source");
   }
-  struct : IChangeListener {
-    int count = 0;
-    void ObjectChanged(TSolidInterfacedObject*) override { ++count; }
-  } listener;
+  TChangeCounter listener;
   paper->AddListener(&listener);
   paper->StripAuthorData();
   EXPECT_EQ(listener.count, 1);

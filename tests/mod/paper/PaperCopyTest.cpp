@@ -61,12 +61,6 @@ TEST(PaperCopy, LargePicturesAreCopiedAndComparedByContent) {
   }
 }
 
-class TCountingListener : public IChangeListener {
-public:
-  void ObjectChanged(TSolidInterfacedObject*) override { ++count; }
-  int count = 0;
-};
-
 TEST(PaperCopy, AssignCopiesEveryObjectIntoTheTarget) {
   TPaper source;
   FillPaper(source, "ab/\n/cd/\n");
@@ -76,7 +70,7 @@ TEST(PaperCopy, AssignCopiesEveryObjectIntoTheTarget) {
 
   TPaper target;
   FillPaper(target, "old/\n/#");
-  TCountingListener listener;
+  TChangeCounter listener;
   target.AddListener(&listener);
   const uint64_t version = target.Version();
   target.Assign(source);

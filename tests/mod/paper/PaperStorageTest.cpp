@@ -217,10 +217,7 @@ TEST(PaperStorage, VersionOneTextRunsAreMerged) {
 TEST(PaperStorage, LoadingNotifiesOnceAndReplacesTheContent) {
   AnsiString bytes = Save(*MakePaper("x/\n/y"));
   TPaper paper;
-  struct : IChangeListener {
-    int count = 0;
-    void ObjectChanged(TSolidInterfacedObject*) override { ++count; }
-  } listener;
+  TChangeCounter listener;
   paper.AddListener(&listener);
   Load(bytes, paper);
   EXPECT_EQ(listener.count, 1);
@@ -321,7 +318,8 @@ TEST(PaperStorage, OlderPictureSources) {
   } badData[] = {
       {"", "GPO.LoadData: Picture data is missing."},
       {std::string("\x05\0", 2), "Stream read error"},
-      {std::string("\xff\xff\xff\x7f", 4) + "png", "String size 2147483647 is out of range 0...100."},
+      {std::string("\xff\xff\xff\x7f", 4) + "png",
+       "String size 2147483647 is out of range 0...100."},
   };
   for (const auto& c : badData) {
     TGPO target;

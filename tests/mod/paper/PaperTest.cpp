@@ -5,19 +5,6 @@
 #include "PaperTestSupport.h"
 #include "TestSupport.h"
 
-namespace {
-
-struct CountingListener : IChangeListener {
-  int count = 0;
-  TSolidInterfacedObject* last = nullptr;
-  void ObjectChanged(TSolidInterfacedObject* subject) override {
-    ++count;
-    last = subject;
-  }
-};
-
-} // namespace
-
 TEST(Paper, InsertDeleteAndTheTextRunCount) {
   TPaper paper;
   EXPECT_TRUE(paper.IsEmpty());
@@ -89,7 +76,7 @@ TEST(Paper, ContentAndLength) {
 
 TEST(Paper, ChangeTracking) {
   TPaper paper;
-  CountingListener listener, second;
+  TChangeCounter listener, second;
   int onChange = 0;
   paper.SetOnChange([&](TPaper& p) {
     EXPECT_EQ(&p, &paper);
@@ -140,7 +127,7 @@ TEST(Paper, ChangeTracking) {
 
 TEST(Paper, UpdateBracketClosesWhenAnErrorUnwinds) {
   TPaper paper;
-  CountingListener listener;
+  TChangeCounter listener;
   paper.AddListener(&listener);
   try {
     TPaperUpdateGuard bracket(paper);
@@ -168,7 +155,7 @@ TEST(Paper, MergeTextAtAndRemoveAndMerge) {
   };
   for (const Case& c : cases) {
     auto paper = MakePaper(c.paper);
-    CountingListener listener;
+    TChangeCounter listener;
     paper->AddListener(&listener);
     if (c.remove)
       paper->RemoveAndMerge(paper->Objects(c.index));

@@ -3,15 +3,6 @@
 #include "PaperTestSupport.h"
 #include "TestSupport.h"
 
-namespace {
-
-struct CountingListener : IChangeListener {
-  int count = 0;
-  void ObjectChanged(TSolidInterfacedObject*) override { ++count; }
-};
-
-} // namespace
-
 TEST(PaperText, DisplayForms) {
   struct Case {
     const char* paper;
@@ -87,7 +78,7 @@ TEST(PaperText, SetPlainText) {
   };
   for (const Case& c : cases) {
     auto paper = MakePaper("old/#");
-    CountingListener listener;
+    TChangeCounter listener;
     paper->AddListener(&listener);
     paper->SetPlainText(Ansi(c.text));
     EXPECT_EQ(Describe(*paper), c.paper) << c.text;
@@ -106,7 +97,7 @@ TEST(PaperText, AppendText) {
       {"", "x", "x"}, {"ab", "cd", "abcd"}, {"ab/\n", "cd", "ab/\n/cd"}, {"#", "c", "#/c"}};
   for (const Case& c : cases) {
     auto paper = MakePaper(c.paper);
-    CountingListener listener;
+    TChangeCounter listener;
     paper->AddListener(&listener);
     paper->AppendText(Ansi(c.text));
     EXPECT_EQ(Describe(*paper), c.result);
@@ -137,7 +128,7 @@ TEST(PaperText, ReplaceText) {
   };
   for (const Case& c : cases) {
     auto paper = MakePaper(c.paper);
-    CountingListener listener;
+    TChangeCounter listener;
     paper->AddListener(&listener);
     EXPECT_EQ(paper->ReplaceText(Ansi(c.find), Ansi(c.replace)), c.count) << c.paper;
     EXPECT_EQ(Describe(*paper), c.result) << c.paper << " / " << c.find;

@@ -12,6 +12,7 @@
 #include "mod/qz2/qz2_Parser.h"
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoStartup/tavoStartup.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ int Shell(const std::string& command) {
 
 class Interop : public ::testing::Test {
 protected:
-  void SetUp() override { RegisterModel(); }
+  void SetUp() override { tavoStartup_RegisterScripts(); }
   TempDir dir;
 };
 

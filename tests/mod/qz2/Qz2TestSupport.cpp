@@ -6,20 +6,9 @@
 #include <filesystem>
 
 #include "TestSupport.h"
-#include "mod/paper/Paper_Main.h"
 #include "mod/qz2/qz2_Export.h"
 #include "mod/qz2/qz2_Parser.h"
-#include "mod/tavoBase/ArrangeQuestion.h"
-#include "mod/tavoBase/BindQuestion.h"
-#include "mod/tavoBase/SequenceQuestion.h"
-#include "mod/tavoBase/SimpleQuestion.h"
-#include "mod/tavoBase/TestQuestion.h"
-#include "mod/tavoBase/tavoBase_Abstract.h"
-#include "mod/tavoBase/tavoBase_Profile.h"
-#include "mod/tavoBase/tvModifiers.h"
 #include "mod/tavoBase/tvTestDocument.h"
-#include "mod/tavoScript/tavoScript_Main.h"
-#include "mod/tavoSystem/tavoSystem_Main.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/FastStringStream.h"
 #include "tech/MiscUtils/StreamUtils.h"
@@ -68,20 +57,6 @@ AnsiString MakeArchive(const std::vector<TArchiveMember>& members) {
 
 std::string SourceFile(const std::string& relativePath) {
   return ReadFileBytes(std::string(TAVO_SOURCE_DIR) + "/" + relativePath);
-}
-
-void RegisterModel() {
-  tavoSystem_Main_Register();
-  Paper_Main_Register();
-  tavoBase_Abstract_Register();
-  tavoBase_Test_Register();
-  tavoBase_Simple_Register();
-  tavoBase_Bind_Register();
-  tavoBase_Sequence_Register();
-  tavoBase_Arrange_Register();
-  tavoBase_Modifiers_Register();
-  tavoBase_Profile_Register();
-  tavoScript_Register();
 }
 
 AnsiString FixtureArchive(const std::string& name) {

@@ -24,8 +24,6 @@ std::string SourceFile(const std::string& relativePath);
 
 class TtvTestDocument;
 
-// Registers the model classes a test document holds (once per program).
-void RegisterModel();
 // The fixture folder tests/data/qz2/<name> as an archive: "test.xml" and the
 // ".dat" members deflated, pictures stored.
 AnsiString FixtureArchive(const std::string& name);

@@ -7,12 +7,13 @@
 #include "mod/qz2/qz2_Export.h"
 #include "mod/qz2/qz2_Parser.h"
 #include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoStartup/tavoStartup.h"
 
 namespace {
 
 class RoundTrip : public ::testing::TestWithParam<const char*> {
 protected:
-  void SetUp() override { RegisterModel(); }
+  void SetUp() override { tavoStartup_RegisterScripts(); }
 };
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "mod/tavoBase/tvTestDocument.h"
 #include "mod/tavoBase/tvTestProfileCollection.h"
 #include "mod/tavoScript/tvmodScript.h"
+#include "mod/tavoStartup/tavoStartup.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ AnsiString EditedArchive(const TEdits& edits, bool sourceStored = false) {
 
 class TestParser : public ::testing::Test {
 protected:
-  void SetUp() override { RegisterModel(); }
+  void SetUp() override { tavoStartup_RegisterScripts(); }
 };
 
 } // namespace

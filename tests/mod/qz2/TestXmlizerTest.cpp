@@ -18,6 +18,7 @@
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestDocument.h"
 #include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoStartup/tavoStartup.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/FastStringStream.h"
@@ -26,7 +27,7 @@ namespace {
 
 class TestXmlizer : public ::testing::Test {
 public:
-  void SetUp() override { RegisterModel(); }
+  void SetUp() override { tavoStartup_RegisterScripts(); }
 
   TtvSection& Root() { return document.Test()->RootSection(); }
   template <class Q> Q& Add() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PlanTestSupport.h"
+#include "StorageTestSupport.h"
 #include "TestSupport.h"
 #include "mod/tavoBase/TestQuestion.h"
 #include "mod/tavoBase/tvAlterants.h"
@@ -84,14 +85,6 @@ std::unique_ptr<TtvArcTest> MakeArc() {
     item.Title = "Choose";
   }
   return arc;
-}
-
-std::string Block(const char* className, const std::function<void(TBagWriter&)>& write) {
-  TFastMemoryStream stream;
-  TBagWriter writer(stream, className);
-  write(writer);
-  writer.Commit();
-  return stream.ToString();
 }
 
 std::string Inflated(const std::string& packed) {

@@ -118,10 +118,7 @@ TEST_F(ArrangeQuestionTest, ClassInfoNewQuestionAndOptions) {
 
 TEST_F(ArrangeQuestionTest, Categories) {
   auto question = Arrange({2, 0, 3});
-  struct TCounter : IChangeListener {
-    void ObjectChanged(TSolidInterfacedObject*) override { ++count; }
-    int count = 0;
-  } counter;
+  TChangeCounter counter;
   question->AddListener(&counter);
   EXPECT_EQ(question->TotalItemCount(), 5);
   question->Categories(2)->Data().Items(0)->Content().SetPlainText("x");
@@ -179,10 +176,15 @@ TEST_F(ArrangeQuestionTest, SessionDrawsWhatTheOptionsAsk) {
     std::vector<int> perCategory; // empty: any split
   };
   const Case cases[] = {
-      {{3, 3}, 0, 0, 6, {3, 3}}, {{3, 3, 3}, 2, 2, 6, {2, 2, 2}}, // the minimum wins over the
-                                                                  // number asked for
-      {{1, 5}, 4, 0, 4, {}},     {{0, 2}, 0, 0, 2, {0, 2}},       {{0, 2}, 5, 3, 2, {0, 2}},
-      {{2, 2}, 9, 0, 4, {2, 2}}, {{2, 4}, 3, 3, 5, {2, 3}},       {{4, 4}, 3, 1, 3, {}},
+      {{3, 3}, 0, 0, 6, {3, 3}},
+      {{3, 3, 3}, 2, 2, 6, {2, 2, 2}}, // the minimum wins over the
+                                       // number asked for
+      {{1, 5}, 4, 0, 4, {}},
+      {{0, 2}, 0, 0, 2, {0, 2}},
+      {{0, 2}, 5, 3, 2, {0, 2}},
+      {{2, 2}, 9, 0, 4, {2, 2}},
+      {{2, 4}, 3, 3, 5, {2, 3}},
+      {{4, 4}, 3, 1, 3, {}},
       {{}, 0, 0, 0, {}},
   };
   for (const Case& c : cases) {

@@ -117,10 +117,7 @@ TEST_F(BindQuestionTest, ClassInfoAndNewQuestion) {
 
 TEST_F(BindQuestionTest, DrawOptionsCheckTheirValues) {
   auto question = Bind(1, 0);
-  struct TCounter : IChangeListener {
-    void ObjectChanged(TSolidInterfacedObject*) override { ++count; }
-    int count = 0;
-  } counter;
+  TChangeCounter counter;
   question->AddListener(&counter);
   EXPECT_TAVO_ERROR(question->SetLeftItemsUsed(-1),
                     "BindQuestion.SetLeftItemsUsed: Invalid argument: -1.");

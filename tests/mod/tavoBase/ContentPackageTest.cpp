@@ -29,12 +29,6 @@ std::string Joined(const TContentPackage& package) {
   return out;
 }
 
-class TCountingListener : public IChangeListener {
-public:
-  void ObjectChanged(TSolidInterfacedObject*) override { ++count; }
-  int count = 0;
-};
-
 class ContentPackageTest : public ::testing::Test {
 protected:
   void SetUp() override { tavoBase_Content_Register(); }
@@ -81,7 +75,7 @@ TEST_F(ContentPackageTest, BadIndexesFailAndChangeNothing) {
 
 TEST_F(ContentPackageTest, ChangesOfItemsReachThePackageWhileTheyBelongToIt) {
   auto package = Package({"а", "б"});
-  TCountingListener listener;
+  TChangeCounter listener;
   package->AddListener(&listener);
   package->Items(1)->Content().SetPlainText("x");
   EXPECT_EQ(listener.count, 1);

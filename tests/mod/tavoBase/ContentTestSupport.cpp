@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tech/Bag/BagObjects.h"
 #include "tech/MiscUtils/CodePage.h"
-#include "tech/MiscUtils/FastMemoryStream.h"
 
 std::unique_ptr<TContentItem> Item(const std::string& utf8Text) {
   auto item = std::make_unique<TContentItem>();
@@ -39,20 +37,4 @@ TRandomFunction TScriptedRandom::Function() {
     EXPECT_TRUE(value >= 0 && value < std::max(n, 1)) << "scripted " << value << " for " << n;
     return value;
   };
-}
-
-std::string SaveBytes(const TSolidInterfacedObject& object) {
-  TFastMemoryStream stream;
-  SaveObject(object, stream);
-  std::string bytes(static_cast<size_t>(stream.Size()), '\0');
-  stream.SetPosition(0);
-  stream.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-  return bytes;
-}
-
-void LoadBytes(const std::string& bytes, TSolidInterfacedObject& object) {
-  TFastMemoryStream stream;
-  stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-  stream.SetPosition(0);
-  LoadObject(stream, stream.Size(), object);
 }

@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "StorageTestSupport.h"
 #include "mod/tavoBase/ContentPackage.h"
 #include "tech/crypt/SecureRandom.h"
-
-class TSolidInterfacedObject;
 
 std::unique_ptr<TContentItem> Item(const std::string& utf8Text);
 void AddItems(TContentPackage& package, const std::vector<std::string>& utf8Texts);
@@ -40,6 +39,3 @@ private:
   std::vector<int32_t> values_;
   size_t next_ = 0;
 };
-
-std::string SaveBytes(const TSolidInterfacedObject& object);
-void LoadBytes(const std::string& bytes, TSolidInterfacedObject& object);

@@ -15,12 +15,6 @@ namespace {
 
 const char* const kInvalidScale = "Ошибочная шкала оценивания.";
 
-class TCountingListener : public IChangeListener {
-public:
-  void ObjectChanged(TSolidInterfacedObject*) override { ++count; }
-  int count = 0;
-};
-
 TMarkScaleItems Items(std::initializer_list<std::pair<const char*, float>> items) {
   TMarkScaleItems list;
   for (const auto& [mark, bound] : items)
@@ -80,7 +74,7 @@ TEST_F(MarkScale, ValidItemsReplaceTheScale) {
   for (const TMarkScaleItems& items : cases) {
     TtvMarkScale scale;
     scale.SetItems(SchoolItems());
-    TCountingListener listener;
+    TChangeCounter listener;
     scale.AddListener(&listener);
     scale.SetItems(items);
     EXPECT_EQ(listener.count, 1);
@@ -145,7 +139,7 @@ TEST_F(MarkScale, StoredFormRoundTripsAndNotifiesOnce) {
   EXPECT_EQ(copy->Mark(3), Ansi("отл"));
 
   TtvMarkScale target;
-  TCountingListener listener;
+  TChangeCounter listener;
   target.AddListener(&listener);
   AssignObject(scale, target);
   EXPECT_EQ(listener.count, 1);

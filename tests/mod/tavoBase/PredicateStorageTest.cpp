@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "PredicateTestSupport.h"
+#include "StorageTestSupport.h"
 #include "TestSupport.h"
 #include "mod/tavoBase/QuestionPredicates.h"
 #include "tech/Bag/BagObjects.h"
@@ -18,9 +19,6 @@
 namespace {
 
 using Strings = std::vector<std::string>;
-
-const char* const kNewerFormat = "Неизвестный формат данных. Для работы с этим файлом нужно "
-                                 "установить обновленную версию программы.";
 
 template <class P> std::unique_ptr<TQuestionPredicate> Make(std::function<void(P&)> set = {}) {
   predtest::Register();
@@ -182,15 +180,6 @@ TEST(PredicateStorage, CopiesEqualTheOriginal) {
   auto copy = CloneObject(*composite);
   ASSERT_EQ(copy->Count(), 1);
   EXPECT_EQ(static_cast<TTextQuestionPredicate&>(copy->Items(0)).Text(), "abc");
-}
-
-// A block written field by field.
-std::string Block(const char* className, const std::function<void(TBagWriter&)>& write) {
-  TFastMemoryStream stream;
-  TBagWriter writer(stream, className);
-  write(writer);
-  writer.Commit();
-  return stream.ToString();
 }
 
 TEST(PredicateStorage, ReadingRefusesWhatItCannotRead) {

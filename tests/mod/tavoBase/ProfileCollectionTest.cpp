@@ -16,12 +16,6 @@
 
 namespace {
 
-class TCountingListener : public IChangeListener {
-public:
-  void ObjectChanged(TSolidInterfacedObject*) override { ++count; }
-  int count = 0;
-};
-
 std::unique_ptr<TtvTestProfile> Named(const char* title, int minutes = 0) {
   auto profile = std::make_unique<TtvTestProfile>();
   profile->SetTitle(Ansi(title));
@@ -100,7 +94,7 @@ TEST_F(ProfileCollection, OrderAndChanges) {
     SCOPED_TRACE(c.what);
     TtvTestProfileCollection collection;
     AddNamed(collection, {"a", "b", "c"});
-    TCountingListener listener;
+    TChangeCounter listener;
     collection.AddListener(&listener);
     c.change(collection);
     EXPECT_EQ(Titles(collection), c.titles);
@@ -142,7 +136,7 @@ TEST_F(ProfileCollection, RoundTripsThroughStoredForm) {
   // Loading replaces what was there and notifies once.
   TtvTestProfileCollection target;
   AddNamed(target, {"old1", "old2", "old3", "old4"});
-  TCountingListener listener;
+  TChangeCounter listener;
   target.AddListener(&listener);
   target.AssignStored(collection);
   EXPECT_EQ(listener.count, 1);

@@ -4,23 +4,11 @@
 #include <functional>
 #include <string_view>
 
-#include "tech/Bag/BagObjects.h"
-#include "tech/Bag/BagWriter.h"
-#include "tech/MiscUtils/FastMemoryStream.h"
+#include "StorageTestSupport.h"
 
 // Loads `object` from one block of the class whose fields `write` writes.
 inline void LoadFromFields(std::string_view className,
                            const std::function<void(TBagWriter&)>& write,
                            TSolidInterfacedObject& object) {
-  TFastMemoryStream stream;
-  {
-    TBagWriter writer(stream, className);
-    write(writer);
-    writer.Commit();
-  }
-  stream.Seek(0, SeekOrigin::Beginning);
-  LoadObject(stream, stream.Size(), object);
+  LoadBytes(Block(className, write), object);
 }
-
-inline const char* const kNewerFormat = "Неизвестный формат данных. Для работы с этим файлом "
-                                        "нужно установить обновленную версию программы.";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PlanTestSupport.h"
+#include "StorageTestSupport.h"
 #include "TestSupport.h"
 #include "mod/tavoBase/TestQuestion.h"
 #include "mod/tavoBase/tvSessionOutcome.h"
@@ -352,10 +353,9 @@ TEST(Result, MarkOfAShareExactlyAtABound) {
       {3, 7, "уд"}, {6, 4, "хор"}, {9, 1, "отл"}, {29, 71, "неуд"}, {59, 41, "уд"}, {1, 0, "отл"},
   };
   std::unique_ptr<TtvTest> test = SectionedTest();
-  std::unique_ptr<TtvTestProfile> profile =
-      ProfileWith({TtvStudentResultPolicy::rpResultsAvailable,
-                   TtvStudentResultPolicy::rpTotalMarkAvailable,
-                   TtvStudentResultPolicy::rpTotalPartRightAvailable});
+  std::unique_ptr<TtvTestProfile> profile = ProfileWith(
+      {TtvStudentResultPolicy::rpResultsAvailable, TtvStudentResultPolicy::rpTotalMarkAvailable,
+       TtvStudentResultPolicy::rpTotalPartRightAvailable});
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.rightWeight) + " of " +
                  std::to_string(c.rightWeight + c.wrongWeight));
@@ -431,15 +431,6 @@ TEST(Result, BinaryFormKeepsEveryPart) {
   // Saving a question result without its blank state breaks the format's promise.
   TtvStudentQuestionResult blankless;
   EXPECT_PROGRAMMING_ERROR(session_test::Saved(blankless));
-}
-
-// One block of the class with the fields `write` writes.
-std::string Block(const char* className, const std::function<void(TBagWriter&)>& write) {
-  TFastMemoryStream stream;
-  TBagWriter writer(stream, className);
-  write(writer);
-  writer.Commit();
-  return stream.ToString();
 }
 
 TEST(Result, ReadingRefusesWhatItDoesNotKnow) {

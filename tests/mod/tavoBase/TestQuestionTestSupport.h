@@ -1,17 +1,15 @@
 #pragma once
 // Choice questions for the tests: options named by one letter each, a
-// correct set, optional flags.
+// correct set, optional flags; with the stored-form helpers.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "StorageTestSupport.h"
 #include "mod/tavoBase/TestQuestion.h"
 #include "mod/tavoBase/tvModifiers.h"
-#include "tech/Bag/BagObjects.h"
 #include "tech/MiscUtils/CodePage.h"
-#include "tech/MiscUtils/FastMemoryStream.h"
-#include "tech/MiscUtils/FastStringStream.h"
 
 // `texts` holds one option text per character; `flags`, when given, one
 // Flags value per option.
@@ -41,18 +39,3 @@ inline std::string OptionTexts(const TTestQuestion& question) {
   }
   return result;
 }
-
-inline std::string SaveBytes(const TSolidInterfacedObject& object) {
-  TFastMemoryStream stream;
-  SaveObject(object, stream);
-  return stream.ToString();
-}
-
-inline void LoadBytes(const std::string& bytes, TSolidInterfacedObject& object) {
-  TFastStringStream stream(bytes);
-  LoadObject(stream, stream.Size(), object);
-}
-
-inline const char* const kNewerFormat =
-    "Неизвестный формат данных. Для работы с этим файлом нужно установить обновленную версию "
-    "программы.";

@@ -6,16 +6,13 @@
 #include <cmath>
 #include <string>
 
+#include "StorageTestSupport.h"
 #include "TestSupport.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagWriter.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 
 namespace {
-
-const char* const kNewerFormat =
-    "Неизвестный формат данных. Для работы с этим файлом нужно установить обновленную версию "
-    "программы.";
 
 // Option sets of the cases below.
 enum : unsigned {

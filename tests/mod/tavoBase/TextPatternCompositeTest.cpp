@@ -37,12 +37,6 @@ std::string Show(const TCompositeTextPattern& composite) {
   return out;
 }
 
-class TCountingListener : public IChangeListener {
-public:
-  void ObjectChanged(TSolidInterfacedObject*) override { ++count; }
-  int count = 0;
-};
-
 const char* const kTooDeep = "Превышена допустимая глубина вложенности.";
 
 } // namespace
@@ -78,7 +72,7 @@ TEST(CompositeTextPattern, FirstAcceptingChildDecides) {
 
 TEST(CompositeTextPattern, ListOperations) {
   TCompositeTextPattern composite;
-  TCountingListener listener;
+  TChangeCounter listener;
   composite.AddListener(&listener);
   for (const char* text : {"a", "b", "c", "d"})
     composite.Add(Basic(text, 1));
@@ -122,7 +116,7 @@ TEST(CompositeTextPattern, ReplaceTextSumsOverChildren) {
   auto nested = std::make_unique<TCompositeTextPattern>();
   nested->Add(Basic("котёнок", 1));
   composite.Add(std::move(nested));
-  TCountingListener listener;
+  TChangeCounter listener;
   composite.AddListener(&listener);
   EXPECT_EQ(composite.ReplaceText(Ansi("кот"), Ansi("пёс")), 5);
   EXPECT_EQ(listener.count, 1); // one notification for the whole replacement

@@ -11,11 +11,9 @@
 #include "mod/tavoBase/SimpleQuestion.h"
 #include "mod/tavoBase/TestQuestion.h"
 #include "mod/tavoBase/TextPatternBasic.h"
-#include "mod/tavoBase/tavoBase_Profile.h"
 #include "mod/tavoBase/tvModifier.h"
 #include "mod/tavoBase/tvSection.h"
-#include "mod/tavoExeExporter/tvTestPlayer.h"
-#include "mod/tavoScript/tavoScript_Main.h"
+#include "mod/tavoStartup/tavoStartup.h"
 #include "tech/ClassReg/ClassRegistry.h"
 #include "tech/ClassReg/ResourceModule.h"
 #include "tech/MiscUtils/CodePage.h"
@@ -30,14 +28,8 @@ TV_CLASS_REF(TtvmodFake, TtvModifier);
 void RegisterExportClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
-    tavoBase_Profile_Register();
-    tavoBase_Test_Register();
-    tavoBase_Simple_Register();
-    tavoBase_Bind_Register();
-    tavoBase_Sequence_Register();
-    tavoBase_Arrange_Register();
-    tavoScript_Register();
-    tavoExeExporter_Register();
+    tavoStartup_RegisterScripts();
+    tavoStartup_RegisterExport();
     static const TResourceModule module = [] {
       TResourceModule m;
       m.Add("classinfo", "tvmodFake", "[catModifier]\r\nTitle=Fake\r\nPriority=0\r\n");

@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <QBuffer>
 #include <QImage>
-
-#include <cstdlib>
 
 #include "TestSupport.h"
 #include "mod/paper/GPO.h"
@@ -21,29 +17,16 @@
 #include "mod/tavoBase/TestQuestion.h"
 #include "mod/tavoBase/TextPatternBasic.h"
 #include "mod/tavoBase/TextPatternRegExp.h"
-#include "mod/tavoBase/tavoBase_Profile.h"
 #include "mod/tavoBase/tvModifiers.h"
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestDocument.h"
 #include "mod/tavoBase/tvTestProfileCollection.h"
-#include "mod/tavoScript/tavoScript_Main.h"
 #include "mod/tavoScript/tvmodScript.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/FastStringStream.h"
 #include "tech/MiscUtils/RunProcess.h"
 #include "tech/zip/ZipWriter.h"
-
-void RegisterModel() {
-  tavoBase_Test_Register();
-  tavoBase_Simple_Register();
-  tavoBase_Bind_Register();
-  tavoBase_Sequence_Register();
-  tavoBase_Arrange_Register();
-  tavoBase_Modifiers_Register();
-  tavoBase_Profile_Register();
-  tavoScript_Register();
-}
 
 namespace {
 
@@ -228,32 +211,6 @@ TDecoded DecodePicture(const std::string& bytes) {
   decoded.TopLeft = image.pixel(0, 0);
   decoded.TopRight = image.pixel(image.width() - 1, 0);
   return decoded;
-}
-
-std::string WriteScript(const std::string& folder, const std::string& name,
-                        const std::string& body) {
-  const std::string path = folder + "/" + name;
-  WriteFileBytes(path, "#!/bin/sh\n" + body + "\n");
-  ::chmod(path.c_str(), 0755);
-  return path;
-}
-
-TEnvironmentSetting::TEnvironmentSetting(const char* name, const char* value) : name_(name) {
-  if (const char* old = std::getenv(name)) {
-    had_ = true;
-    old_ = old;
-  }
-  if (value)
-    ::setenv(name, value, 1);
-  else
-    ::unsetenv(name);
-}
-
-TEnvironmentSetting::~TEnvironmentSetting() {
-  if (had_)
-    ::setenv(name_.c_str(), old_.c_str(), 1);
-  else
-    ::unsetenv(name_.c_str());
 }
 
 TToolOutput RunTool(const std::vector<std::string>& argv) {

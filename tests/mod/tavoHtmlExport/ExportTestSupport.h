@@ -9,9 +9,6 @@
 
 class TtvTestDocument;
 
-// Registers the model classes (with the script modifier) once per program.
-void RegisterModel();
-
 // A document with every question kind, every modifier kind, labels, nested
 // sections, an untitled section, a disabled question, two pictures (a PNG with
 // an alpha channel and a JPEG with a clipboard source) and two profiles. Its
@@ -42,24 +39,6 @@ struct TDecoded {
   unsigned TopLeft = 0, TopRight = 0; // as 0xAARRGGBB
 };
 TDecoded DecodePicture(const std::string& bytes);
-
-// A shell script in `folder` with the given body, made executable.
-std::string WriteScript(const std::string& folder, const std::string& name,
-                        const std::string& body);
-
-// Sets an environment variable for its lifetime (unset when value is null).
-class TEnvironmentSetting {
-public:
-  TEnvironmentSetting(const char* name, const char* value);
-  ~TEnvironmentSetting();
-  TEnvironmentSetting(const TEnvironmentSetting&) = delete;
-  TEnvironmentSetting& operator=(const TEnvironmentSetting&) = delete;
-
-private:
-  std::string name_;
-  bool had_ = false;
-  std::string old_;
-};
 
 struct TToolOutput {
   int ExitCode = -1;

@@ -12,6 +12,7 @@
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestDocument.h"
 #include "mod/tavoHtmlExport/HtmlTestExporter.h"
+#include "mod/tavoStartup/tavoStartup.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/StreamUtils.h"
@@ -28,7 +29,7 @@ namespace {
 
 class HtmlExport : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { RegisterModel(); }
+  static void SetUpTestSuite() { tavoStartup_RegisterScripts(); }
 
   TempDir temp;
   TEnvironmentSetting tmpdir{"TMPDIR", temp.Path().c_str()};
@@ -126,7 +127,7 @@ TEST_F(HtmlExport, NoPicturesNoFolder) {
 }
 
 TEST_F(HtmlExport, FailedExportKeepsThePreviousPage) {
-  const std::string failing = WriteScript(temp.Path(), "failing", "cat; exit 1");
+  const std::string failing = WriteScript(temp.File("failing"), "cat; exit 1");
   const struct {
     const char* What;
     const char* Title;

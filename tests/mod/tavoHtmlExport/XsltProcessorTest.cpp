@@ -156,7 +156,7 @@ TEST_F(XsltRun, WorkFolderThatOthersCouldChangeIsRefused) {
 }
 
 TEST_F(XsltRun, FailuresAreWrapped) {
-  const std::string exits = WriteScript(temp.Path(), "exits", "cat >/dev/null; exit 3");
+  const std::string exits = WriteScript(temp.File("exits"), "cat >/dev/null; exit 3");
   const struct {
     const char* Name;
     const char* Engine; // TAVO_XSLT, or none for xsltproc
@@ -186,7 +186,7 @@ TEST_F(XsltRun, EngineComesFromTheSettingOrThePath) {
   }
   const std::string bin = temp.Path() + "/bin";
   fs::create_directory(bin);
-  WriteScript(bin, "xsltproc", "echo fake");
+  WriteScript(bin + "/xsltproc", "echo fake");
   {
     TEnvironmentSetting path("PATH", ("/nonexistent:" + bin + ":/usr/bin").c_str());
     EXPECT_EQ(XsltEngineProgram(), fs::path(bin) / "xsltproc");
@@ -201,9 +201,8 @@ TEST_F(XsltRun, EngineComesFromTheSettingOrThePath) {
 // wait for the lock would start before the first one ends.
 TEST_F(XsltRun, RunsTakeTurnsOnTheLock) {
   const std::string log = temp.Path() + "/log";
-  const std::string engine =
-      WriteScript(temp.Path(), "slow",
-                  "cat >/dev/null; echo start >>" + log + "; sleep 0.3; echo end >>" + log);
+  const std::string engine = WriteScript(temp.File("slow"), "cat >/dev/null; echo start >>" + log +
+                                                                "; sleep 0.3; echo end >>" + log);
   TEnvironmentSetting setting("TAVO_XSLT", engine.c_str());
 
   // While the lock is held elsewhere nothing runs.

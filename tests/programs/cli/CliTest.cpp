@@ -20,6 +20,7 @@
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestDocument.h"
 #include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoStartup/tavoStartup.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"
 
@@ -29,7 +30,7 @@ namespace {
 
 class Cli : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { RegisterModel(); }
+  static void SetUpTestSuite() { tavoStartup_RegisterScripts(); }
 
   TempDir temp;
   TEnvironmentSetting tmpdir{"TMPDIR", temp.Path().c_str()};

@@ -1,8 +1,5 @@
 #include "CliTestSupport.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
 #include <sstream>
 
 #include "TestSupport.h"
@@ -13,7 +10,6 @@
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestDocument.h"
 #include "mod/tavoBase/tvTestProfileCollection.h"
-#include "mod/tavoStartup/tavoStartup.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/FastStringStream.h"
@@ -47,10 +43,6 @@ std::vector<std::string> Lines(const std::string& text) {
   for (std::string line; std::getline(in, line);)
     lines.push_back(line);
   return lines;
-}
-
-void RegisterModel() {
-  tavoStartup_RegisterScripts();
 }
 
 std::unique_ptr<TtvTestDocument> MakeChoiceTest(int questions,
@@ -88,30 +80,6 @@ std::string MakeArchive(const std::vector<std::pair<std::string, std::string>>& 
   }
   writer.Finish();
   return output.ToString();
-}
-
-TEnvironmentSetting::TEnvironmentSetting(const char* name, const char* value) : name_(name) {
-  if (const char* old = std::getenv(name)) {
-    had_ = true;
-    old_ = old;
-  }
-  if (value)
-    ::setenv(name, value, 1);
-  else
-    ::unsetenv(name);
-}
-
-TEnvironmentSetting::~TEnvironmentSetting() {
-  if (had_)
-    ::setenv(name_.c_str(), old_.c_str(), 1);
-  else
-    ::unsetenv(name_.c_str());
-}
-
-std::string WriteScript(const std::string& path, const std::string& body) {
-  WriteFileBytes(path, "#!/bin/sh\n" + body + "\n");
-  ::chmod(path.c_str(), 0755);
-  return path;
 }
 
 std::string SamplePath() {

@@ -22,9 +22,6 @@ TRun RunProgram(const std::string& program, const std::vector<std::string>& argu
 // The lines of a text without their line feeds.
 std::vector<std::string> Lines(const std::string& text);
 
-// Registers the model once.
-void RegisterModel();
-
 // A test of `questions` choice questions in the root section, the n-th (from
 // 1) labelled "метка<n % 3>", and one profile per title (standard settings).
 std::unique_ptr<TtvTestDocument> MakeChoiceTest(int questions,
@@ -33,23 +30,6 @@ void SaveTest(const TtvTestDocument& document, const std::string& fileName);
 
 // An archive of the members (name, bytes), every one stored.
 std::string MakeArchive(const std::vector<std::pair<std::string, std::string>>& members);
-
-// Sets an environment variable for its lifetime (unset when value is null).
-class TEnvironmentSetting {
-public:
-  TEnvironmentSetting(const char* name, const char* value);
-  ~TEnvironmentSetting();
-  TEnvironmentSetting(const TEnvironmentSetting&) = delete;
-  TEnvironmentSetting& operator=(const TEnvironmentSetting&) = delete;
-
-private:
-  std::string name_;
-  bool had_ = false;
-  std::string old_;
-};
-
-// A shell script with the body, made executable.
-std::string WriteScript(const std::string& path, const std::string& body);
 
 // The bundled sample test.
 std::string SamplePath();

@@ -17,16 +17,14 @@
 #include "mod/tavoBase/SimpleQuestion.h"
 #include "mod/tavoBase/TestQuestion.h"
 #include "mod/tavoBase/TextPatternBasic.h"
-#include "mod/tavoBase/tavoBase_Profile.h"
 #include "mod/tavoBase/tvSection.h"
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestDocument.h"
 #include "mod/tavoBase/tvTestProfile.h"
 #include "mod/tavoBase/tvTestProfileCollection.h"
 #include "mod/tavoExeExporter/ExeTestExporter.h"
-#include "mod/tavoExeExporter/tvTestPlayer.h"
-#include "mod/tavoScript/tavoScript_Main.h"
 #include "mod/tavoScript/tvmodScript.h"
+#include "mod/tavoStartup/tavoStartup.h"
 #include "player/EmbeddedPlayers.h"
 #include "tech/MiscUtils/CodePage.h"
 
@@ -83,11 +81,8 @@ std::unique_ptr<TQuestion> Choice(const char* text) {
 class PlayerProgramTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    tavoBase_Profile_Register();
-    tavoBase_Test_Register();
-    tavoBase_Simple_Register();
-    tavoScript_Register();
-    tavoExeExporter_Register();
+    tavoStartup_RegisterScripts();
+    tavoStartup_RegisterExport();
   }
 
   // "География: столицы": three usable questions in two sections, one

@@ -13,26 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-// Sets an environment variable for the lifetime of the object.
-class TEnvGuard {
-public:
-  TEnvGuard(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name))
-      old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~TEnvGuard() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
-private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 // Runs body in a child process; the child writes one byte into the returned
 // pipe when it is ready, and ends when the parent closes the other pipe.
 struct TLockHolder {
@@ -120,17 +100,17 @@ TEST(FileUtils, DeleteFileForceRemovesReadOnlyFiles) {
 TEST(FileUtils, GetTempDirectoryCreatesAndChecksThePath) {
   TempDir dir;
   {
-    TEnvGuard env("TMPDIR", dir.File("a/b") + "//");
+    TEnvironmentSetting env("TMPDIR", (dir.File("a/b") + "//").c_str());
     EXPECT_EQ(GetTempDirectory().string(), dir.File("a/b"));
     EXPECT_TRUE(fs::is_directory(dir.File("a/b")));
   }
   {
-    TEnvGuard env("TMPDIR", "/" + std::string(260, 'x'));
+    TEnvironmentSetting env("TMPDIR", ("/" + std::string(260, 'x')).c_str());
     EXPECT_TAVO_ERROR(GetTempDirectory(), "Не найден каталог для временных файлов.");
   }
   {
     WriteFileBytes(dir.File("file"), "");
-    TEnvGuard env("TMPDIR", dir.File("file/sub"));
+    TEnvironmentSetting env("TMPDIR", dir.File("file/sub").c_str());
     EXPECT_TAVO_ERROR(GetTempDirectory(), "Ошибка при создании каталога для временных файлов \"" +
                                               dir.File("file/sub") + "\".");
   }

@@ -8,15 +8,6 @@
 
 namespace {
 
-struct CountingListener : IChangeListener {
-  int count = 0;
-  TSolidInterfacedObject* last = nullptr;
-  void ObjectChanged(TSolidInterfacedObject* subject) override {
-    ++count;
-    last = subject;
-  }
-};
-
 // An object with a second aspect, like a section that tracks its structure apart.
 struct TwoAspects : TVersionedObjectEx {
   TAspectController structure{this};
@@ -31,7 +22,7 @@ struct Parent : TVersionedObjectEx, IChangeListener {
 
 TEST(VersionedObject, ChangesOutsideABracketNotifyAtOnce) {
   TVersionedObjectEx object;
-  CountingListener listener;
+  TChangeCounter listener;
   object.AddListener(&listener);
   EXPECT_EQ(object.Version(), 1u);
   object.Changed();
@@ -44,7 +35,7 @@ TEST(VersionedObject, ChangesOutsideABracketNotifyAtOnce) {
 
 TEST(VersionedObject, BracketsNotifyOnceAtTheOutermostEnd) {
   TVersionedObjectEx object;
-  CountingListener listener;
+  TChangeCounter listener;
   object.AddListener(&listener);
 
   object.BeginModify();
@@ -67,7 +58,7 @@ TEST(VersionedObject, BracketsNotifyOnceAtTheOutermostEnd) {
 
 TEST(VersionedObject, OnlyTheChangedAspectNotifies) {
   TwoAspects object;
-  CountingListener main, structure;
+  TChangeCounter main, structure;
   object.AddListener(&main);
   object.structure.AddListener(&structure);
   object.BeginModify();
@@ -80,7 +71,7 @@ TEST(VersionedObject, OnlyTheChangedAspectNotifies) {
 
 TEST(VersionedObject, DuplicateListenersAndRemoval) {
   TVersionedObjectEx object;
-  CountingListener listener;
+  TChangeCounter listener;
   object.AddListener(&listener);
   object.AddListener(&listener);
   object.Changed();
@@ -100,8 +91,8 @@ TEST(VersionedObject, LongListenerListsChangedWhileNotifying) {
   for (const int count : {2, 3, 8, 9, 20}) {
     SCOPED_TRACE(count);
     TVersionedObjectEx object;
-    std::vector<CountingListener> listeners(static_cast<size_t>(count));
-    CountingListener extra;
+    std::vector<TChangeCounter> listeners(static_cast<size_t>(count));
+    TChangeCounter extra;
     struct Editor : IChangeListener {
       TVersionedObjectEx* object = nullptr;
       IChangeListener* remove = nullptr;
@@ -147,7 +138,7 @@ TEST(VersionedObject, EndModifyWithoutBracketIsAProgrammingError) {
 TEST(VersionedObject, ChangesClimbThroughParentsAndGuardClosesOnError) {
   TVersionedObjectEx child;
   Parent parent;
-  CountingListener top;
+  TChangeCounter top;
   child.AddListener(&parent);
   parent.AddListener(&top);
   child.Changed();
