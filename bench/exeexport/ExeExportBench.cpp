@@ -9,10 +9,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "../MiscUtils/BenchRatio.h"
 #include "mod/paper/GPO.h"
 #include "mod/paper/Paper.h"
 #include "mod/paper/PaperObject.h"
@@ -117,25 +117,11 @@ void BM_CompressPayloadBaseline(benchmark::State& state) {
 BENCHMARK(BM_ExportExe)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_CompressPayloadBaseline)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-class TMedianReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> medians;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
   TData& data = Data();
-  benchmark::Initialize(&argc, argv);
-  TMedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  const TMedianReporter reporter = RunMedians(argc, argv);
 
   // The figures of the file the last export wrote: L stands 24 bytes before its end.
   std::string trailer(24, '\0');
@@ -157,8 +143,8 @@ int main(int argc, char** argv) {
               data.payload.size(), compressed);
   std::printf("payload compression ratio (payload / compressed): %.2f\n",
               static_cast<double>(data.payload.size()) / compressed);
-  const double exportTime = reporter.medians["BM_ExportExe"];
-  const double baseline = reporter.medians["BM_CompressPayloadBaseline"];
+  const double exportTime = reporter.Median("BM_ExportExe");
+  const double baseline = reporter.Median("BM_CompressPayloadBaseline");
   if (exportTime <= 0 || baseline <= 0) {
     std::printf("a benchmark did not run\n");
     return 1;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../MiscUtils/BenchRatio.h"
 #include "mod/tavoBase/ArrangeQuestion.h"
 #include "mod/tavoBase/BindQuestion.h"
 #include "mod/tavoBase/SequenceQuestion.h"
@@ -191,32 +192,13 @@ void BM_SessionCopiesOnly(benchmark::State& state) {
 BENCHMARK(BM_Plan)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_SessionCopiesOnly)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the median real time of every benchmark while printing as usual.
-class TMedianReporter : public benchmark::ConsoleReporter {
-public:
-  TMedianReporter() : ConsoleReporter(OO_Tabular) {}
-  std::map<std::string, double> medians; // seconds per iteration
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
-          !run.error_occurred)
-        medians[run.run_name.function_name +
-                (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
-            run.real_accumulated_time / double(run.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  TMedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  const double plan1000 = reporter.medians["BM_Plan/1000"];
-  const double plan5000 = reporter.medians["BM_Plan/5000"];
-  const double copies = reporter.medians["BM_SessionCopiesOnly"];
+  const TMedianReporter reporter = RunMedians(argc, argv, {.colours = false});
+  const double plan1000 = reporter.MedianSeconds("BM_Plan/1000");
+  const double plan5000 = reporter.MedianSeconds("BM_Plan/5000");
+  const double copies = reporter.MedianSeconds("BM_SessionCopiesOnly");
   if (plan1000 <= 0 || plan5000 <= 0 || copies <= 0) {
     std::printf("a benchmark did not run\n");
     return 1;

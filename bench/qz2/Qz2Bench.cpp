@@ -13,11 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "../MiscUtils/BenchRatio.h"
 #include "mod/paper/GPO.h"
 #include "mod/paper/Paper_Main.h"
 #include "mod/qz2/Stylesheet.h"
@@ -251,17 +251,6 @@ BENCHMARK(BM_OpenBaseline)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_SaveBaseline)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
-class TMedianReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> medians;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -285,18 +274,10 @@ int main(int argc, char** argv) {
   std::printf("test.xml: %.1f MB, archive %.1f MB\n", data.xml.size() / 1e6,
               data.archive.size() / 1e6);
 
-  // Repetitions in random order, so that a change of the machine's load during
-  // the run falls on both sides of each figure alike.
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.push_back(interleave);
-  int count = int(args.size());
-  benchmark::Initialize(&count, args.data());
-  TMedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const TMedianReporter reporter = RunMedians(argc, argv, {.interleaved = true});
   std::filesystem::remove(data.file);
-  const double open = reporter.medians["BM_Open"], openBase = reporter.medians["BM_OpenBaseline"];
-  const double save = reporter.medians["BM_Save"], saveBase = reporter.medians["BM_SaveBaseline"];
+  const double open = reporter.Median("BM_Open"), openBase = reporter.Median("BM_OpenBaseline");
+  const double save = reporter.Median("BM_Save"), saveBase = reporter.Median("BM_SaveBaseline");
   if (open <= 0 || openBase <= 0 || save <= 0 || saveBase <= 0)
     return 1;
   std::printf("Test file against inflating and parsing (open) and deflating (save) the same "
