@@ -13,32 +13,17 @@
 #include <vector>
 
 #include "../MiscUtils/BenchRatio.h"
-#include "mod/paper/GPO.h"
-#include "mod/paper/Paper.h"
-#include "mod/paper/PaperObject.h"
-#include "mod/tavoBase/ArrangeQuestion.h"
-#include "mod/tavoBase/BindQuestion.h"
-#include "mod/tavoBase/ContentItem.h"
-#include "mod/tavoBase/SequenceQuestion.h"
-#include "mod/tavoBase/SimpleQuestion.h"
-#include "mod/tavoBase/TestQuestion.h"
-#include "mod/tavoBase/TextPatternBasic.h"
-#include "mod/tavoBase/TextPatternRegExp.h"
-#include "mod/tavoBase/tavoBase_Profile.h"
-#include "mod/tavoBase/tvModifiers.h"
-#include "mod/tavoBase/tvSection.h"
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestDocument.h"
 #include "mod/tavoBase/tvTestProfile.h"
 #include "mod/tavoBase/tvTestProfileCollection.h"
 #include "mod/tavoExeExporter/ExePayload.h"
 #include "mod/tavoExeExporter/ExeTestExporter.h"
-#include "mod/tavoExeExporter/tvTestPlayer.h"
+#include "mod/tavoStartup/tavoStartup.h"
 #include "player/EmbeddedPlayers.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
-#include "tech/MiscUtils/FastStringStream.h"
 
 namespace {
 
@@ -63,13 +48,7 @@ struct TData {
 
 TData& Data() {
   static TData data = [] {
-    tavoBase_Profile_Register();
-    tavoBase_Test_Register();
-    tavoBase_Simple_Register();
-    tavoBase_Bind_Register();
-    tavoBase_Sequence_Register();
-    tavoBase_Arrange_Register();
-    tavoExeExporter_Register();
+    tavoStartup_RegisterExport();
     TData d;
     d.document = MakeDocument();
     d.file = std::filesystem::temp_directory_path() / "tavo-bench-exeexport.exe";

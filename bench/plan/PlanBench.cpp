@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,29 +21,16 @@
 #include "mod/tavoBase/SimpleQuestion.h"
 #include "mod/tavoBase/TestQuestion.h"
 #include "mod/tavoBase/TextPatternBasic.h"
-#include "mod/tavoBase/tavoBase_Profile.h"
 #include "mod/tavoBase/tvModifiers.h"
 #include "mod/tavoBase/tvRuntimeSupport.h"
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestProfile.h"
+#include "mod/tavoStartup/tavoStartup.h"
 
 namespace {
 
 constexpr int kPerSection = 50;
 constexpr int kChain = 5; // sections nested in one chain below the root
-
-void Register() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    tavoBase_Test_Register();
-    tavoBase_Simple_Register();
-    tavoBase_Bind_Register();
-    tavoBase_Sequence_Register();
-    tavoBase_Arrange_Register();
-    tavoBase_Modifiers_Register();
-    tavoBase_Profile_Register();
-  });
-}
 
 std::unique_ptr<TContentItem> Item(const std::string& text) {
   auto item = std::make_unique<TContentItem>();
@@ -128,7 +114,7 @@ std::unique_ptr<TtvModifier> MakeModifier(int section) {
 }
 
 std::unique_ptr<TtvTest> BuildTest(int questions) {
-  Register();
+  tavoStartup_RegisterModel();
   auto test = std::make_unique<TtvTest>();
   TtvSection* previous = nullptr;
   int made = 0;
@@ -155,7 +141,7 @@ TtvTest& TestOf(int questions) {
 
 TtvTestProfile& Profile() {
   static const std::unique_ptr<TtvTestProfile> profile = [] {
-    Register();
+    tavoStartup_RegisterModel();
     auto p = std::make_unique<TtvTestProfile>();
     p->Configuration().SetQuestionsPerSection(kPerSection);
     p->Configuration().SetShuffleQuestions(true);

@@ -18,28 +18,11 @@
 #include <vector>
 
 #include "../MiscUtils/BenchRatio.h"
-#include "mod/paper/GPO.h"
-#include "mod/paper/Paper_Main.h"
-#include "mod/qz2/Stylesheet.h"
 #include "mod/qz2/qz2_Export.h"
 #include "mod/qz2/qz2_Parser.h"
-#include "mod/tavoBase/ArrangeQuestion.h"
-#include "mod/tavoBase/BindQuestion.h"
-#include "mod/tavoBase/SequenceQuestion.h"
-#include "mod/tavoBase/SimpleQuestion.h"
-#include "mod/tavoBase/TestQuestion.h"
-#include "mod/tavoBase/TextPatternBasic.h"
-#include "mod/tavoBase/TextPatternRegExp.h"
-#include "mod/tavoBase/tavoBase_Abstract.h"
-#include "mod/tavoBase/tavoBase_Profile.h"
-#include "mod/tavoBase/tvModifiers.h"
-#include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestDocument.h"
 #include "mod/tavoBase/tvTestProfileCollection.h"
-#include "mod/tavoScript/tavoScript_Main.h"
-#include "mod/tavoScript/tvmodScript.h"
-#include "mod/tavoSystem/tavoSystem_Main.h"
-#include "tech/MiscUtils/CodePage.h"
+#include "mod/tavoStartup/tavoStartup.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/FastStringStream.h"
 #include "tech/MiscUtils/FileStream.h"
@@ -128,17 +111,7 @@ struct TData {
 
 TData& Data() {
   static TData data = [] {
-    tavoSystem_Main_Register();
-    Paper_Main_Register();
-    tavoBase_Abstract_Register();
-    tavoBase_Test_Register();
-    tavoBase_Simple_Register();
-    tavoBase_Bind_Register();
-    tavoBase_Sequence_Register();
-    tavoBase_Arrange_Register();
-    tavoBase_Modifiers_Register();
-    tavoBase_Profile_Register();
-    tavoScript_Register();
+    tavoStartup_RegisterScripts();
     TData d;
     d.document = MakeDocument();
     TFastMemoryStream archive;
