@@ -4,8 +4,8 @@
 // compression ratio.
 #include <benchmark/benchmark.h>
 
+#include "DeflatedSize.h"
 #include "GeneratedTest.h"
-#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -70,27 +70,10 @@ void BM_ExportExe(benchmark::State& state) {
     exporter.ExportDocument(*Data().document, Data().file);
 }
 
-size_t DeflateZlib9(const AnsiString& data, std::vector<unsigned char>& block) {
-  z_stream z{};
-  deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = uInt(data.size());
-  size_t total = 0;
-  int rc;
-  do {
-    z.next_out = block.data();
-    z.avail_out = uInt(block.size());
-    rc = deflate(&z, Z_FINISH);
-    total += block.size() - z.avail_out;
-  } while (rc != Z_STREAM_END);
-  deflateEnd(&z);
-  return total;
-}
-
 void BM_CompressPayloadBaseline(benchmark::State& state) {
   std::vector<unsigned char> block(65536);
   for (auto _ : state)
-    benchmark::DoNotOptimize(DeflateZlib9(Data().payload, block));
+    benchmark::DoNotOptimize(DeflatedSize(Data().payload, 9, 15, block));
 }
 
 BENCHMARK(BM_ExportExe)->Unit(benchmark::kMillisecond)->Repetitions(5);

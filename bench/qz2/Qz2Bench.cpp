@@ -5,9 +5,9 @@
 // Also the peak of memory allocated while opening, against the XML size.
 #include <benchmark/benchmark.h>
 
+#include "DeflatedSize.h"
 #include "GeneratedTest.h"
 #include <expat.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -188,23 +188,6 @@ void BM_Save(benchmark::State& state) {
   }
 }
 
-size_t DeflateRaw(const AnsiString& data, std::vector<unsigned char>& block) {
-  z_stream z{};
-  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = uInt(data.size());
-  size_t total = 0;
-  int rc;
-  do {
-    z.next_out = block.data();
-    z.avail_out = uInt(block.size());
-    rc = deflate(&z, Z_FINISH);
-    total += block.size() - z.avail_out;
-  } while (rc != Z_STREAM_END);
-  deflateEnd(&z);
-  return total;
-}
-
 // The same bytes deflated at the same level, the rest copied.
 void BM_SaveBaseline(benchmark::State& state) {
   std::vector<unsigned char> block(65536);
@@ -214,7 +197,7 @@ void BM_SaveBaseline(benchmark::State& state) {
       stored.WriteBytes(member);
     size_t total = 0;
     for (const AnsiString& member : Data().deflated)
-      total += DeflateRaw(member, block);
+      total += DeflatedSize(member, Z_DEFAULT_COMPRESSION, -15, block);
     benchmark::DoNotOptimize(total + size_t(stored.Size()));
   }
 }
