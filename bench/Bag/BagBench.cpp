@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "../MiscUtils/BenchRatio.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
 #include "tech/Bag/BagWriter.h"
@@ -140,18 +140,6 @@ BENCHMARK(BM_CloneObject)->Unit(benchmark::kMillisecond)->Repetitions(7);
 BENCHMARK(BM_Memcmp)->Unit(benchmark::kMillisecond)->Repetitions(7);
 BENCHMARK(BM_ObjectsEqual)->Unit(benchmark::kMillisecond)->Repetitions(7);
 
-// Keeps the median real time of every benchmark while printing as usual.
-class TMedianReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> medians;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -162,13 +150,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("Bag data of the object: %zu bytes\n", DataSize());
-  benchmark::Initialize(&argc, argv);
-  TMedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double memcpyTime = reporter.medians["BM_Memcpy"];
-  const double memcmpTime = reporter.medians["BM_Memcmp"];
-  const double cloneTime = reporter.medians["BM_CloneObject"];
-  const double equalTime = reporter.medians["BM_ObjectsEqual"];
+  const TMedianReporter reporter = RunMedians(argc, argv);
+  const double memcpyTime = reporter.Median("BM_Memcpy");
+  const double memcmpTime = reporter.Median("BM_Memcmp");
+  const double cloneTime = reporter.Median("BM_CloneObject");
+  const double equalTime = reporter.Median("BM_ObjectsEqual");
   if (memcpyTime <= 0 || memcmpTime <= 0 || cloneTime <= 0 || equalTime <= 0)
     return 1;
   const double cloneRatio = cloneTime / memcpyTime;

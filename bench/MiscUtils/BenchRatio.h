@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -28,6 +29,59 @@ private:
 inline TRatioReporter RunAll(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return reporter;
+}
+
+// For benchmarks with repetitions: keeps the median real time of every
+// benchmark while printing as usual. A benchmark is named by its function and
+// its arguments ("BM_Plan/1000"); one that did not run has a median of 0.
+class TMedianReporter : public benchmark::ConsoleReporter {
+public:
+  explicit TMedianReporter(OutputOptions options) : ConsoleReporter(options) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs)
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
+          !run.error_occurred)
+        medians_[run.run_name.function_name +
+                 (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] = {
+            run.GetAdjustedRealTime(), run.real_accumulated_time / double(run.iterations)};
+    ConsoleReporter::ReportRuns(runs);
+  }
+  // In the unit the benchmark is printed in.
+  double Median(const std::string& name) const { return Find(name).inUnit; }
+  double MedianSeconds(const std::string& name) const { return Find(name).seconds; }
+
+private:
+  struct TMedian {
+    double inUnit = 0;
+    double seconds = 0;
+  };
+  TMedian Find(const std::string& name) const {
+    const auto it = medians_.find(name);
+    return it == medians_.end() ? TMedian() : it->second;
+  }
+  std::map<std::string, TMedian> medians_;
+};
+
+struct TMedianRunOptions {
+  // Repetitions in random order, so that a change of the machine's load during
+  // the run falls on both sides of each figure alike.
+  bool interleaved = false;
+  bool colours = true;
+};
+
+// Runs the registered benchmarks with the command line's options.
+inline TMedianReporter RunMedians(int argc, char** argv, TMedianRunOptions options = {}) {
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  if (options.interleaved)
+    args.push_back(interleave);
+  int count = int(args.size());
+  benchmark::Initialize(&count, args.data());
+  TMedianReporter reporter(options.colours ? benchmark::ConsoleReporter::OO_Defaults
+                                           : benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return reporter;

@@ -6,11 +6,11 @@
 #include <openssl/provider.h>
 
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "../MiscUtils/BenchRatio.h"
 #include "tech/crypt/RipeMD160.h"
 
 namespace {
@@ -73,18 +73,6 @@ void BM_OpenSslRipeMD160(benchmark::State& state) {
 BENCHMARK(BM_TavoRipeMD160)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_OpenSslRipeMD160)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the median real time of every benchmark while printing as usual.
-class TMedianReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> medians;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -97,11 +85,9 @@ int main(int argc, char** argv) {
     std::printf("RIPEMD-160 digests differ from OpenSSL's\n");
     return 1;
   }
-  benchmark::Initialize(&argc, argv);
-  TMedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double ours = reporter.medians["BM_TavoRipeMD160"];
-  const double theirs = reporter.medians["BM_OpenSslRipeMD160"];
+  const TMedianReporter reporter = RunMedians(argc, argv);
+  const double ours = reporter.Median("BM_TavoRipeMD160");
+  const double theirs = reporter.Median("BM_OpenSslRipeMD160");
   if (ours <= 0 || theirs <= 0)
     return 1;
   std::printf("RIPEMD-160 speed against OpenSSL (1.0 = as fast): %.3f\n", theirs / ours);

@@ -4,41 +4,26 @@
 // compression ratio.
 #include <benchmark/benchmark.h>
 
+#include "DeflatedSize.h"
 #include "GeneratedTest.h"
-#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "mod/paper/GPO.h"
-#include "mod/paper/Paper.h"
-#include "mod/paper/PaperObject.h"
-#include "mod/tavoBase/ArrangeQuestion.h"
-#include "mod/tavoBase/BindQuestion.h"
-#include "mod/tavoBase/ContentItem.h"
-#include "mod/tavoBase/SequenceQuestion.h"
-#include "mod/tavoBase/SimpleQuestion.h"
-#include "mod/tavoBase/TestQuestion.h"
-#include "mod/tavoBase/TextPatternBasic.h"
-#include "mod/tavoBase/TextPatternRegExp.h"
-#include "mod/tavoBase/tavoBase_Profile.h"
-#include "mod/tavoBase/tvModifiers.h"
-#include "mod/tavoBase/tvSection.h"
+#include "../MiscUtils/BenchRatio.h"
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestDocument.h"
 #include "mod/tavoBase/tvTestProfile.h"
 #include "mod/tavoBase/tvTestProfileCollection.h"
 #include "mod/tavoExeExporter/ExePayload.h"
 #include "mod/tavoExeExporter/ExeTestExporter.h"
-#include "mod/tavoExeExporter/tvTestPlayer.h"
+#include "mod/tavoStartup/tavoStartup.h"
 #include "player/EmbeddedPlayers.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
-#include "tech/MiscUtils/FastStringStream.h"
 
 namespace {
 
@@ -63,13 +48,7 @@ struct TData {
 
 TData& Data() {
   static TData data = [] {
-    tavoBase_Profile_Register();
-    tavoBase_Test_Register();
-    tavoBase_Simple_Register();
-    tavoBase_Bind_Register();
-    tavoBase_Sequence_Register();
-    tavoBase_Arrange_Register();
-    tavoExeExporter_Register();
+    tavoStartup_RegisterExport();
     TData d;
     d.document = MakeDocument();
     d.file = std::filesystem::temp_directory_path() / "tavo-bench-exeexport.exe";
@@ -91,51 +70,20 @@ void BM_ExportExe(benchmark::State& state) {
     exporter.ExportDocument(*Data().document, Data().file);
 }
 
-size_t DeflateZlib9(const AnsiString& data, std::vector<unsigned char>& block) {
-  z_stream z{};
-  deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = uInt(data.size());
-  size_t total = 0;
-  int rc;
-  do {
-    z.next_out = block.data();
-    z.avail_out = uInt(block.size());
-    rc = deflate(&z, Z_FINISH);
-    total += block.size() - z.avail_out;
-  } while (rc != Z_STREAM_END);
-  deflateEnd(&z);
-  return total;
-}
-
 void BM_CompressPayloadBaseline(benchmark::State& state) {
   std::vector<unsigned char> block(65536);
   for (auto _ : state)
-    benchmark::DoNotOptimize(DeflateZlib9(Data().payload, block));
+    benchmark::DoNotOptimize(DeflatedSize(Data().payload, 9, 15, block));
 }
 
 BENCHMARK(BM_ExportExe)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_CompressPayloadBaseline)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-class TMedianReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> medians;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
   TData& data = Data();
-  benchmark::Initialize(&argc, argv);
-  TMedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  const TMedianReporter reporter = RunMedians(argc, argv);
 
   // The figures of the file the last export wrote: L stands 24 bytes before its end.
   std::string trailer(24, '\0');
@@ -157,8 +105,8 @@ int main(int argc, char** argv) {
               data.payload.size(), compressed);
   std::printf("payload compression ratio (payload / compressed): %.2f\n",
               static_cast<double>(data.payload.size()) / compressed);
-  const double exportTime = reporter.medians["BM_ExportExe"];
-  const double baseline = reporter.medians["BM_CompressPayloadBaseline"];
+  const double exportTime = reporter.Median("BM_ExportExe");
+  const double baseline = reporter.Median("BM_CompressPayloadBaseline");
   if (exportTime <= 0 || baseline <= 0) {
     std::printf("a benchmark did not run\n");
     return 1;

@@ -12,10 +12,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "../MiscUtils/BenchRatio.h"
 #include "mod/paper/GPO.h"
 #include "mod/paper/Paper.h"
 #include "mod/paper/PaperObject.h"
@@ -123,8 +123,8 @@ void BM_Export(benchmark::State& state) {
 // The engine alone: the same parameters, the XML read from a file, the page
 // written to a file.
 void BM_EngineAlone(benchmark::State& state) {
-  std::vector<std::string> arguments = BuildXsltParameters(
-      {Ansi("imageDir=bench_files"), Ansi("title=Большой тест")});
+  std::vector<std::string> arguments =
+      BuildXsltParameters({Ansi("imageDir=bench_files"), Ansi("title=Большой тест")});
   arguments.push_back(Data().stylesheet.native());
   arguments.push_back(Data().xml.native());
   const fs::path program = XsltEngineProgram();
@@ -139,42 +139,24 @@ void BM_EngineAlone(benchmark::State& state) {
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Repetitions(9)->Iterations(1);
 BENCHMARK(BM_EngineAlone)->Unit(benchmark::kMillisecond)->Repetitions(9)->Iterations(1);
 
-class TMedianReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> medians;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
   TData& data = Data();
   std::printf("test.xml: %.1f MB, %d questions, %d pictures\n", data.xmlSize / 1e6, kQuestions,
               kPictures);
-  // Repetitions in random order, so that a change of the machine's load during
-  // the run falls on both sides alike.
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.push_back(interleave);
-  int count = int(args.size());
-  benchmark::Initialize(&count, args.data());
-  TMedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const TMedianReporter reporter = RunMedians(argc, argv, {.interleaved = true});
   // Both pages must be the same page, or the figure compares different work.
-  const bool samePage = ReadStreamAsString(*std::make_unique<TFileStream>(
-                            data.folder / "bench.html", FileOpenMode::Read)) ==
-                        ReadStreamAsString(*std::make_unique<TFileStream>(
-                            data.folder / "alone.html", FileOpenMode::Read));
-  const size_t pictures = std::distance(fs::directory_iterator(data.folder / "bench_files"),
-                                        fs::directory_iterator());
+  const bool samePage =
+      ReadStreamAsString(
+          *std::make_unique<TFileStream>(data.folder / "bench.html", FileOpenMode::Read)) ==
+      ReadStreamAsString(
+          *std::make_unique<TFileStream>(data.folder / "alone.html", FileOpenMode::Read));
+  const size_t pictures =
+      std::distance(fs::directory_iterator(data.folder / "bench_files"), fs::directory_iterator());
   fs::remove_all(data.folder);
-  const double exported = reporter.medians["BM_Export"];
-  const double alone = reporter.medians["BM_EngineAlone"];
+  const double exported = reporter.Median("BM_Export");
+  const double alone = reporter.Median("BM_EngineAlone");
   if (exported <= 0 || alone <= 0 || !samePage || pictures != size_t(kPictures)) {
     std::printf("the export did not write the same page and every picture\n");
     return 1;

@@ -7,11 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "../MiscUtils/BenchRatio.h"
 #include "mod/tavoBase/RegExpProcessor.h"
 #include "mod/tavoBase/TextPattern.h"
 #include "mod/tavoBase/TextPatternBasic.h"
@@ -171,18 +171,6 @@ BENCHMARK(BM_RegExpPatternsRecompiled)
     ->Iterations(1)
     ->Repetitions(3);
 
-// Keeps the median real time of every benchmark while printing as usual.
-class TMedianReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> medians;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -196,12 +184,10 @@ int main(int argc, char** argv) {
   }
   std::printf("scores of %d answers: basic %.2f, regular expressions %.2f\n", kAnswerCount,
               ScoreAll(*BasicComposite()), kept);
-  benchmark::Initialize(&argc, argv);
-  TMedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double basic = reporter.medians["BM_BasicPatterns"];
-  const double cached = reporter.medians["BM_RegExpPatternsKeptMatchers"];
-  const double uncached = reporter.medians["BM_RegExpPatternsRecompiled"];
+  const TMedianReporter reporter = RunMedians(argc, argv);
+  const double basic = reporter.Median("BM_BasicPatterns");
+  const double cached = reporter.Median("BM_RegExpPatternsKeptMatchers");
+  const double uncached = reporter.Median("BM_RegExpPatternsRecompiled");
   if (basic <= 0 || cached <= 0 || uncached <= 0)
     return 1;
   // Median times are per pass of kAnswerCount answers, in milliseconds.

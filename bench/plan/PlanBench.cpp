@@ -11,39 +11,26 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "../MiscUtils/BenchRatio.h"
 #include "mod/tavoBase/ArrangeQuestion.h"
 #include "mod/tavoBase/BindQuestion.h"
 #include "mod/tavoBase/SequenceQuestion.h"
 #include "mod/tavoBase/SimpleQuestion.h"
 #include "mod/tavoBase/TestQuestion.h"
 #include "mod/tavoBase/TextPatternBasic.h"
-#include "mod/tavoBase/tavoBase_Profile.h"
 #include "mod/tavoBase/tvModifiers.h"
 #include "mod/tavoBase/tvRuntimeSupport.h"
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestProfile.h"
+#include "mod/tavoStartup/tavoStartup.h"
 
 namespace {
 
 constexpr int kPerSection = 50;
 constexpr int kChain = 5; // sections nested in one chain below the root
-
-void Register() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    tavoBase_Test_Register();
-    tavoBase_Simple_Register();
-    tavoBase_Bind_Register();
-    tavoBase_Sequence_Register();
-    tavoBase_Arrange_Register();
-    tavoBase_Modifiers_Register();
-    tavoBase_Profile_Register();
-  });
-}
 
 std::unique_ptr<TContentItem> Item(const std::string& text) {
   auto item = std::make_unique<TContentItem>();
@@ -127,7 +114,7 @@ std::unique_ptr<TtvModifier> MakeModifier(int section) {
 }
 
 std::unique_ptr<TtvTest> BuildTest(int questions) {
-  Register();
+  tavoStartup_RegisterModel();
   auto test = std::make_unique<TtvTest>();
   TtvSection* previous = nullptr;
   int made = 0;
@@ -154,7 +141,7 @@ TtvTest& TestOf(int questions) {
 
 TtvTestProfile& Profile() {
   static const std::unique_ptr<TtvTestProfile> profile = [] {
-    Register();
+    tavoStartup_RegisterModel();
     auto p = std::make_unique<TtvTestProfile>();
     p->Configuration().SetQuestionsPerSection(kPerSection);
     p->Configuration().SetShuffleQuestions(true);
@@ -191,32 +178,13 @@ void BM_SessionCopiesOnly(benchmark::State& state) {
 BENCHMARK(BM_Plan)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_SessionCopiesOnly)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the median real time of every benchmark while printing as usual.
-class TMedianReporter : public benchmark::ConsoleReporter {
-public:
-  TMedianReporter() : ConsoleReporter(OO_Tabular) {}
-  std::map<std::string, double> medians; // seconds per iteration
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
-          !run.error_occurred)
-        medians[run.run_name.function_name +
-                (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
-            run.real_accumulated_time / double(run.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  TMedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  const double plan1000 = reporter.medians["BM_Plan/1000"];
-  const double plan5000 = reporter.medians["BM_Plan/5000"];
-  const double copies = reporter.medians["BM_SessionCopiesOnly"];
+  const TMedianReporter reporter = RunMedians(argc, argv, {.colours = false});
+  const double plan1000 = reporter.MedianSeconds("BM_Plan/1000");
+  const double plan5000 = reporter.MedianSeconds("BM_Plan/5000");
+  const double copies = reporter.MedianSeconds("BM_SessionCopiesOnly");
   if (plan1000 <= 0 || plan5000 <= 0 || copies <= 0) {
     std::printf("a benchmark did not run\n");
     return 1;

@@ -5,41 +5,24 @@
 // Also the peak of memory allocated while opening, against the XML size.
 #include <benchmark/benchmark.h>
 
+#include "DeflatedSize.h"
 #include "GeneratedTest.h"
 #include <expat.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "mod/paper/GPO.h"
-#include "mod/paper/Paper_Main.h"
-#include "mod/qz2/Stylesheet.h"
+#include "../MiscUtils/BenchRatio.h"
 #include "mod/qz2/qz2_Export.h"
 #include "mod/qz2/qz2_Parser.h"
-#include "mod/tavoBase/ArrangeQuestion.h"
-#include "mod/tavoBase/BindQuestion.h"
-#include "mod/tavoBase/SequenceQuestion.h"
-#include "mod/tavoBase/SimpleQuestion.h"
-#include "mod/tavoBase/TestQuestion.h"
-#include "mod/tavoBase/TextPatternBasic.h"
-#include "mod/tavoBase/TextPatternRegExp.h"
-#include "mod/tavoBase/tavoBase_Abstract.h"
-#include "mod/tavoBase/tavoBase_Profile.h"
-#include "mod/tavoBase/tvModifiers.h"
-#include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestDocument.h"
 #include "mod/tavoBase/tvTestProfileCollection.h"
-#include "mod/tavoScript/tavoScript_Main.h"
-#include "mod/tavoScript/tvmodScript.h"
-#include "mod/tavoSystem/tavoSystem_Main.h"
-#include "tech/MiscUtils/CodePage.h"
+#include "mod/tavoStartup/tavoStartup.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/FastStringStream.h"
 #include "tech/MiscUtils/FileStream.h"
@@ -128,17 +111,7 @@ struct TData {
 
 TData& Data() {
   static TData data = [] {
-    tavoSystem_Main_Register();
-    Paper_Main_Register();
-    tavoBase_Abstract_Register();
-    tavoBase_Test_Register();
-    tavoBase_Simple_Register();
-    tavoBase_Bind_Register();
-    tavoBase_Sequence_Register();
-    tavoBase_Arrange_Register();
-    tavoBase_Modifiers_Register();
-    tavoBase_Profile_Register();
-    tavoScript_Register();
+    tavoStartup_RegisterScripts();
     TData d;
     d.document = MakeDocument();
     TFastMemoryStream archive;
@@ -215,23 +188,6 @@ void BM_Save(benchmark::State& state) {
   }
 }
 
-size_t DeflateRaw(const AnsiString& data, std::vector<unsigned char>& block) {
-  z_stream z{};
-  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = uInt(data.size());
-  size_t total = 0;
-  int rc;
-  do {
-    z.next_out = block.data();
-    z.avail_out = uInt(block.size());
-    rc = deflate(&z, Z_FINISH);
-    total += block.size() - z.avail_out;
-  } while (rc != Z_STREAM_END);
-  deflateEnd(&z);
-  return total;
-}
-
 // The same bytes deflated at the same level, the rest copied.
 void BM_SaveBaseline(benchmark::State& state) {
   std::vector<unsigned char> block(65536);
@@ -241,7 +197,7 @@ void BM_SaveBaseline(benchmark::State& state) {
       stored.WriteBytes(member);
     size_t total = 0;
     for (const AnsiString& member : Data().deflated)
-      total += DeflateRaw(member, block);
+      total += DeflatedSize(member, Z_DEFAULT_COMPRESSION, -15, block);
     benchmark::DoNotOptimize(total + size_t(stored.Size()));
   }
 }
@@ -250,17 +206,6 @@ BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_OpenBaseline)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_SaveBaseline)->Unit(benchmark::kMillisecond)->Repetitions(9);
-
-class TMedianReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> medians;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 } // namespace
 
@@ -285,18 +230,10 @@ int main(int argc, char** argv) {
   std::printf("test.xml: %.1f MB, archive %.1f MB\n", data.xml.size() / 1e6,
               data.archive.size() / 1e6);
 
-  // Repetitions in random order, so that a change of the machine's load during
-  // the run falls on both sides of each figure alike.
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.push_back(interleave);
-  int count = int(args.size());
-  benchmark::Initialize(&count, args.data());
-  TMedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const TMedianReporter reporter = RunMedians(argc, argv, {.interleaved = true});
   std::filesystem::remove(data.file);
-  const double open = reporter.medians["BM_Open"], openBase = reporter.medians["BM_OpenBaseline"];
-  const double save = reporter.medians["BM_Save"], saveBase = reporter.medians["BM_SaveBaseline"];
+  const double open = reporter.Median("BM_Open"), openBase = reporter.Median("BM_OpenBaseline");
+  const double save = reporter.Median("BM_Save"), saveBase = reporter.Median("BM_SaveBaseline");
   if (open <= 0 || openBase <= 0 || save <= 0 || saveBase <= 0)
     return 1;
   std::printf("Test file against inflating and parsing (open) and deflating (save) the same "

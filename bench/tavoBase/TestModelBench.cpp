@@ -12,11 +12,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "../MiscUtils/BenchRatio.h"
 #include "mod/tavoBase/PaperQuestion.h"
 #include "mod/tavoBase/tavoBase_Abstract.h"
 #include "mod/tavoBase/tvTest.h"
@@ -197,29 +197,13 @@ BENCHMARK(BM_CollectQuestionsOnly)->Unit(benchmark::kMillisecond)->Repetitions(5
 BENCHMARK(BM_WeightChange10000)->Repetitions(5);
 BENCHMARK(BM_WeightChange100)->Repetitions(5);
 
-// Keeps the median real time of every benchmark while printing as usual.
-class TMedianReporter : public benchmark::ConsoleReporter {
-public:
-  TMedianReporter() : ConsoleReporter(OO_Tabular) {}
-  std::map<std::string, double> medians; // seconds
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
-          !run.error_occurred)
-        medians[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  TMedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const TMedianReporter reporter = RunMedians(argc, argv, {.colours = false});
   auto ratio = [&](const char* name, const char* base, const char* what) {
-    const double a = reporter.medians[name];
-    const double b = reporter.medians[base];
+    const double a = reporter.MedianSeconds(name);
+    const double b = reporter.MedianSeconds(base);
     if (a <= 0 || b <= 0) {
       std::printf("%s: not measured\n", what);
       return false;
@@ -232,8 +216,8 @@ int main(int argc, char** argv) {
   ok &= ratio("BM_CloneTest", "BM_SaveTestOnly", "CloneObject of the test against saving it");
   ok &= ratio("BM_FlatLookupAfterChange", "BM_CollectQuestionsOnly",
               "Flat-index lookup of every question after a move, against collecting them");
-  const double large = reporter.medians["BM_WeightChange10000"];
-  const double small = reporter.medians["BM_WeightChange100"];
+  const double large = reporter.MedianSeconds("BM_WeightChange10000");
+  const double small = reporter.MedianSeconds("BM_WeightChange100");
   if (large <= 0 || small <= 0) {
     std::printf("Weight change: not measured\n");
     return 1;

@@ -6,10 +6,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "../MiscUtils/BenchRatio.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/FastStringStream.h"
 #include "tech/zip/ZipReader.h"
@@ -162,18 +162,6 @@ BENCHMARK(BM_PlainDeflate)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ZipRead)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PlainInflate)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the median real time of every benchmark while printing as usual.
-class TMedianReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> medians;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -183,12 +171,9 @@ int main(int argc, char** argv) {
     std::printf("the archive's deflated member differs from plain zlib's output\n");
     return 1;
   }
-  benchmark::Initialize(&argc, argv);
-  TMedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double write = reporter.medians["BM_ZipWrite"],
-               deflate = reporter.medians["BM_PlainDeflate"];
-  const double read = reporter.medians["BM_ZipRead"], inflate = reporter.medians["BM_PlainInflate"];
+  const TMedianReporter reporter = RunMedians(argc, argv);
+  const double write = reporter.Median("BM_ZipWrite"), deflate = reporter.Median("BM_PlainDeflate");
+  const double read = reporter.Median("BM_ZipRead"), inflate = reporter.Median("BM_PlainInflate");
   if (write <= 0 || deflate <= 0 || read <= 0 || inflate <= 0)
     return 1;
   std::printf(

@@ -10,36 +10,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <string>
 
-#include "mod/tavoBase/ArrangeQuestion.h"
-#include "mod/tavoBase/BindQuestion.h"
-#include "mod/tavoBase/SequenceQuestion.h"
-#include "mod/tavoBase/SimpleQuestion.h"
-#include "mod/tavoBase/TestQuestion.h"
 #include "mod/tavoBase/tvArcTest.h"
-#include "mod/tavoBase/tvModifiers.h"
 #include "mod/tavoBase/tvStudentSessionResult.h"
+#include "mod/tavoStartup/tavoStartup.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/FastStringStream.h"
 
 namespace {
-
-void Register() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    tavoBase_Test_Register();
-    tavoBase_Simple_Register();
-    tavoBase_Bind_Register();
-    tavoBase_Sequence_Register();
-    tavoBase_Arrange_Register();
-    tavoBase_Modifiers_Register();
-    tavoBase_Results_Register();
-    tavoBase_Archive_Register();
-  });
-}
 
 template <class T> void CheckRoundTrip(const T& object) {
   auto copy = std::make_unique<T>();
@@ -63,7 +43,7 @@ void CheckArc(const TtvArcTest& arc) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Register();
+  tavoStartup_RegisterModel();
   if (size == 0)
     return 0;
   const bool result = data[0] & 1;

@@ -13,20 +13,13 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 
-#include "mod/tavoBase/ArrangeQuestion.h"
-#include "mod/tavoBase/BindQuestion.h"
-#include "mod/tavoBase/SequenceQuestion.h"
-#include "mod/tavoBase/SimpleQuestion.h"
-#include "mod/tavoBase/TestQuestion.h"
-#include "mod/tavoBase/tavoBase_Profile.h"
 #include "mod/tavoBase/tvSection.h"
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestProfile.h"
 #include "mod/tavoExeExporter/ExePayload.h"
-#include "mod/tavoScript/tavoScript_Main.h"
+#include "mod/tavoStartup/tavoStartup.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
@@ -34,19 +27,6 @@
 #include "tech/crypt/RipeMD160.h"
 
 namespace {
-
-void Register() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    tavoBase_Profile_Register();
-    tavoBase_Test_Register();
-    tavoBase_Simple_Register();
-    tavoBase_Bind_Register();
-    tavoBase_Sequence_Register();
-    tavoBase_Arrange_Register();
-    tavoScript_Register();
-  });
-}
 
 std::string Wrap(const std::string& compressed) {
   std::string file = "PLAYER" + std::string(ExePayload::Marker()) + compressed;
@@ -82,7 +62,7 @@ void Check(const ExePayload::TContent& content) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Register();
+  tavoStartup_RegisterScripts();
   if (size == 0)
     return 0;
   const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);

@@ -9,40 +9,17 @@
 #include <cstdint>
 #include <memory>
 
-#include "mod/paper/Paper_Main.h"
 #include "mod/qz2/qz2_Export.h"
 #include "mod/qz2/qz2_Parser.h"
-#include "mod/tavoBase/ArrangeQuestion.h"
-#include "mod/tavoBase/BindQuestion.h"
-#include "mod/tavoBase/SequenceQuestion.h"
-#include "mod/tavoBase/SimpleQuestion.h"
-#include "mod/tavoBase/TestQuestion.h"
-#include "mod/tavoBase/tavoBase_Abstract.h"
-#include "mod/tavoBase/tavoBase_Profile.h"
-#include "mod/tavoBase/tvModifiers.h"
 #include "mod/tavoBase/tvTestDocument.h"
-#include "mod/tavoScript/tavoScript_Main.h"
-#include "mod/tavoSystem/tavoSystem_Main.h"
+#include "mod/tavoStartup/tavoStartup.h"
 #include "tech/MiscUtils/CodePage.h"
+#include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/FastStringStream.h"
 #include "tech/zip/ZipWriter.h"
 
 namespace {
-
-void Register() {
-  tavoSystem_Main_Register();
-  Paper_Main_Register();
-  tavoBase_Abstract_Register();
-  tavoBase_Test_Register();
-  tavoBase_Simple_Register();
-  tavoBase_Bind_Register();
-  tavoBase_Sequence_Register();
-  tavoBase_Arrange_Register();
-  tavoBase_Modifiers_Register();
-  tavoBase_Profile_Register();
-  tavoScript_Register();
-}
 
 AnsiString WrapXml(std::string_view xml) {
   TFastMemoryStream output;
@@ -82,8 +59,7 @@ std::unique_ptr<TtvTestDocument> Load(const AnsiString& archive) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool registered = (Register(), true);
-  (void)registered;
+  tavoStartup_RegisterScripts();
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   AnsiString archive = bytes.starts_with("PK") ? AnsiString(bytes) : WrapXml(bytes);
   std::unique_ptr<TtvTestDocument> document;
