@@ -190,11 +190,7 @@ void TArrangeQuestion::ReadData(TBagReader& reader) {
   // The count is not trusted for any allocation: categories are read one by
   // one until it is reached or the data runs out.
   for (int32_t i = 0; i < count; ++i) {
-    std::unique_ptr<TBagReader> nested = reader.OpenObject();
-    auto category = CreateRegisteredObject<TArrangeCategory>(nested->ClassName());
-    category->LoadData(*nested);
-    nested->Commit();
-    AddCategory(std::move(category));
+    AddCategory(ReadRegisteredObject<TArrangeCategory>(reader));
   }
   reader.ReadObject(*right_);
   SetItemsUsed(reader.ReadInteger());

@@ -6,7 +6,6 @@
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
 #include "tech/Bag/BagWriter.h"
-#include "tech/ClassReg/ClassRegistry.h"
 #include "tech/MiscUtils/Format.h"
 
 TtvModifierList::~TtvModifierList() {
@@ -105,11 +104,7 @@ void TtvModifierList::LoadData(TBagReader& reader) {
   // The count is not trusted for any allocation: modifiers are read one by one
   // until it is reached or the data runs out.
   for (int32_t i = 0; i < count; ++i) {
-    std::unique_ptr<TBagReader> nested = reader.OpenObject();
-    auto modifier = CreateRegisteredObject<TtvModifier>(nested->ClassName());
-    modifier->LoadData(*nested);
-    nested->Commit();
-    Add(std::move(modifier));
+    Add(ReadRegisteredObject<TtvModifier>(reader));
   }
   Changed();
 }
@@ -173,11 +168,7 @@ void TtvAlterantList::LoadData(TBagReader& reader) {
   Clear();
   const int32_t count = reader.ReadInteger();
   for (int32_t i = 0; i < count; ++i) {
-    std::unique_ptr<TBagReader> nested = reader.OpenObject();
-    auto alterant = CreateRegisteredObject<TtvAlterant>(nested->ClassName());
-    alterant->LoadData(*nested);
-    nested->Commit();
-    Add(std::move(alterant));
+    Add(ReadRegisteredObject<TtvAlterant>(reader));
   }
   Changed();
 }
