@@ -1,3 +1,34 @@
+# Helpers of the build's generator scripts, which run with cmake -P and include
+# this file for them; everything after them configures the build.
+
+# tavo_char_literals(PATH BYTES_VAR SIZE_VAR): the bytes of the file as C
+# character literals, each followed by a comma ('\x41',), and their number.
+function(tavo_char_literals path bytes_var size_var)
+  file(READ "${path}" hex HEX)
+  string(LENGTH "${hex}" hexLength)
+  math(EXPR size "${hexLength} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  set(${bytes_var} "${bytes}" PARENT_SCOPE)
+  set(${size_var} ${size} PARENT_SCOPE)
+endfunction()
+
+# tavo_write_if_changed(PATH CONTENT): a generated source is rewritten only when
+# its content changes; rewriting an unchanged one would rebuild its library
+# every time.
+function(tavo_write_if_changed path content)
+  if(EXISTS "${path}")
+    file(READ "${path}" old)
+    if(old STREQUAL content)
+      return()
+    endif()
+  endif()
+  file(WRITE "${path}" "${content}")
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  return()
+endif()
+
 # Shared compiler settings for every target of the program.
 add_library(tavo_settings INTERFACE)
 target_compile_features(tavo_settings INTERFACE cxx_std_20)

@@ -52,18 +52,6 @@ void ForEachItem(const TXmlElement& list, std::string_view itemName, Read read) 
   }
 }
 
-// Ends the loading of the test also when reading fails.
-class TLoadingGuard {
-public:
-  explicit TLoadingGuard(TtvTest& test) : test_(test) { test_.BeginLoading(); }
-  ~TLoadingGuard() { test_.EndLoading(); }
-  TLoadingGuard(const TLoadingGuard&) = delete;
-  TLoadingGuard& operator=(const TLoadingGuard&) = delete;
-
-private:
-  TtvTest& test_;
-};
-
 } // namespace
 
 void TTestParser::ReadDocument(const TXmlElement& root, TtvTestDocument& document) {
@@ -75,7 +63,7 @@ void TTestParser::ReadDocument(const TXmlElement& root, TtvTestDocument& documen
     throw ETavoError(Format(Ansi("Неизвестная версия файла: \"%s\"."), {version}));
   questionIds_.clear();
   {
-    TLoadingGuard loading(test);
+    TtvTest::TLoadingGuard loading(test);
     TModifyGuard modifying(test);
     ReadSection(root.GetChild("section"), test.RootSection());
     if (const TXmlElement* profiles = root.FindChild("profiles")) {

@@ -4,12 +4,10 @@
 #include <typeinfo>
 
 #include "mod/tavoBase/EvaluationModel.h"
-#include "mod/tavoBase/IntegerArrays.h"
 #include "mod/tavoBase/tavoBase_Abstract.h"
 #include "mod/tavoBase/tvModifierList.h"
 #include "mod/tavoBase/tvQuestionHelper.h"
 #include "mod/tavoBase/tvaltSpawnArrangeQuestion.h"
-#include "tech/Bag/BagArrays.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
 #include "tech/Bag/BagWriter.h"
@@ -68,25 +66,6 @@ void TArrangeCategory::LoadData(TBagReader& reader) {
 
 void TArrangeCategory::ObjectChanged(TSolidInterfacedObject*) {
   Changed();
-}
-
-void TArrangeQuestionState::SetAnswer(std::vector<int32_t> answer) {
-  if (answer == answer_)
-    return;
-  answer_ = std::move(answer);
-  Changed();
-}
-
-void TArrangeQuestionState::SaveData(TBagWriter& writer) {
-  TQuestionState::SaveData(writer);
-  writer.WriteVersion(1);
-  WriteIntegerArray(writer, "Answer", answer_);
-}
-
-void TArrangeQuestionState::ReadData(TBagReader& reader) {
-  TQuestionState::ReadData(reader);
-  CheckFormat(reader.ReadVersion() < 2);
-  SetAnswer(ReadIntegerArray(reader));
 }
 
 void TArrangeQuestionClass::ApplyIntrinsicAlterants(std::unique_ptr<TQuestion>& question,
@@ -211,11 +190,7 @@ void TArrangeQuestion::ReadData(TBagReader& reader) {
   // The count is not trusted for any allocation: categories are read one by
   // one until it is reached or the data runs out.
   for (int32_t i = 0; i < count; ++i) {
-    std::unique_ptr<TBagReader> nested = reader.OpenObject();
-    auto category = CreateRegisteredObject<TArrangeCategory>(nested->ClassName());
-    category->LoadData(*nested);
-    nested->Commit();
-    AddCategory(std::move(category));
+    AddCategory(ReadRegisteredObject<TArrangeCategory>(reader));
   }
   reader.ReadObject(*right_);
   SetItemsUsed(reader.ReadInteger());

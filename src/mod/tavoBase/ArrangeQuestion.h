@@ -10,9 +10,9 @@
 
 #include "mod/tavoBase/ContentItem.h"
 #include "mod/tavoBase/ContentPackage.h"
+#include "mod/tavoBase/IntegerAnswerState.h"
 #include "mod/tavoBase/PaperQuestion.h"
 #include "mod/tavoBase/QuestionMarker.h"
-#include "mod/tavoBase/QuestionState.h"
 #include "tech/ClassReg/ClassRef.h"
 
 class TArrangeCategory : public TVersionedObjectEx, public IStorable, public IChangeListener {
@@ -44,19 +44,7 @@ TV_CLASS_REF(TArrangeCategory, TVersionedObjectEx);
 
 // One entry per pool item of Right in display order: the category chosen for
 // it, or -1 while unassigned.
-class TArrangeQuestionState : public TQuestionState {
-public:
-  const std::vector<int32_t>& Answer() const { return answer_; }
-  void SetAnswer(std::vector<int32_t> answer);
-
-  void SaveData(TBagWriter& writer) override;
-
-protected:
-  void ReadData(TBagReader& reader) override;
-
-private:
-  std::vector<int32_t> answer_;
-};
+class TArrangeQuestionState : public TIntegerAnswerState {};
 
 TV_CLASS_REF(TArrangeQuestionState, TQuestionState);
 

@@ -225,11 +225,7 @@ void TQuestion::ReadData(TBagReader& reader) {
   if (version < 3) {
     SetEvaluationModel(DefaultEvaluationModel());
   } else if (reader.ReadBoolean()) {
-    std::unique_ptr<TBagReader> nested = reader.OpenObject();
-    auto model = CreateRegisteredObject<TEvaluationModel>(nested->ClassName());
-    model->LoadData(*nested);
-    nested->Commit();
-    SetEvaluationModel(std::move(model));
+    SetEvaluationModel(ReadRegisteredObject<TEvaluationModel>(reader));
   } else {
     SetEvaluationModel(nullptr);
   }

@@ -94,11 +94,7 @@ void TCompositeQuestionPredicate::LoadData(TBagReader& reader) {
   // by one until it is reached or the data runs out.
   const int32_t count = reader.ReadInteger();
   for (int32_t i = 0; i < count; ++i) {
-    std::unique_ptr<TBagReader> nested = reader.OpenObject();
-    std::unique_ptr<TQuestionPredicate> predicate = CreatePredicate(nested->ClassName());
-    predicate->LoadData(*nested);
-    nested->Commit();
-    Add(std::move(predicate));
+    Add(ReadRegisteredObject<TQuestionPredicate>(reader));
   }
 }
 

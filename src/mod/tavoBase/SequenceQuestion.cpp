@@ -10,7 +10,6 @@
 #include "mod/tavoBase/tvModifierList.h"
 #include "mod/tavoBase/tvQuestionHelper.h"
 #include "mod/tavoBase/tvaltSpawnSequenceQuestion.h"
-#include "tech/Bag/BagArrays.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
 #include "tech/Bag/BagWriter.h"
@@ -19,25 +18,6 @@
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/Format.h"
 #include "tech/crypt/SecureRandom.h"
-
-void TSequenceQuestionState::SetAnswer(std::vector<int32_t> answer) {
-  if (answer == answer_)
-    return;
-  answer_ = std::move(answer);
-  Changed();
-}
-
-void TSequenceQuestionState::SaveData(TBagWriter& writer) {
-  TQuestionState::SaveData(writer);
-  writer.WriteVersion(1);
-  WriteIntegerArray(writer, "Answer", answer_);
-}
-
-void TSequenceQuestionState::ReadData(TBagReader& reader) {
-  TQuestionState::ReadData(reader);
-  CheckFormat(reader.ReadVersion() < 2);
-  SetAnswer(ReadIntegerArray(reader));
-}
 
 void TSequenceQuestionClass::ApplyIntrinsicAlterants(std::unique_ptr<TQuestion>& question,
                                                      TtvAlterantList& alterants) const {

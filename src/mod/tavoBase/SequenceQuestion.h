@@ -10,25 +10,13 @@
 #include <vector>
 
 #include "mod/tavoBase/ContentPackage.h"
+#include "mod/tavoBase/IntegerAnswerState.h"
 #include "mod/tavoBase/PaperQuestion.h"
 #include "mod/tavoBase/QuestionMarker.h"
-#include "mod/tavoBase/QuestionState.h"
 #include "tech/ClassReg/ClassRef.h"
 
 // One entry per answer slot, in slot order: the pool item put there, or -1.
-class TSequenceQuestionState : public TQuestionState {
-public:
-  const std::vector<int32_t>& Answer() const { return answer_; }
-  void SetAnswer(std::vector<int32_t> answer);
-
-  void SaveData(TBagWriter& writer) override;
-
-protected:
-  void ReadData(TBagReader& reader) override;
-
-private:
-  std::vector<int32_t> answer_;
-};
+class TSequenceQuestionState : public TIntegerAnswerState {};
 
 TV_CLASS_REF(TSequenceQuestionState, TQuestionState);
 

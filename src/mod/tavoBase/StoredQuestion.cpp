@@ -4,7 +4,6 @@
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
 #include "tech/Bag/BagWriter.h"
-#include "tech/ClassReg/ClassRegistry.h"
 
 TStoredQuestion::TStoredQuestion() = default;
 
@@ -36,11 +35,7 @@ void TStoredQuestion::SaveData(TBagWriter& writer) {
 void TStoredQuestion::ReadData(TBagReader& reader) {
   TStoredObject::ReadData(reader);
   CheckFormat(reader.ReadVersion() < 2);
-  std::unique_ptr<TBagReader> nested = reader.OpenObject();
-  auto question = CreateRegisteredObject<TQuestion>(nested->ClassName());
-  question->LoadData(*nested);
-  nested->Commit();
-  SetQuestion(std::move(question));
+  SetQuestion(ReadRegisteredObject<TQuestion>(reader));
 }
 
 void TStoredQuestion::ObjectChanged(TSolidInterfacedObject*) {

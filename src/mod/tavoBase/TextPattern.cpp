@@ -136,11 +136,7 @@ void TCompositeTextPattern::LoadData(TBagReader& reader) {
   // The count is not trusted for any allocation: children are read one by one
   // until it is reached or the data runs out.
   for (int32_t i = 0; i < count; ++i) {
-    std::unique_ptr<TBagReader> nested = reader.OpenObject();
-    auto pattern = CreateRegisteredObject<TTextPattern>(nested->ClassName());
-    pattern->LoadData(*nested);
-    nested->Commit();
-    Add(std::move(pattern));
+    Add(ReadRegisteredObject<TTextPattern>(reader));
   }
 }
 

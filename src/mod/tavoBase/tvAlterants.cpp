@@ -6,7 +6,6 @@
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
 #include "tech/Bag/BagWriter.h"
-#include "tech/ClassReg/ClassRegistry.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/Format.h"
@@ -185,11 +184,7 @@ void TtvaltSetEvaluationModel::ReadData(TBagReader& reader) {
     SetEvaluationModel(nullptr);
     return;
   }
-  std::unique_ptr<TBagReader> nested = reader.OpenObject();
-  auto model = CreateRegisteredObject<TEvaluationModel>(nested->ClassName());
-  model->LoadData(*nested);
-  nested->Commit();
-  SetEvaluationModel(std::move(model));
+  SetEvaluationModel(ReadRegisteredObject<TEvaluationModel>(reader));
 }
 
 void TtvaltSetEvaluationModel::ObjectChanged(TSolidInterfacedObject*) {

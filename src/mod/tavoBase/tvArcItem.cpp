@@ -35,7 +35,7 @@ void TtvArcItem::LoadData(TBagReader& reader) {
   reader.ReadObject(*alterants_);
   answer_.reset();
   if (reader.ReadBoolean())
-    answer_ = LoadQuestionState(reader);
+    answer_ = ReadRegisteredObject<TQuestionState>(reader);
   PartRight = reader.ReadSingle();
   Weight = reader.ReadInteger();
   Title = reader.ReadString();

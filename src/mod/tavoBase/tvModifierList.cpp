@@ -6,38 +6,78 @@
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
 #include "tech/Bag/BagWriter.h"
-#include "tech/ClassReg/ClassRegistry.h"
 #include "tech/MiscUtils/Format.h"
 
-TtvModifierList::~TtvModifierList() {
+template <class T, const TtvListNames& Names> TtvOwnedList<T, Names>::~TtvOwnedList() {
   for (auto& item : items_)
     item->RemoveListener(this);
 }
 
-void TtvModifierList::CheckIndex(int index) const {
+template <class T, const TtvListNames& Names>
+void TtvOwnedList<T, Names>::CheckIndex(int index) const {
   if (index < 0 || index >= Count())
-    throw ETavoError(Format("Bad modifier index %d (count = %d).", {index, Count()}));
+    throw ETavoError(
+        Format(AnsiString("Bad ") + Names.Element + " index %d (count = %d).", {index, Count()}));
 }
 
-TtvModifier* TtvModifierList::Items(int index) const {
+template <class T, const TtvListNames& Names> T* TtvOwnedList<T, Names>::Items(int index) const {
   CheckIndex(index);
   return items_[index].get();
 }
+
+template <class T, const TtvListNames& Names>
+T* TtvOwnedList<T, Names>::Add(std::unique_ptr<T> item) {
+  TV_ASSERT(item != nullptr);
+  T* added = item.get();
+  items_.push_back(std::move(item));
+  added->AddListener(this);
+  Changed();
+  return added;
+}
+
+template <class T, const TtvListNames& Names> void TtvOwnedList<T, Names>::Clear() {
+  if (items_.empty())
+    return;
+  for (auto& item : items_)
+    item->RemoveListener(this);
+  items_.clear();
+  Changed();
+}
+
+template <class T, const TtvListNames& Names>
+void TtvOwnedList<T, Names>::SaveData(TBagWriter& writer) {
+  writer.WriteVersion(1);
+  writer.WriteInteger(Count(), Names.CountField);
+  for (int i = 0; i < Count(); ++i)
+    writer.WriteObject(*items_[i], Format(Names.ItemField, {i}));
+}
+
+template <class T, const TtvListNames& Names>
+void TtvOwnedList<T, Names>::LoadData(TBagReader& reader) {
+  TModifyGuard bracket(*this);
+  CheckFormat(reader.ReadVersion() < 2);
+  Clear();
+  const int32_t count = reader.ReadInteger();
+  // The count is not trusted for any allocation: elements are read one by one
+  // until it is reached or the data runs out.
+  for (int32_t i = 0; i < count; ++i)
+    Add(ReadRegisteredObject<T>(reader));
+  Changed();
+}
+
+template <class T, const TtvListNames& Names>
+void TtvOwnedList<T, Names>::ObjectChanged(TSolidInterfacedObject*) {
+  Changed();
+}
+
+template class TtvOwnedList<TtvModifier, kModifierListNames>;
+template class TtvOwnedList<TtvAlterant, kAlterantListNames>;
 
 int TtvModifierList::IndexOf(const TtvModifier* modifier) const {
   for (int i = 0; i < Count(); ++i)
     if (items_[i].get() == modifier)
       return i;
   return -1;
-}
-
-TtvModifier* TtvModifierList::Add(std::unique_ptr<TtvModifier> modifier) {
-  TV_ASSERT(modifier != nullptr);
-  TtvModifier* added = modifier.get();
-  items_.push_back(std::move(modifier));
-  added->AddListener(this);
-  Changed();
-  return added;
 }
 
 void TtvModifierList::Delete(int index) {
@@ -57,15 +97,6 @@ void TtvModifierList::Move(int from, int to) {
   std::unique_ptr<TtvModifier> moved = std::move(items_[from]);
   items_.erase(items_.begin() + from);
   items_.insert(items_.begin() + to, std::move(moved));
-  Changed();
-}
-
-void TtvModifierList::Clear() {
-  if (items_.empty())
-    return;
-  for (auto& item : items_)
-    item->RemoveListener(this);
-  items_.clear();
   Changed();
 }
 
@@ -90,63 +121,6 @@ void TtvModifierList::StripAuthorData() {
     item->StripAuthorData();
 }
 
-void TtvModifierList::SaveData(TBagWriter& writer) {
-  writer.WriteVersion(1);
-  writer.WriteInteger(Count(), "ModifierCount");
-  for (int i = 0; i < Count(); ++i)
-    writer.WriteObject(*items_[i], Format("Modifiers[%d]", {i}));
-}
-
-void TtvModifierList::LoadData(TBagReader& reader) {
-  TModifyGuard bracket(*this);
-  CheckFormat(reader.ReadVersion() < 2);
-  Clear();
-  const int32_t count = reader.ReadInteger();
-  // The count is not trusted for any allocation: modifiers are read one by one
-  // until it is reached or the data runs out.
-  for (int32_t i = 0; i < count; ++i) {
-    std::unique_ptr<TBagReader> nested = reader.OpenObject();
-    auto modifier = CreateRegisteredObject<TtvModifier>(nested->ClassName());
-    modifier->LoadData(*nested);
-    nested->Commit();
-    Add(std::move(modifier));
-  }
-  Changed();
-}
-
-void TtvModifierList::ObjectChanged(TSolidInterfacedObject*) {
-  Changed();
-}
-
-TtvAlterantList::~TtvAlterantList() {
-  for (auto& item : items_)
-    item->RemoveListener(this);
-}
-
-TtvAlterant* TtvAlterantList::Items(int index) const {
-  if (index < 0 || index >= Count())
-    throw ETavoError(Format("Bad alterant index %d (count = %d).", {index, Count()}));
-  return items_[index].get();
-}
-
-TtvAlterant* TtvAlterantList::Add(std::unique_ptr<TtvAlterant> alterant) {
-  TV_ASSERT(alterant != nullptr);
-  TtvAlterant* added = alterant.get();
-  items_.push_back(std::move(alterant));
-  added->AddListener(this);
-  Changed();
-  return added;
-}
-
-void TtvAlterantList::Clear() {
-  if (items_.empty())
-    return;
-  for (auto& item : items_)
-    item->RemoveListener(this);
-  items_.clear();
-  Changed();
-}
-
 void TtvAlterantList::Assign(const TtvAlterantList& source) {
   AssignObject(source, *this);
 }
@@ -158,30 +132,4 @@ std::unique_ptr<TtvAlterantList> TtvAlterantList::Clone() const {
 void TtvAlterantList::ApplyAll(std::unique_ptr<TQuestion>& question) {
   for (int i = 0; i < Count(); ++i)
     items_[i]->Apply(question);
-}
-
-void TtvAlterantList::SaveData(TBagWriter& writer) {
-  writer.WriteVersion(1);
-  writer.WriteInteger(Count(), "AlterantCount");
-  for (int i = 0; i < Count(); ++i)
-    writer.WriteObject(*items_[i], Format("Alterants[%d]", {i}));
-}
-
-void TtvAlterantList::LoadData(TBagReader& reader) {
-  TModifyGuard bracket(*this);
-  CheckFormat(reader.ReadVersion() < 2);
-  Clear();
-  const int32_t count = reader.ReadInteger();
-  for (int32_t i = 0; i < count; ++i) {
-    std::unique_ptr<TBagReader> nested = reader.OpenObject();
-    auto alterant = CreateRegisteredObject<TtvAlterant>(nested->ClassName());
-    alterant->LoadData(*nested);
-    nested->Commit();
-    Add(std::move(alterant));
-  }
-  Changed();
-}
-
-void TtvAlterantList::ObjectChanged(TSolidInterfacedObject*) {
-  Changed();
 }

@@ -10,63 +10,64 @@
 
 class TQuestion;
 
-class TtvModifierList final : public TVersionedObjectEx, public IChangeListener, public IStorable {
+// What a list calls its elements in its messages and its stored form.
+struct TtvListNames {
+  const char* Element;    // in "Bad <element> index %d (count = %d)."
+  const char* CountField; // the INT field with the number of elements
+  const char* ItemField;  // the name of element %d's nested object
+};
+
+// The part both lists share. Stored as version 1, the count, then one nested
+// object per element; a stored element may be of any registered class of T.
+template <class T, const TtvListNames& Names>
+class TtvOwnedList : public TVersionedObjectEx, public IChangeListener, public IStorable {
 public:
-  TtvModifierList() = default;
-  ~TtvModifierList() override;
+  ~TtvOwnedList() override;
 
   int Count() const { return static_cast<int>(items_.size()); }
-  // Fails with "Bad modifier index %d (count = %d).".
-  TtvModifier* Items(int index) const;
+  // Fails with "Bad <element> index %d (count = %d).".
+  T* Items(int index) const;
+  // Takes ownership and listens to the element.
+  T* Add(std::unique_ptr<T> item);
+  void Clear();
+
+  void SaveData(TBagWriter& writer) override;
+  void LoadData(TBagReader& reader) override;
+  void ObjectChanged(TSolidInterfacedObject* subject) override;
+
+protected:
+  TtvOwnedList() = default;
+  void CheckIndex(int index) const;
+
+  std::vector<std::unique_ptr<T>> items_;
+};
+
+inline constexpr TtvListNames kModifierListNames{"modifier", "ModifierCount", "Modifiers[%d]"};
+inline constexpr TtvListNames kAlterantListNames{"alterant", "AlterantCount", "Alterants[%d]"};
+
+class TtvModifierList final : public TtvOwnedList<TtvModifier, kModifierListNames> {
+public:
   int IndexOf(const TtvModifier* modifier) const; // -1 when absent
-  // Takes ownership and listens to the modifier.
-  TtvModifier* Add(std::unique_ptr<TtvModifier> modifier);
   void Delete(int index);
   // Moves the modifier at `from` so that it ends at `to` (both checked).
   void Move(int from, int to);
-  void Clear();
   void Assign(const TtvModifierList& source);
   std::unique_ptr<TtvModifierList> Clone() const;
 
   // Apply of every modifier in list order.
   void ApplyAll(std::unique_ptr<TQuestion>& question, TtvAlterantList& alterants);
   void StripAuthorData();
-
-  void SaveData(TBagWriter& writer) override;
-  void LoadData(TBagReader& reader) override;
-  void ObjectChanged(TSolidInterfacedObject* subject) override;
-
-private:
-  void CheckIndex(int index) const;
-
-  std::vector<std::unique_ptr<TtvModifier>> items_;
 };
 
 TV_CLASS_REF(TtvModifierList, TVersionedObjectEx);
 
-class TtvAlterantList final : public TVersionedObjectEx, public IChangeListener, public IStorable {
+class TtvAlterantList final : public TtvOwnedList<TtvAlterant, kAlterantListNames> {
 public:
-  TtvAlterantList() = default;
-  ~TtvAlterantList() override;
-
-  int Count() const { return static_cast<int>(items_.size()); }
-  // Fails with "Bad alterant index %d (count = %d).".
-  TtvAlterant* Items(int index) const;
-  // Takes ownership and listens to the alterant.
-  TtvAlterant* Add(std::unique_ptr<TtvAlterant> alterant);
-  void Clear();
   void Assign(const TtvAlterantList& source);
   std::unique_ptr<TtvAlterantList> Clone() const;
 
   // Apply of every alterant in list order.
   void ApplyAll(std::unique_ptr<TQuestion>& question);
-
-  void SaveData(TBagWriter& writer) override;
-  void LoadData(TBagReader& reader) override;
-  void ObjectChanged(TSolidInterfacedObject* subject) override;
-
-private:
-  std::vector<std::unique_ptr<TtvAlterant>> items_;
 };
 
 TV_CLASS_REF(TtvAlterantList, TVersionedObjectEx);

@@ -189,11 +189,7 @@ void TtvmodSetEvaluationModel::SaveData(TBagWriter& writer) {
 void TtvmodSetEvaluationModel::ReadData(TBagReader& reader) {
   TtvModifier::ReadData(reader);
   CheckFormat(reader.ReadVersion() < 2);
-  std::unique_ptr<TBagReader> nested = reader.OpenObject();
-  auto model = CreateRegisteredObject<TEvaluationModel>(nested->ClassName());
-  model->LoadData(*nested);
-  nested->Commit();
-  SetModel(std::move(model));
+  SetModel(ReadRegisteredObject<TEvaluationModel>(reader));
   AnsiStringList names;
   reader.ReadStrings(names);
   SetQuestionClassNames(names);

@@ -42,10 +42,9 @@ std::unique_ptr<TtvPlan> TtvRuntimeSupport::CreatePlan(TtvTest& test, TtvTestPro
       // A drawn question leaves the candidates with the others keeping their
       // order, so that a given sequence of random values always draws the same.
       for (int32_t drawn = 0; drawn < perSection && !candidates.empty(); ++drawn) {
-        const int32_t position = random(static_cast<int32_t>(candidates.size()));
-        TV_ASSERT(position >= 0 && position < static_cast<int32_t>(candidates.size()));
-        const int32_t index = candidates[static_cast<size_t>(position)];
-        candidates.erase(candidates.begin() + position);
+        const size_t position = RandomIndex(random, candidates.size());
+        const int32_t index = candidates[position];
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(position));
         plan->Add(ComposePlanItem(test, profile, index, testId));
       }
     }

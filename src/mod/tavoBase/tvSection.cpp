@@ -7,7 +7,6 @@
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
 #include "tech/Bag/BagWriter.h"
-#include "tech/ClassReg/ClassRegistry.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Format.h"
 #include "tech/MiscUtils/Guards.h"
@@ -370,11 +369,7 @@ void TtvSection::LoadData(TBagReader& reader) {
   }
   const int32_t questionCount = reader.ReadInteger();
   for (int32_t i = 0; i < questionCount; ++i) {
-    std::unique_ptr<TBagReader> nested = reader.OpenObject();
-    auto question = CreateRegisteredObject<TQuestion>(nested->ClassName());
-    question->LoadData(*nested);
-    nested->Commit();
-    AddQuestion(std::move(question));
+    AddQuestion(ReadRegisteredObject<TQuestion>(reader));
   }
   if (version < 2)
     modifiers_->Clear();

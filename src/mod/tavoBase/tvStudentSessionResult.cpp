@@ -19,14 +19,6 @@
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/Format.h"
 
-std::unique_ptr<TQuestionState> LoadQuestionState(TBagReader& reader) {
-  std::unique_ptr<TBagReader> nested = reader.OpenObject();
-  auto state = CreateRegisteredObject<TQuestionState>(nested->ClassName());
-  state->LoadData(*nested);
-  nested->Commit();
-  return state;
-}
-
 TtvStudentQuestionResult::TtvStudentQuestionResult() = default;
 TtvStudentQuestionResult::~TtvStudentQuestionResult() = default;
 
@@ -62,13 +54,13 @@ void TtvStudentQuestionResult::LoadData(TBagReader& reader) {
   weight_ = reader.ReadInteger();
   partRight_ = reader.ReadSingle();
   sectionIndex_ = reader.ReadInteger();
-  emptyAnswer_ = LoadQuestionState(reader);
+  emptyAnswer_ = ReadRegisteredObject<TQuestionState>(reader);
   userAnswer_.reset();
   if (reader.ReadBoolean())
-    userAnswer_ = LoadQuestionState(reader);
+    userAnswer_ = ReadRegisteredObject<TQuestionState>(reader);
   rightAnswer_.reset();
   if (reader.ReadBoolean())
-    rightAnswer_ = LoadQuestionState(reader);
+    rightAnswer_ = ReadRegisteredObject<TQuestionState>(reader);
 }
 
 void TtvStudentSectionResult::SaveData(TBagWriter& writer) {

@@ -166,10 +166,6 @@ std::unique_ptr<TtvStudentSessionResult> ComposeStudentResult(const TtvTest& tes
                                                               const TtvTestProfile& profile,
                                                               const TtvSessionOutcome& outcome);
 
-// A nested block holding a question state of whichever registered state class
-// it names.
-std::unique_ptr<TQuestionState> LoadQuestionState(TBagReader& reader);
-
 // Start-up of the student results: registers "tvStudentSessionResult",
 // "tvStudentQuestionResult" and "tvStudentSectionResult" (with the profile
 // classes). The question kinds register the states that results hold.

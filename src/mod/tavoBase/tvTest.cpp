@@ -11,22 +11,6 @@
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Guards.h"
 
-namespace {
-
-// Raises the loading counter for its lifetime, also while an error unwinds.
-class TLoadingGuard {
-public:
-  explicit TLoadingGuard(TtvTest& test) : test_(test) { test_.BeginLoading(); }
-  ~TLoadingGuard() { test_.EndLoading(); }
-  TLoadingGuard(const TLoadingGuard&) = delete;
-  TLoadingGuard& operator=(const TLoadingGuard&) = delete;
-
-private:
-  TtvTest& test_;
-};
-
-} // namespace
-
 TtvTest::TtvTest() : root_(std::make_unique<TtvSection>()) {
   root_->SetName(Ansi("Тест"));
   root_->AddListener(this);

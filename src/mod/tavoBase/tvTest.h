@@ -33,6 +33,17 @@ public:
   void BeginLoading();
   void EndLoading();
   bool IsLoading() const { return loadingCount_ > 0; }
+  // Raises the loading counter for its lifetime, also while an error unwinds.
+  class TLoadingGuard {
+  public:
+    explicit TLoadingGuard(TtvTest& test) : test_(test) { test_.BeginLoading(); }
+    ~TLoadingGuard() { test_.EndLoading(); }
+    TLoadingGuard(const TLoadingGuard&) = delete;
+    TLoadingGuard& operator=(const TLoadingGuard&) = delete;
+
+  private:
+    TtvTest& test_;
+  };
   // Signals a change of the test (its profile collection was replaced).
   void Touch();
 

@@ -14,13 +14,6 @@
 
 namespace {
 
-// A position below `count` from the random function.
-size_t Pick(const TRandomFunction& random, size_t count) {
-  const int32_t position = random(static_cast<int32_t>(count));
-  TV_ASSERT(position >= 0 && static_cast<size_t>(position) < count);
-  return static_cast<size_t>(position);
-}
-
 // The items of one category not drawn yet.
 struct TBucket {
   int32_t category;
@@ -32,7 +25,7 @@ struct TBucket {
 bool DrawFrom(std::vector<TBucket>& buckets, size_t bucket, const TRandomFunction& random,
               std::vector<TArrangePlacementItem>& drawn) {
   std::vector<int32_t>& items = buckets[bucket].items;
-  const size_t position = Pick(random, items.size());
+  const size_t position = RandomIndex(random, items.size());
   drawn.push_back({buckets[bucket].category, items[position]});
   items.erase(items.begin() + static_cast<std::ptrdiff_t>(position));
   if (!items.empty())
@@ -75,7 +68,7 @@ TtvaltSpawnArrangeQuestion::Draw(const TArrangeQuestion& question, const TRandom
         if (!DrawFrom(buckets, b, random, drawn))
           break;
     while (drawn.size() < static_cast<size_t>(question.ItemsUsed()) && !buckets.empty())
-      DrawFrom(buckets, Pick(random, buckets.size()), random, drawn);
+      DrawFrom(buckets, RandomIndex(random, buckets.size()), random, drawn);
   }
 
   auto alterant = std::make_unique<TtvaltSpawnArrangeQuestion>();

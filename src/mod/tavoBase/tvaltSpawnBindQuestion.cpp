@@ -13,17 +13,6 @@
 #include "tech/Bag/BagWriter.h"
 #include "tech/MiscUtils/Errors.h"
 
-namespace {
-
-// A position below `count` from the random function.
-size_t Pick(const TRandomFunction& random, size_t count) {
-  const int32_t position = random(static_cast<int32_t>(count));
-  TV_ASSERT(position >= 0 && static_cast<size_t>(position) < count);
-  return static_cast<size_t>(position);
-}
-
-} // namespace
-
 void TtvaltSpawnBindQuestion::SetLeftPlacement(std::vector<int32_t> placement) {
   if (placement == leftPlacement_)
     return;
@@ -53,7 +42,7 @@ TtvaltSpawnBindQuestion::Draw(const TBindQuestion& question, const TRandomFuncti
   extras.reserve(static_cast<size_t>(rightCount));
   // The partners of the base items left out stay as distractors.
   for (int32_t i = used; i < leftCount; ++i) {
-    const size_t position = Pick(random, keep.size());
+    const size_t position = RandomIndex(random, keep.size());
     extras.push_back(keep[position]);
     keep.erase(keep.begin() + static_cast<std::ptrdiff_t>(position));
   }
@@ -63,7 +52,7 @@ TtvaltSpawnBindQuestion::Draw(const TBindQuestion& question, const TRandomFuncti
                         : extra == -1 ? used
                                       : std::min<int64_t>(int64_t(used) + extra, rightCount);
   for (int64_t i = shown; i < rightCount; ++i)
-    extras.erase(extras.begin() + static_cast<std::ptrdiff_t>(Pick(random, extras.size())));
+    extras.erase(extras.begin() + static_cast<std::ptrdiff_t>(RandomIndex(random, extras.size())));
 
   std::vector<int32_t> right;
   right.reserve(extras.size() + keep.size());

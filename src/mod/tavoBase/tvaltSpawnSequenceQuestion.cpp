@@ -13,17 +13,6 @@
 #include "tech/Bag/BagWriter.h"
 #include "tech/MiscUtils/Errors.h"
 
-namespace {
-
-// A position below `count` from the random function.
-size_t Pick(const TRandomFunction& random, size_t count) {
-  const int32_t position = random(static_cast<int32_t>(count));
-  TV_ASSERT(position >= 0 && static_cast<size_t>(position) < count);
-  return static_cast<size_t>(position);
-}
-
-} // namespace
-
 void TtvaltSpawnSequenceQuestion::SetPlacement(std::vector<int32_t> placement) {
   if (placement == placement_)
     return;
@@ -43,14 +32,14 @@ TtvaltSpawnSequenceQuestion::Draw(const TSequenceQuestion& question,
                            ? itemCount
                            : std::min(question.SequenceItemsUsed(), itemCount);
   for (int32_t i = used; i < itemCount; ++i)
-    pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(Pick(random, pool.size())));
+    pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(RandomIndex(random, pool.size())));
   const size_t itemsKept = pool.size();
   for (int32_t t = 0; t < trashCount; ++t)
     pool.push_back(~t);
   const int32_t kept =
       question.TrashItemsUsed() == 0 ? trashCount : std::min(question.TrashItemsUsed(), trashCount);
   for (int32_t i = kept; i < trashCount; ++i) {
-    const size_t position = itemsKept + Pick(random, pool.size() - itemsKept);
+    const size_t position = itemsKept + RandomIndex(random, pool.size() - itemsKept);
     pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(position));
   }
   Shuffle(pool, random);

@@ -1,25 +1,16 @@
 #include "mod/tavoExeExporter/PlayerPrograms.h"
 
 #include "tech/MiscUtils/Errors.h"
-
-namespace {
-AnsiString AsciiLower(std::string_view text) {
-  AnsiString result(text);
-  for (char& c : result)
-    if (c >= 'A' && c <= 'Z')
-      c = char(c - 'A' + 'a');
-  return result;
-}
-} // namespace
+#include "tech/MiscUtils/TextUtils.h"
 
 void TPlayerProgramTable::Add(std::string_view resourceName, std::string_view bytes) {
-  const bool added = programs_.emplace(AsciiLower(resourceName), bytes).second;
+  const bool added = programs_.emplace(AsciiLowerCase(resourceName), bytes).second;
   TV_ASSERT(added);
 }
 
 std::optional<std::string_view>
 TPlayerProgramTable::FindProgram(std::string_view resourceName) const {
-  auto it = programs_.find(AsciiLower(resourceName));
+  auto it = programs_.find(AsciiLowerCase(resourceName));
   if (it == programs_.end())
     return std::nullopt;
   return it->second;

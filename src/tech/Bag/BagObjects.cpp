@@ -77,10 +77,7 @@ public:
     return count;
   }
   int64_t Seek(int64_t offset, SeekOrigin origin) override {
-    const int64_t base = origin == SeekOrigin::Beginning ? 0
-                         : origin == SeekOrigin::Current ? position_
-                                                         : size_;
-    position_ = base + offset;
+    position_ = SeekTarget(offset, origin, position_, size_);
     TV_ASSERT(position_ >= 0);
     return position_;
   }

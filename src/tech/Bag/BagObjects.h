@@ -8,6 +8,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "tech/Bag/BagReader.h"
+#include "tech/ClassReg/ClassRegistry.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/VersionedObject.h"
 
@@ -41,6 +43,16 @@ requires(std::is_base_of_v<TSolidInterfacedObject, T> && !std::is_same_v<T, TSol
   TV_ASSERT(typed != nullptr);
   copy.release();
   return std::unique_ptr<T>(typed);
+}
+// A new object of the registered class that the nested block at the reader's
+// position names, loaded from that block; the reader goes on after it. The
+// class must inherit from Base (the failures of CreateRegisteredObject).
+template <class Base> std::unique_ptr<Base> ReadRegisteredObject(TBagReader& reader) {
+  std::unique_ptr<TBagReader> nested = reader.OpenObject();
+  std::unique_ptr<Base> object = CreateRegisteredObject<Base>(nested->ClassName());
+  object->LoadData(*nested);
+  nested->Commit();
+  return object;
 }
 // Both of one class and their saved blocks (with directories) byte for byte equal.
 bool ObjectsEqual(const TSolidInterfacedObject& a, const TSolidInterfacedObject& b);

@@ -139,10 +139,7 @@ void TBagShallowStream::WriteReference(TFastMemoryStream& source) {
 }
 
 int64_t TBagShallowStream::Seek(int64_t offset, SeekOrigin origin) {
-  const int64_t base = origin == SeekOrigin::Beginning ? 0
-                       : origin == SeekOrigin::Current ? position_
-                                                       : size_;
-  const int64_t target = base + offset;
+  const int64_t target = SeekTarget(offset, origin, position_, size_);
   if (target < 0 || target > size_)
     TV_PROGRAMMING_ERROR("BagShallowStream.Seek: position outside the content.");
   position_ = target;

@@ -2,18 +2,13 @@
 
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/Format.h"
-
-namespace {
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-} // namespace
+#include "tech/MiscUtils/TextUtils.h"
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size())
     return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i]))
+    if (AsciiLowerChar(a[i]) != AsciiLowerChar(b[i]))
       return false;
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include "tech/ClassReg/ClassInfoLoader.h"
 #include "tech/MiscUtils/Format.h"
+#include "tech/MiscUtils/TextUtils.h"
 
 bool TClassRef::InheritsFrom(const TClassRef& base) const {
   for (const TClassRef* c = this; c; c = c->Parent())
@@ -67,10 +68,8 @@ const TClassDescriptor& TClassRegistry::Items(int index) const {
 size_t TClassRegistry::TNameHash::operator()(std::string_view name) const {
   // FNV-1a over the lower-case form of the ASCII letters.
   uint64_t hash = 14695981039346656037ull;
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    hash = (hash ^ (byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte)) * 1099511628211ull;
-  }
+  for (char c : name)
+    hash = (hash ^ static_cast<unsigned char>(AsciiLowerChar(c))) * 1099511628211ull;
   return static_cast<size_t>(hash);
 }
 

@@ -2,6 +2,7 @@
 # binary property (*.bmp, type "binaryprop") of RESOURCE_DIR to a resource
 # module, named by the file name without its extension. Run with cmake -P:
 #   -DRESOURCE_DIR=<folder> -DOUTPUT=<file.cpp>
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/TavoHelpers.cmake)
 file(GLOB files "${RESOURCE_DIR}/*.ini" "${RESOURCE_DIR}/*.bmp")
 list(SORT files)
 set(arrays "")
@@ -15,11 +16,8 @@ foreach(path ${files})
   else()
     set(type "binaryprop")
   endif()
-  file(READ "${path}" hex HEX)
-  string(LENGTH "${hex}" hexLength)
-  math(EXPR size "${hexLength} / 2")
+  tavo_char_literals("${path}" bytes size)
   if(size GREATER 0)
-    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
     string(APPEND arrays "const char r${index}[] = {${bytes}};\n")
     string(APPEND calls "  module.Add(\"${type}\", \"${name}\", std::string_view(r${index}, ${size}));\n")
   else()
@@ -38,11 +36,4 @@ ${arrays}}  // namespace
 void AddEmbeddedResources([[maybe_unused]] TResourceModule& module) {
 ${calls}}
 ")
-# Rewriting an unchanged file would rebuild the library every time.
-if(EXISTS "${OUTPUT}")
-  file(READ "${OUTPUT}" old)
-  if(old STREQUAL content)
-    return()
-  endif()
-endif()
-file(WRITE "${OUTPUT}" "${content}")
+tavo_write_if_changed("${OUTPUT}" "${content}")

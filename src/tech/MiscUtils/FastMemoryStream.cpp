@@ -106,21 +106,7 @@ int32_t TFastMemoryStream::Write(const void* buffer, int32_t count) {
 }
 
 int64_t TFastMemoryStream::Seek(int64_t offset, SeekOrigin origin) {
-  int64_t base = 0;
-  switch (origin) {
-  case SeekOrigin::Beginning:
-    base = 0;
-    break;
-  case SeekOrigin::Current:
-    base = position_;
-    break;
-  case SeekOrigin::End:
-    base = size_;
-    break;
-  }
-  int64_t target = 0;
-  if (__builtin_add_overflow(base, offset, &target))
-    target = -1;
+  const int64_t target = SeekTarget(offset, origin, position_, size_);
   if (target < 0)
     TV_PROGRAMMING_ERROR("FastMemoryStream.Seek: negative position.");
   position_ = target;

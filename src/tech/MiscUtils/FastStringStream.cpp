@@ -26,21 +26,7 @@ void TFastStringStream::SetSize(int64_t) {
 }
 
 int64_t TFastStringStream::Seek(int64_t offset, SeekOrigin origin) {
-  int64_t base = 0;
-  switch (origin) {
-  case SeekOrigin::Beginning:
-    base = 0;
-    break;
-  case SeekOrigin::Current:
-    base = position_;
-    break;
-  case SeekOrigin::End:
-    base = Size();
-    break;
-  }
-  int64_t target = 0;
-  if (__builtin_add_overflow(base, offset, &target))
-    target = -1;
+  const int64_t target = SeekTarget(offset, origin, position_, Size());
   if (target < 0 || target > Size())
     TV_PROGRAMMING_ERROR("FastStringStream.Seek: position out of range.");
   position_ = target;

@@ -7,6 +7,28 @@
 
 enum class SeekOrigin { Beginning, Current, End };
 
+// The position a seek by `offset` from `origin` asks for, for a stream at
+// `position` of `size` bytes; -1 when the sum overflows. Each stream decides
+// which targets it accepts. Inline: memory streams seek on every Position().
+inline int64_t SeekTarget(int64_t offset, SeekOrigin origin, int64_t position, int64_t size) {
+  int64_t base = 0;
+  switch (origin) {
+  case SeekOrigin::Beginning:
+    base = 0;
+    break;
+  case SeekOrigin::Current:
+    base = position;
+    break;
+  case SeekOrigin::End:
+    base = size;
+    break;
+  }
+  int64_t target = 0;
+  if (__builtin_add_overflow(base, offset, &target))
+    return -1;
+  return target;
+}
+
 class TStream {
 public:
   virtual ~TStream() = default;

@@ -117,6 +117,13 @@ bool SameTextAnsi(std::string_view a, std::string_view b) {
   return a.size() == b.size() && AnsiCompareText(a, b) == 0;
 }
 
+AnsiString AsciiLowerCase(std::string_view text) {
+  AnsiString result(text);
+  for (char& c : result)
+    c = AsciiLowerChar(c);
+  return result;
+}
+
 namespace {
 
 // Weights of the Russian dictionary order under code page 1251: control

@@ -35,6 +35,12 @@ AnsiString RightChars(std::string_view text, int n);
 // Index of the first item equal to text case-insensitively, or -1.
 int IndexOfText(const AnsiStringList& list, std::string_view text);
 bool SameTextAnsi(std::string_view a, std::string_view b);
+// Only the ASCII letters to lower case, every other byte as it is: for names
+// that compare without regard to Latin letter case (classes, resources).
+inline char AsciiLowerChar(char c) {
+  return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+AnsiString AsciiLowerCase(std::string_view text);
 // -1, 0 or 1 in the order of Russian dictionaries, ignoring case; punctuation
 // and symbols count as characters (they sort before digits, digits before
 // letters, Latin letters before Cyrillic ones).

@@ -119,6 +119,12 @@ double RandomFloat() {
   return TSecureRandom::Instance().RandomFloat();
 }
 
+size_t RandomIndex(const TRandomFunction& random, size_t count) {
+  const int32_t position = random(static_cast<int32_t>(count));
+  TV_ASSERT(position >= 0 && static_cast<size_t>(position) < count);
+  return static_cast<size_t>(position);
+}
+
 std::vector<int32_t> RandomPermutation(int32_t n, const TRandomFunction& random) {
   TV_ASSERT(n >= 0);
   std::vector<int32_t> permutation(static_cast<size_t>(n));

@@ -73,6 +73,10 @@ double RandomFloat();
 // A function from n to a value from 0 to n - 1; callers pass RandomInt.
 using TRandomFunction = std::function<int32_t(int32_t)>;
 
+// A position below `count` from the random function; a value outside the range
+// is a programming error.
+size_t RandomIndex(const TRandomFunction& random, size_t count);
+
 // For i from the last index down to 1, exchanges the elements at i and at
 // random(i + 1). List is anything with size() and operator[].
 template <class List> void Shuffle(List& list, const TRandomFunction& random) {
