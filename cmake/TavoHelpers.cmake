@@ -94,7 +94,8 @@ function(tavo_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE tavo_settings ${ARG_DEPS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE tavo_settings tavo_benchratio ${ARG_DEPS}
+    benchmark::benchmark)
 endfunction()
 
 # tavo_add_fuzz(NAME SOURCES ... [DEPS ...])
