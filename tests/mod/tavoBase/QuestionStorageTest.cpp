@@ -14,12 +14,6 @@ namespace {
 const char* const kUnknownFormat = "Неизвестный формат данных. Для работы с этим файлом нужно "
                                    "установить обновленную версию программы.";
 
-class TCountingListener : public IChangeListener {
-public:
-  int Count = 0;
-  void ObjectChanged(TSolidInterfacedObject*) override { ++Count; }
-};
-
 struct TOldQuestion {
   uint16_t version = 7;
   int32_t points = 5;
@@ -99,10 +93,10 @@ TEST(QuestionStorage, RoundTripNotifiesOnce) {
   SaveObject(*question, stream);
   stream.SetPosition(0);
   TProbeQuestion loaded;
-  TCountingListener listener;
+  TChangeCounter listener;
   loaded.AddListener(&listener);
   LoadObject(stream, stream.Size(), loaded);
-  EXPECT_EQ(listener.Count, 1);
+  EXPECT_EQ(listener.count, 1);
   loaded.RemoveListener(&listener);
   EXPECT_TRUE(ObjectsEqual(loaded, *question));
   EXPECT_EQ(loaded.ProbeState().Mapping, (std::vector<int32_t>{3, 1, 2, 0}));
@@ -113,7 +107,7 @@ TEST(QuestionStorage, RoundTripNotifiesOnce) {
   loaded.Modifiers().Items(0)->Changed();
   loaded.State().Changed();
   loaded.EvaluationModel()->Changed();
-  EXPECT_EQ(listener.Count, 4);
+  EXPECT_EQ(listener.count, 4);
   loaded.RemoveListener(&listener);
 
   // A question without an evaluation model keeps having none.
@@ -171,7 +165,7 @@ TEST(QuestionStorage, ReadingChecks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto question = MakeProbe(1);
-    TCountingListener listener;
+    TChangeCounter listener;
     question->AddListener(&listener);
     const std::string block = OldQuestionBlock(c.question);
     TFastMemoryStream stream;
@@ -179,7 +173,7 @@ TEST(QuestionStorage, ReadingChecks) {
     stream.SetPosition(0);
     EXPECT_TAVO_ERROR(LoadObject(stream, stream.Size(), *question), c.message);
     EXPECT_FALSE(question->IsModifying());
-    EXPECT_LE(listener.Count, 1);
+    EXPECT_LE(listener.count, 1);
     question->RemoveListener(&listener);
   }
 }

@@ -14,12 +14,6 @@
 
 namespace {
 
-class TCountingListener : public IChangeListener {
-public:
-  int Count = 0;
-  void ObjectChanged(TSolidInterfacedObject*) override { ++Count; }
-};
-
 class TRecordingObserver : public ISectionObserver {
 public:
   std::vector<std::pair<TtvSection*, TtvSection*>> Sections;
@@ -151,21 +145,21 @@ TEST(Section, MovesKeepEveryElement) {
 
 TEST(Section, ChangesClimbOncePerAspect) {
   TTree tree;
-  TCountingListener content, structure;
+  TChangeCounter content, structure;
   tree.root.AddListener(&content);
   tree.root.StructureAspect().AddListener(&structure);
 
   tree.q[3]->SetPoints(10); // content only
-  EXPECT_EQ(content.Count, 1);
-  EXPECT_EQ(structure.Count, 0);
+  EXPECT_EQ(content.count, 1);
+  EXPECT_EQ(structure.count, 0);
   tree.subsub->Modifiers().Add(MakeProbeModifier("m"));
-  EXPECT_EQ(content.Count, 2);
-  EXPECT_EQ(structure.Count, 0);
+  EXPECT_EQ(content.count, 2);
+  EXPECT_EQ(structure.count, 0);
 
   const uint64_t structureVersion = tree.root.StructureVersion();
   tree.subsub->AddQuestion(MakeProbe(1));
-  EXPECT_EQ(content.Count, 3);
-  EXPECT_EQ(structure.Count, 1);
+  EXPECT_EQ(content.count, 3);
+  EXPECT_EQ(structure.count, 1);
   EXPECT_GT(tree.root.StructureVersion(), structureVersion);
 
   struct Step {
@@ -181,18 +175,18 @@ TEST(Section, ChangesClimbOncePerAspect) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
-    content.Count = structure.Count = 0;
+    content.count = structure.count = 0;
     step.change();
-    EXPECT_EQ(content.Count, 1);
-    EXPECT_EQ(structure.Count, 1);
+    EXPECT_EQ(content.count, 1);
+    EXPECT_EQ(structure.count, 1);
   }
   // Removing what is not there changes nothing.
-  content.Count = structure.Count = 0;
+  content.count = structure.count = 0;
   TProbeQuestion stranger;
   tree.root.RemoveQuestion(&stranger);
   tree.root.SetName("");
-  EXPECT_EQ(content.Count, 0);
-  EXPECT_EQ(structure.Count, 0);
+  EXPECT_EQ(content.count, 0);
+  EXPECT_EQ(structure.count, 0);
   tree.root.RemoveListener(&content);
   tree.root.StructureAspect().RemoveListener(&structure);
 }
@@ -266,10 +260,10 @@ TEST(Section, StripAuthorDataReachesEveryLevelInOneBracket) {
       static_cast<TProbeModifier*>(tree.subsub->Modifiers().Add(MakeProbeModifier("d")));
   auto* questionModifier =
       static_cast<TProbeModifier*>(tree.q[2]->Modifiers().Add(MakeProbeModifier("q")));
-  TCountingListener listener;
+  TChangeCounter listener;
   tree.root.AddListener(&listener);
   tree.root.StripAuthorData();
-  EXPECT_EQ(listener.Count, 1);
+  EXPECT_EQ(listener.count, 1);
   EXPECT_EQ(rootModifier->Mark, "");
   EXPECT_EQ(deepModifier->Mark, "");
   EXPECT_EQ(questionModifier->Mark, "");
@@ -291,13 +285,13 @@ TEST(SectionStorage, RoundTripKeepsTheWholeTree) {
   // Loading into a section replaces its content and notifies once.
   TtvSection target;
   target.AddQuestion(MakeProbe(9));
-  TCountingListener content, structure;
+  TChangeCounter content, structure;
   target.AddListener(&content);
   target.StructureAspect().AddListener(&structure);
   AssignObject(tree.root, target);
   EXPECT_TRUE(ObjectsEqual(target, tree.root));
-  EXPECT_EQ(content.Count, 1);
-  EXPECT_EQ(structure.Count, 1);
+  EXPECT_EQ(content.count, 1);
+  EXPECT_EQ(structure.count, 1);
   target.RemoveListener(&content);
   target.StructureAspect().RemoveListener(&structure);
 }

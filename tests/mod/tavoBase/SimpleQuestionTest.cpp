@@ -105,12 +105,6 @@ std::string OldBlock(TSimpleQuestion& question, uint16_t ownVersion) {
   return stream.ToString();
 }
 
-class TCountingListener : public IChangeListener {
-public:
-  int Count = 0;
-  void ObjectChanged(TSolidInterfacedObject*) override { ++Count; }
-};
-
 class SimpleQuestionTest : public ::testing::Test {
 protected:
   void SetUp() override { tavoBase_Simple_Register(); }
@@ -147,17 +141,17 @@ TEST_F(SimpleQuestionTest, ClassInfoAndNewQuestion) {
 
 TEST_F(SimpleQuestionTest, AnswerIsCheckedAndSignalsRealChanges) {
   TSimpleQuestionState state;
-  TCountingListener listener;
+  TChangeCounter listener;
   state.AddListener(&listener);
   const std::string longest(200, 'x');
   state.SetAnswer(longest);
   state.SetAnswer(longest);
-  EXPECT_EQ(listener.Count, 1);
+  EXPECT_EQ(listener.count, 1);
   EXPECT_TAVO_ERROR(state.SetAnswer(std::string(201, 'y')),
                     "Превышена допустимая длина ответа (200).");
   EXPECT_TAVO_ERROR(state.SetAnswer(std::string("a\0b", 3)), "Недопустимый символ в ответе.");
   EXPECT_EQ(state.Answer(), longest);
-  EXPECT_EQ(listener.Count, 1);
+  EXPECT_EQ(listener.count, 1);
   state.RemoveListener(&listener);
 }
 
@@ -289,10 +283,10 @@ TEST_F(SimpleQuestionTest, ReplaceTextReachesEveryText) {
   auto question = Simple({{.text = "$(x) м"}, {.regExp = true, .text = "$(X)|\\$\\(x\\)"}},
                          "Длина $(x) и $(x)?");
   question->SimpleState().SetAnswer("$(x)");
-  TCountingListener listener;
+  TChangeCounter listener;
   question->AddListener(&listener);
   EXPECT_EQ(question->ReplaceTextChecked("$(x)", "12"), 5);
-  EXPECT_EQ(listener.Count, 1);
+  EXPECT_EQ(listener.count, 1);
   question->RemoveListener(&listener);
   EXPECT_EQ(AnsiToUtf8(question->GetText()), "Длина 12 и 12?");
   EXPECT_EQ(question->SimpleState().Answer(), "12");
