@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ProbeQuestion.h"
+#include "StorageTestSupport.h"
 #include "TestSupport.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
@@ -10,9 +11,6 @@
 #include "tech/MiscUtils/FastMemoryStream.h"
 
 namespace {
-
-const char* const kUnknownFormat = "Неизвестный формат данных. Для работы с этим файлом нужно "
-                                   "установить обновленную версию программы.";
 
 struct TOldQuestion {
   uint16_t version = 7;
@@ -149,8 +147,8 @@ TEST(QuestionStorage, ReadingChecks) {
     const char* message;
   };
   const Case cases[] = {
-      {"newer question", {8, 5, true, "evmDichotomic", 1}, kUnknownFormat},
-      {"newer kind part", {7, 5, true, "evmDichotomic", 2}, kUnknownFormat},
+      {"newer question", {8, 5, true, "evmDichotomic", 1}, kNewerFormat},
+      {"newer kind part", {7, 5, true, "evmDichotomic", 2}, kNewerFormat},
       {"weight 0",
        {7, 0, true, "evmDichotomic", 1},
        "Вес вопроса должен быть в пределах от 1 до 1000."},

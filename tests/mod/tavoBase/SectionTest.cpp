@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ProbeQuestion.h"
+#include "StorageTestSupport.h"
 #include "TestSupport.h"
 #include "mod/tavoBase/tvSection.h"
 #include "tech/Bag/BagObjects.h"
@@ -321,12 +322,10 @@ TEST(SectionStorage, VersionsAndCounts) {
     int32_t questionCount;
     const char* error; // UTF-8, or nullptr when it loads
   };
-  const char* const newer = "Неизвестный формат данных. Для работы с этим файлом нужно "
-                            "установить обновленную версию программы.";
   const Case cases[] = {
       {1, 0, nullptr},
       {2, 0, nullptr},
-      {3, 0, newer},
+      {3, 0, kNewerFormat},
       // A count with no data behind it fails on the data, without allocating for it.
       {2, 0x7FFFFFFF, "Incorrect object data block."},
   };
@@ -343,7 +342,7 @@ TEST(SectionStorage, VersionsAndCounts) {
       EXPECT_ANY_THROW(LoadObject(stream, stream.Size(), section));
       stream.SetPosition(0);
       if (c.version == 3) {
-        EXPECT_TAVO_ERROR(LoadObject(stream, stream.Size(), section), newer);
+        EXPECT_TAVO_ERROR(LoadObject(stream, stream.Size(), section), kNewerFormat);
       }
       EXPECT_FALSE(section.IsModifying());
     } else {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ProbeQuestion.h"
+#include "StorageTestSupport.h"
 #include "TestSupport.h"
 #include "mod/tavoBase/StoredQuestion.h"
 #include "mod/tavoBase/tvTest.h"
@@ -229,14 +230,12 @@ TEST(TestStorage, OlderVersions) {
 
 TEST(TestStorage, BadVersions) {
   std::unique_ptr<TtvTest> sample = SampleTest();
-  const char* const unknown = "Неизвестный формат данных. Для работы с этим файлом нужно "
-                              "установить обновленную версию программы.";
   for (const std::string& block : {OldTestBlock(7, *sample), OldTestBlock(1, *sample, false)}) {
     TFastMemoryStream stream;
     stream.Write(block.data(), static_cast<int32_t>(block.size()));
     stream.SetPosition(0);
     TtvTest loaded;
-    EXPECT_TAVO_ERROR(LoadObject(stream, stream.Size(), loaded), unknown);
+    EXPECT_TAVO_ERROR(LoadObject(stream, stream.Size(), loaded), kNewerFormat);
     EXPECT_FALSE(loaded.IsLoading());
     EXPECT_FALSE(loaded.IsModifying());
   }
