@@ -50,6 +50,8 @@ bool RunGuarded(QWidget* parent, const std::function<void()>& command) {
   try {
     command();
     return true;
+  } catch (const EAbort&) {
+    return false;
   } catch (...) {
     const QString text = ErrorText(std::current_exception());
     // Showing the box must not throw out of the slot either.

@@ -10,7 +10,8 @@
 
 class QWidget;
 
-// Runs `command`; returns false when it failed (the message was shown).
+// Runs `command`; returns false when it failed (the message was shown) or was
+// cancelled by the user (EAbort: nothing is shown).
 bool RunGuarded(QWidget* parent, const std::function<void()>& command);
 
 // The text shown for an error that left a command.

@@ -41,6 +41,7 @@ TEST(RunGuarded, EachKindOfErrorShowsItsMessageAndTheProgramGoesOn) {
   EXPECT_FALSE(RunGuarded(nullptr, [] { throw ETavoError(Ansi("Объект не найден.")); }));
   EXPECT_FALSE(RunGuarded(nullptr, [] { TV_ASSERT(1 == 2); }));
   EXPECT_FALSE(RunGuarded(nullptr, [] { throw std::bad_alloc(); }));
+  EXPECT_FALSE(RunGuarded(nullptr, [] { throw EAbort(); })); // cancelled: nothing shown
   SetErrorBoxHandler({});
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0], QString::fromUtf8("Объект не найден."));
