@@ -5,6 +5,7 @@
 #include "mod/tavoBase/Question.h"
 #include "mod/tavoBase/tvSection.h"
 #include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBaseEditors/QuestionEditorForm.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/Format.h"
