@@ -56,7 +56,7 @@ void TBasicForm::setVisible(bool visible) {
 
 void TBasicForm::PlaceBelowStrip() {
   TMainForm* main = MainForm();
-  if (main == nullptr || !main->StripShownFor(this))
+  if (main == nullptr || !main->StripShownFor(this) || isMaximized() || isFullScreen())
     return;
   const QRect strip = main->frameGeometry();
   const int top = strip.top() + strip.height() - 1;
@@ -112,7 +112,10 @@ void TBasicForm::WindowStateChanged(Qt::WindowStates oldState) {
     // The window manager maximises over the whole work area; a document
     // window keeps the strip visible above it.
     const QRect bounds = MaximizedBelowStrip(screen()->availableGeometry(), main->frameGeometry());
-    if (!bounds.isEmpty())
-      setGeometry(bounds);
+    if (!bounds.isEmpty()) {
+      const QSize frame = frameGeometry().size() - size();
+      move(bounds.topLeft());
+      resize(bounds.size() - frame);
+    }
   }
 }

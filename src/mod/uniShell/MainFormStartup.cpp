@@ -19,9 +19,11 @@ void TMainForm::PlaceAtTopOfWorkArea() {
   const QRect area = place->availableGeometry();
   // The strip keeps the height of its menus and tool bars and spans the
   // whole width of the work area at its top edge.
+  // Placed again once shown, when the window manager's frame is known.
   setFixedHeight(sizeHint().height());
+  const QSize frame = frameGeometry().size() - size();
   move(area.topLeft());
-  resize(area.width(), height());
+  resize(area.width() - frame.width(), height());
 }
 
 bool TMainForm::RunStartupChecks() {
@@ -43,8 +45,6 @@ bool TMainForm::RunStartupChecks() {
 
     ApplyRegionalSettings();
 
-    PlaceAtTopOfWorkArea();
-
     // The system's default locale is not checked: the program works in
     // Unicode at the desktop and converts to its own code page itself.
     // Old operating systems are not refused: there are none that run it.
@@ -52,6 +52,7 @@ bool TMainForm::RunStartupChecks() {
     // screen they are on.
 
     show();
+    PlaceAtTopOfWorkArea();
     initialized_ = true;
   });
 }
