@@ -74,6 +74,15 @@ void TBasicForm::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
+// A change of the window's icon reaches event(), never changeEvent().
+bool TBasicForm::event(QEvent* event) {
+  const bool result = QWidget::event(event);
+  if (event->type() == QEvent::WindowIconChange && registeredWithMainWindow_)
+    if (TMainForm* main = MainForm())
+      main->UpdateWindowButtonIcon(this);
+  return result;
+}
+
 void TBasicForm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   TMainForm* main = MainForm();
@@ -82,9 +91,6 @@ void TBasicForm::changeEvent(QEvent* event) {
   switch (event->type()) {
   case QEvent::WindowTitleChange:
     main->UpdateWindowButtonCaption(this);
-    break;
-  case QEvent::WindowIconChange:
-    main->UpdateWindowButtonIcon(this);
     break;
   case QEvent::WindowStateChange:
     WindowStateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState());

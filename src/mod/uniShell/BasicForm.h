@@ -59,6 +59,7 @@ public:
   void setVisible(bool visible) override;
 
 protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
 

@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QSessionManager>
 #include <QUrl>
 #include <QWindow>
 
@@ -61,6 +62,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   updateTimer_.setInterval(0);
   connect(&updateTimer_, &QTimer::timeout, this, &TMainForm::UpdateActions);
   connect(qApp, &QGuiApplication::focusWindowChanged, this, &TMainForm::ActiveFormChanged);
+  connect(qApp, &QGuiApplication::commitDataRequest, this, &TMainForm::SessionEnding);
   qApp->installEventFilter(this);
   UpdateActions();
 }
@@ -229,6 +231,25 @@ void TMainForm::ApplicationRestored() {
     windowBeforeMinimize_ = nullptr;
     IgnoringErrors([window] { window->FocusWindow(); });
   }
+}
+
+// The desktop session may end only when no dialog is open, the strip takes
+// input and every document window agreed to close; the windows are freed when
+// the program then ends.
+void TMainForm::SessionEnding(QSessionManager& manager) {
+  // Asking for interaction lets the windows ask about unsaved work.
+  const bool interaction = manager.allowsInteraction();
+  bool agreed = false;
+  if (QApplication::activeModalWidget() == nullptr && isEnabled())
+    RunGuarded(this, [&] { agreed = QueryCloseAllWindows(); });
+  if (interaction)
+    manager.release();
+  if (!agreed) {
+    manager.cancel();
+    return;
+  }
+  if (isMinimized())
+    showNormal();
 }
 
 void TMainForm::BringToFront() {

@@ -15,6 +15,7 @@
 
 class QAction;
 class QMenu;
+class QSessionManager;
 class QToolBar;
 class QWindow;
 class TBasicForm;
@@ -117,6 +118,7 @@ private:
   void RebuildWindowMenu();
   void ApplicationMinimized();
   void ApplicationRestored();
+  void SessionEnding(QSessionManager& manager);
   void WindowButtonClicked(TBasicForm* window);
   void WindowButtonMenuRequested(TBasicForm* window, const QPoint& globalPos);
   // Focusing back after an Edit command.

@@ -19,7 +19,8 @@ void TMainForm::PlaceAtTopOfWorkArea() {
   const QRect area = place->availableGeometry();
   // The strip keeps the height of its menus and tool bars and spans the
   // whole width of the work area at its top edge.
-  // Placed again once shown, when the window manager's frame is known.
+  // Placed again once shown, when the window manager's frame is known. The
+  // window manager may still let the user move it: on Linux it owns moves.
   setFixedHeight(sizeHint().height());
   const QSize frame = frameGeometry().size() - size();
   move(area.topLeft());

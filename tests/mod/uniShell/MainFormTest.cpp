@@ -142,6 +142,11 @@ TEST(MainForm, WindowButtonCaptionRules) {
   window->setWindowTitle(caption26);
   EXPECT_EQ(button->text(), caption25.left(24) + QChar(0x2026));
   EXPECT_EQ(button->toolTip(), caption26);
+  // Its icon is the window's own.
+  QPixmap red(16, 16);
+  red.fill(Qt::red);
+  window->setWindowIcon(QIcon(red));
+  EXPECT_EQ(button->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
   window->setWindowTitle(QStringLiteral("Физика & химия"));
   EXPECT_EQ(button->text(), QStringLiteral("Физика && химия"));
   EXPECT_TRUE(button->toolTip().isEmpty());
