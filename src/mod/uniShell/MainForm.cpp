@@ -103,9 +103,13 @@ void TMainForm::UnregisterWindow(TBasicForm* window) {
   ScheduleUpdateActions();
 }
 
+// The window the user was in most recently takes the focus; windows that were
+// never active follow, the newest first.
 void TMainForm::FocusNextAfterUnregister() {
-  for (TBasicForm* next : recentOrder_)
-    if (next->isVisible() && next->isEnabled()) {
+  std::vector<TBasicForm*> order = recentOrder_;
+  order.insert(order.end(), windowList_.rbegin(), windowList_.rend());
+  for (TBasicForm* next : order)
+    if (next->isVisible() && next->isEnabled() && !next->isMinimized()) {
       IgnoringErrors([next] { next->FocusWindow(); });
       return;
     }
