@@ -141,8 +141,19 @@ void TPaperViewer::InvalidateLayout() {
   viewport()->update();
 }
 
+int TPaperViewer::ClientWidth() const {
+  if (isVisible())
+    return viewport()->width();
+  const int bar = noScrollBar_ ? 0 : verticalScrollBar()->sizeHint().width();
+  return std::max(contentsRect().width() - bar, 0);
+}
+
+int TPaperViewer::ClientHeight() const {
+  return isVisible() ? viewport()->height() : contentsRect().height();
+}
+
 const TPaperLayout& TPaperViewer::Layout() {
-  const int width = viewport()->width();
+  const int width = ClientWidth();
   if (!layout_ || layoutWidth_ != width) {
     // The old layout points into the measurements: it goes first.
     layout_.reset();
@@ -165,7 +176,7 @@ void TPaperViewer::UpdateScrollRange() {
   if (!layout_)
     return;
   QScrollBar* bar = verticalScrollBar();
-  const int page = viewport()->height();
+  const int page = ClientHeight();
   bar->setPageStep(std::max(page, 1));
   bar->setSingleStep(measure_->TextHeight());
   bar->setRange(0, noScrollBar_ ? 0 : std::max(0, layout_->ContentHeight() - page));
@@ -194,9 +205,10 @@ void TPaperViewer::ScrollCaretIntoView() {
     return;
   }
   const int line = layout.LineOfPosition(caret_);
-  const int top = layout.LineTop(line);
-  const int bottom = top + layout.LineHeight(line);
-  const int page = viewport()->height();
+  // The first line comes into view with the margin above it.
+  const int top = line == 0 ? 0 : layout.LineTop(line);
+  const int bottom = layout.LineTop(line) + layout.LineHeight(line);
+  const int page = ClientHeight();
   if (top < ScrollY())
     ScrollTo(top);
   else if (bottom > ScrollY() + page)
@@ -214,7 +226,7 @@ void TPaperViewer::OnScrollAction(int action) {
   if (layout.LineCount() == 0)
     return;
   const int y = ScrollY();
-  const int page = viewport()->height();
+  const int page = ClientHeight();
   int target = y;
   if (action == QAbstractSlider::SliderSingleStepSub) {
     int line = std::clamp(layout.LineAt(y), 0, layout.LineCount() - 1);
@@ -263,7 +275,7 @@ void TPaperViewer::paintEvent(QPaintEvent* event) {
 
 void TPaperViewer::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  if (layout_ && layoutWidth_ != viewport()->width())
+  if (layout_ && layoutWidth_ != ClientWidth())
     InvalidateLayout();
   else
     UpdateScrollRange();
@@ -352,7 +364,8 @@ void TPaperViewer::SetCaretPos(int position, bool keepPreferredX) {
   emit SelectionChanged();
 }
 
-void TPaperViewer::MoveCaret(int position, bool extend, std::optional<int> preferredX) {
+void TPaperViewer::MoveCaret(int position, bool extend, std::optional<int> preferredX,
+                             bool scrollIntoView) {
   position = std::clamp(position, 0, Layout().Length());
   if (extend) {
     if (position != caret_) {
@@ -370,7 +383,8 @@ void TPaperViewer::MoveCaret(int position, bool extend, std::optional<int> prefe
     SetSelection(selStart_, 0);
   }
   caret_ = position;
-  ScrollCaretIntoView();
+  if (scrollIntoView)
+    ScrollCaretIntoView();
   preferredX_ = preferredX ? *preferredX : Layout().CaretRect(caret_).x() + 1;
   ScheduleCaretUpdate();
   emit SelectionChanged();

@@ -72,7 +72,8 @@ public:
   // Moves the caret (scrolling it into view); with extend, the selection grows
   // or shrinks on the caret's side. The preferred x for vertical movement
   // becomes preferredX, or the caret's own x when none is given.
-  void MoveCaret(int position, bool extend, std::optional<int> preferredX = std::nullopt);
+  void MoveCaret(int position, bool extend, std::optional<int> preferredX = std::nullopt,
+                 bool scrollIntoView = true);
   // The caret's rectangle in the viewport's coordinates.
   QRect CaretRect();
   bool CaretShown() const;
@@ -142,6 +143,10 @@ private:
   void Init();
   void PaperChangedHandler();
   void InvalidateLayout();
+  // The area the content is laid out in: the control less its border and the
+  // scroll bar's reserved width. Known before the control is first shown.
+  int ClientWidth() const;
+  int ClientHeight() const;
   void UpdateScrollRange();
   int ScrollY() const;
   void ScrollTo(int y);

@@ -184,7 +184,7 @@ void TPaperViewer::MovePage(int direction, bool extend) {
   const TPaperLayout& layout = Layout();
   const int line = layout.LineOfPosition(caret_);
   const int step = layout.LineHeight(line) + (line + 1 < layout.LineCount() ? spacing_ : 0);
-  const int fit = viewport()->height() / std::max(step, 1);
+  const int fit = ClientHeight() / std::max(step, 1);
   const int target = std::clamp(line + direction * std::max(fit - 1, 1), 0, layout.LineCount());
   ScrollTo(ScrollY() + layout.LineTop(target) - layout.LineTop(line));
   MoveCaret(layout.PositionAt(preferredX_, target), extend, preferredX_);
@@ -265,7 +265,7 @@ void TPaperViewer::mouseMoveEvent(QMouseEvent* event) {
         return;
       lastPointer_ = point;
       ExtendSelectionToPointer();
-      const bool outside = point.y() < 0 || point.y() >= viewport()->height();
+      const bool outside = point.y() < 0 || point.y() >= ClientHeight();
       if (outside && !autoScroll_.isActive())
         autoScroll_.start();
       else if (!outside)
@@ -283,8 +283,11 @@ void TPaperViewer::mouseReleaseEvent(QMouseEvent* event) {
   emit MouseReleased(event);
 }
 
+// A drag selects up to the pointer, or up to the edge of the view while the
+// pointer is beyond it: the timer scrolls the rest in, step by step.
 void TPaperViewer::ExtendSelectionToPointer() {
-  MoveCaret(PositionAtPoint(lastPointer_), true);
+  const QPoint inside(lastPointer_.x(), std::clamp(lastPointer_.y(), 0, ClientHeight() - 1));
+  MoveCaret(PositionAtPoint(inside), true, std::nullopt, false);
 }
 
 // The view scrolls by (d + 15) div 16 pixels when the pointer is d pixels
@@ -295,7 +298,7 @@ void TPaperViewer::AutoScrollStep() {
     return;
   }
   RunGuarded(this, [&] {
-    const int height = viewport()->height();
+    const int height = ClientHeight();
     int d = 0;
     if (lastPointer_.y() < 0)
       d = lastPointer_.y();
@@ -310,7 +313,7 @@ void TPaperViewer::AutoScrollStep() {
 
 void TPaperViewer::wheelEvent(QWheelEvent* event) {
   const int delta = event->angleDelta().y();
-  if (noScrollBar_ || delta == 0 || ContentHeight() <= viewport()->height()) {
+  if (noScrollBar_ || delta == 0 || ContentHeight() <= ClientHeight()) {
     event->ignore();
     return;
   }
