@@ -27,6 +27,14 @@ QImage LoadPreview(const QString& fileName) {
 
 } // namespace
 
+void SetFileDialogLabels(QFileDialog& dialog, const QString& accept) {
+  dialog.setLabelText(QFileDialog::LookIn, Utf8ToQString("Папка:"));
+  dialog.setLabelText(QFileDialog::FileName, Utf8ToQString("Имя файла:"));
+  dialog.setLabelText(QFileDialog::FileType, Utf8ToQString("Тип файлов:"));
+  dialog.setLabelText(QFileDialog::Accept, accept);
+  dialog.setLabelText(QFileDialog::Reject, Utf8ToQString("Отмена"));
+}
+
 TSilentPaintPanel::TSilentPaintPanel(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -105,6 +113,7 @@ TOpenPictureDialogCustom::TOpenPictureDialogCustom(QWidget* parent) : QFileDialo
   setNameFilters(
       {Utf8ToQString("Рисунки (*.png *.jpg *.jpeg *.bmp *.svg)"), Utf8ToQString("Все файлы (*)")});
   selectNameFilter(nameFilters().constFirst());
+  SetFileDialogLabels(*this, Utf8ToQString("Открыть"));
   BuildPreviewPanel();
   connect(this, &QFileDialog::currentChanged, this, &TOpenPictureDialogCustom::ShowPreview);
 }

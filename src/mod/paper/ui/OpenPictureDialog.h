@@ -38,6 +38,10 @@ private:
   bool stretch_ = false;
 };
 
+// Russian captions on Qt's own file dialog, whatever translations the program
+// has loaded; the accept button says what the dialog does.
+void SetFileDialogLabels(QFileDialog& dialog, const QString& accept);
+
 // The larger view of a picture: a sizeable tool window closed with Esc.
 class TPicturePreviewForm final : public QDialog {
   Q_OBJECT

@@ -5,9 +5,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFileDialog>
-#include <QIcon>
 #include <QMenu>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,6 +17,7 @@
 #include "mod/paper/ui/ImagePropertiesForm.h"
 #include "mod/paper/ui/OpenPictureDialog.h"
 #include "mod/paper/ui/PaperDialogs.h"
+#include "mod/paper/ui/PaperEditorIcons.h"
 #include "mod/paper/ui/PaperPicture.h"
 #include "mod/paper/ui/PaperViewer.h"
 #include "mod/uniShell/RunGuarded.h"
@@ -29,14 +28,6 @@
 
 namespace {
 
-// The desktop theme's icon, or the style's own where the theme has none.
-QIcon CommandIcon(const char* themeName, QStyle::StandardPixmap fallback) {
-  const QIcon icon = QIcon::fromTheme(QString::fromLatin1(themeName));
-  if (!icon.isNull() || fallback == QStyle::SP_CustomBase)
-    return icon;
-  return QApplication::style()->standardIcon(fallback);
-}
-
 // The wait cursor while pictures load.
 class TWaitCursor {
 public:
@@ -44,11 +35,6 @@ public:
   ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
   TWaitCursor(const TWaitCursor&) = delete;
   TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
-struct TCommandLook {
-  const char* themeIcon;
-  QStyle::StandardPixmap styleIcon;
 };
 
 std::filesystem::path ToPath(const QString& fileName) {
@@ -105,18 +91,17 @@ void TPaperEditorFrame::BuildUi() {
   actProperties_ = MakeAction("actProperties", "Свойства...", "Свойства|Свойства",
                               [this] { ShowPictureProperties(); });
 
-  const std::pair<QAction*, TCommandLook> looks[] = {
-      {actCut_, {"edit-cut", QStyle::SP_CustomBase}},
-      {actCopy_, {"edit-copy", QStyle::SP_CustomBase}},
-      {actPaste_, {"edit-paste", QStyle::SP_CustomBase}},
-      {actDelete_, {"edit-delete", QStyle::SP_TrashIcon}},
-      {actSelectAll_, {"edit-select-all", QStyle::SP_CustomBase}},
-      {actInsertPictureFromFile_, {"insert-image", QStyle::SP_DialogOpenButton}},
-      {actSavePictureToFile_, {"document-save-as", QStyle::SP_DialogSaveButton}},
-      {actProperties_, {"document-properties", QStyle::SP_FileDialogInfoView}},
+  const std::pair<QAction*, TPaperCommandIcon> icons[] = {
+      {actCut_, TPaperCommandIcon::Cut},
+      {actCopy_, TPaperCommandIcon::Copy},
+      {actPaste_, TPaperCommandIcon::Paste},
+      {actDelete_, TPaperCommandIcon::Delete},
+      {actInsertPictureFromFile_, TPaperCommandIcon::InsertPicture},
+      {actSavePictureToFile_, TPaperCommandIcon::SavePicture},
+      {actProperties_, TPaperCommandIcon::Properties},
   };
-  for (const auto& [action, look] : looks)
-    action->setIcon(CommandIcon(look.themeIcon, look.styleIcon));
+  for (const auto& [action, icon] : icons)
+    action->setIcon(PaperCommandIcon(icon));
 
   // The shortcuts are the viewer's own keys; the menu only shows them, so they
   // never fire from the actions (two editors in one window would clash).
@@ -315,6 +300,7 @@ void TPaperEditorFrame::SavePictureToFile() {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
+  SetFileDialogLabels(dialog, Utf8ToQString("Сохранить"));
   QStringList filters;
   if (!extension.isEmpty()) {
     dialog.setDefaultSuffix(extension);
