@@ -220,3 +220,14 @@ TEST(PaperClipboard, DamagedFragmentShowsTheReadersMessageAndChangesNothing) {
   EXPECT_EQ(paper->Version(), version);
   EXPECT_EQ(Describe(*paper), "abc");
 }
+
+TEST(PaperClipboard, FragmentFromElsewhereLosesWhatAPaperMustNotHold) {
+  // Another program's fragment may hold a picture without data, which could
+  // not be saved, and runs with line breaks inside.
+  TPaper foreign;
+  foreign.Add(std::make_unique<TTPO>("ab"));
+  foreign.Add(std::make_unique<TGPO>());
+  foreign.Add(std::make_unique<TTPO>(std::string("c\r\nd")));
+  SanitizeFragment(foreign);
+  EXPECT_EQ(Describe(foreign), "abcd");
+}

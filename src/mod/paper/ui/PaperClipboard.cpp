@@ -5,6 +5,7 @@
 
 #include "mod/paper/GPO.h"
 #include "mod/paper/Paper.h"
+#include "mod/paper/PaperObject.h"
 #include "mod/paper/ui/PaperPicture.h"
 #include "mod/uniShell/UiText.h"
 #include "tech/Bag/BagObjects.h"
@@ -139,6 +140,20 @@ void TakePictureSource(TGPO& picture, const QMimeData& data) {
   picture.SetSourceData("");
 }
 
+void SanitizeFragment(TPaper& fragment) {
+  for (int i = fragment.Count() - 1; i >= 0; --i) {
+    TPaperObject* object = fragment.Objects(i);
+    if (auto picture = dynamic_cast<TGPO*>(object)) {
+      if (!picture->HasData())
+        fragment.RemoveAndMerge(picture);
+    } else if (auto run = dynamic_cast<TTPO*>(object)) {
+      AnsiString text = run->Text();
+      std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 32; });
+      run->SetText(text);
+    }
+  }
+}
+
 std::unique_ptr<TPaper> PaperFromMimeData(const QMimeData& data, TPasteKind kind) {
   auto paper = std::make_unique<TPaper>();
   if (!AvailablePasteKinds(data).Has(kind))
@@ -148,6 +163,7 @@ std::unique_ptr<TPaper> PaperFromMimeData(const QMimeData& data, TPasteKind kind
     const QByteArray bytes = data.data(PaperFragmentMimeType());
     TFastStringStream stream(ToAnsiBytes(bytes));
     LoadObject(stream, bytes.size(), *paper);
+    SanitizeFragment(*paper);
     break;
   }
   case TPasteKind::Text: {

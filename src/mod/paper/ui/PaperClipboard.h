@@ -45,6 +45,10 @@ std::unique_ptr<QMimeData> FragmentMimeData(const TPaper& fragment);
 // The paper that pasting the kind gives; fails with the reader's message on
 // damaged data, and gives an empty paper when the kind is not there.
 std::unique_ptr<TPaper> PaperFromMimeData(const QMimeData& data, TPasteKind kind);
+// A fragment from the clipboard may come from anywhere: what a paper must not
+// hold goes before it is pasted. A picture without data could not be saved,
+// and a text run holds no line breaks or other control characters.
+void SanitizeFragment(TPaper& fragment);
 // The picture takes its source from the first rich format on the clipboard,
 // or loses it when there is none.
 void TakePictureSource(TGPO& picture, const QMimeData& data);
