@@ -78,7 +78,8 @@ TAVO_SHOT("paper-editor") {
   window->activateWindow();
   TPaperViewer& viewer = *frame->Viewer();
   viewer.setFocus();
-  viewer.MoveCaret(viewer.Paper().Length() - 1, false);
+  // The last word, the line feed and the picture.
+  viewer.MoveCaret(viewer.Paper().Length() - 11, false);
   viewer.MoveCaret(viewer.Paper().Length(), true);
   return window;
 }
