@@ -183,6 +183,7 @@ void TPaperEditorFrame::SetPaper(TPaper& paper) {
   viewer_->setAccessibleName(Utf8ToQString("Содержимое"));
   viewer_->SetSelectable(true);
   viewer_->SetBorder(true);
+  viewer_->setFocusPolicy(Qt::StrongFocus);
   layout->insertWidget(0, viewer_, 1);
   setFocusProxy(viewer_);
   connect(viewer_, &TPaperViewer::SelectionChanged, this, &TPaperEditorFrame::UpdateCommands);
