@@ -20,9 +20,9 @@
 #include "TestSupport.h"
 #include "mod/paper/ui/ImagePropertiesForm.h"
 #include "mod/paper/ui/OpenPictureDialog.h"
-#include "mod/paper/ui/PaperDialogs.h"
 #include "mod/paper/ui/PaperEditorFrame.h"
 #include "mod/paper/ui/PaperPicture.h"
+#include "mod/uniShell/FormPosition.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 
@@ -31,8 +31,8 @@ namespace {
 // Answers the frame's dialogs for the test's lifetime.
 class TDialogAnswers {
 public:
-  explicit TDialogAnswers(TPaperDialogRunner runner) { SetPaperDialogRunner(std::move(runner)); }
-  ~TDialogAnswers() { SetPaperDialogRunner({}); }
+  explicit TDialogAnswers(TModalDialogRunner runner) { SetModalDialogRunner(std::move(runner)); }
+  ~TDialogAnswers() { SetModalDialogRunner({}); }
 };
 
 // Collects the error boxes for the test's lifetime.
@@ -68,7 +68,7 @@ struct TFrame {
 
 // Chooses the files in the open dialog, after checking that it is the
 // picture dialog.
-TPaperDialogRunner ChooseFiles(const QString& folder, const QStringList& names) {
+TModalDialogRunner ChooseFiles(const QString& folder, const QStringList& names) {
   return [folder, names](QDialog& dialog) {
     auto& files = dynamic_cast<QFileDialog&>(dialog);
     EXPECT_EQ(files.windowTitle(), QString::fromUtf8("Вставить рисунок"));
