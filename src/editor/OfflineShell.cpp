@@ -29,14 +29,6 @@ namespace {
 
 const char* const kFileFilter = "Тесты (*.qz2);;Все файлы (*)";
 
-// The desktop's icon of the command when its theme has one, else the
-// program's own.
-QIcon ShellIcon(const char* themeName, const char* ownName) {
-  return QIcon::fromTheme(QString::fromLatin1(themeName),
-                          QIcon(QStringLiteral(":/uniShell/icons/") + QString::fromLatin1(ownName) +
-                                QStringLiteral(".svg")));
-}
-
 std::filesystem::path PathOf(const QString& fileName) {
   const QByteArray utf8 = fileName.toUtf8();
   return std::filesystem::path(std::string(utf8.constData(), static_cast<size_t>(utf8.size())));
@@ -121,14 +113,14 @@ TOfflineShell::~TOfflineShell() {
 }
 
 void TOfflineShell::BuildActions() {
-  new_ = new QAction(ShellIcon("document-new", "new"), Utf8ToQString("Создать"), this);
+  new_ = new QAction(CommandIcon("document-new", "new"), Utf8ToQString("Создать"), this);
   new_->setObjectName(QStringLiteral("FileNew"));
   new_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
   new_->setToolTip(Utf8ToQString("Создать"));
   connect(new_, &QAction::triggered, this,
           [this] { RunGuarded(&mainForm_, [this] { NewTest(); }); });
 
-  open_ = new QAction(ShellIcon("document-open", "open"), Utf8ToQString("Открыть..."), this);
+  open_ = new QAction(CommandIcon("document-open", "open"), Utf8ToQString("Открыть..."), this);
   open_->setObjectName(QStringLiteral("FileOpen"));
   open_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   open_->setToolTip(Utf8ToQString("Открыть"));
