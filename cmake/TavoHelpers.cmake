@@ -72,13 +72,36 @@ function(tavo_add_library name)
   target_link_libraries(${name} PUBLIC tavo_settings ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
 endfunction()
 
-# tavo_add_test(NAME SOURCES ... [DEPS ...] [GUI])
-# One GoogleTest program registered with CTest; GUI tests run on the offscreen platform.
+# tavo_add_ui_library(NAME SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+# A static library of windows (Qt Widgets). Its own classes go through moc; no
+# byte string turns into a QString (or back) without one of the checked
+# conversions of the user-interface foundation.
+function(tavo_add_ui_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  add_library(${name} STATIC ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_compile_definitions(${name} PUBLIC QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
+  target_link_libraries(${name} PUBLIC tavo_settings Qt6::Widgets ${ARG_PUBLIC_DEPS}
+    PRIVATE ${ARG_DEPS})
+endfunction()
+
+# tavo_add_test(NAME SOURCES ... [DEPS ...] [GUI] [WINDOWS])
+# One GoogleTest program registered with CTest. GUI tests run on the offscreen
+# platform; WINDOWS tests (windows and dialogs) also do, with a main that makes
+# the QApplication before any test runs and registers the model classes.
 function(tavo_add_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WINDOWS" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_WINDOWS)
+    set(ARG_GUI ON)
+    set(test_main tavo_guitestmain)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  else()
+    set(test_main GTest::gtest_main)
+  endif()
   target_link_libraries(${name} PRIVATE tavo_settings tavo_testsupport ${ARG_DEPS}
-    GTest::gtest GTest::gtest_main GTest::gmock)
+    GTest::gtest ${test_main} GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     TAVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TAVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${name})

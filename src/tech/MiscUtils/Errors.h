@@ -37,6 +37,13 @@ private:
   std::string full_;
 };
 
+// A silent stop: the user cancelled a step that a command needed (a file
+// dialog), so the command ends without a message and without a change.
+class EAbort : public std::exception {
+public:
+  const char* what() const noexcept override { return "Operation aborted."; }
+};
+
 #define TV_PROGRAMMING_ERROR(message) throw EProgrammingError((message), __FILE__, __LINE__)
 #define TV_ASSERT(condition)                                                                       \
   do {                                                                                             \

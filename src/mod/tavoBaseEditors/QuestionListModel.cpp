@@ -1,0 +1,294 @@
+#include "mod/tavoBaseEditors/QuestionListModel.h"
+
+#include <QFont>
+#include <QIcon>
+
+#include <unordered_set>
+
+#include "mod/tavoBase/Question.h"
+#include "mod/tavoBase/tvModifierList.h"
+#include "mod/tavoBase/tvSection.h"
+#include "mod/uniShell/UiText.h"
+#include "tech/MiscUtils/CodePage.h"
+#include "tech/MiscUtils/TextUtils.h"
+
+class TQuestionListModel::TListener final : public IChangeListener {
+public:
+  explicit TListener(TQuestionListModel& model) : model_(model) {}
+  void ObjectChanged(TSolidInterfacedObject*) override { model_.Synchronize(); }
+
+private:
+  TQuestionListModel& model_;
+};
+
+TQuestionListModel::TQuestionListModel(QObject* parent)
+    : QAbstractTableModel(parent), listener_(std::make_unique<TListener>(*this)) {}
+
+TQuestionListModel::~TQuestionListModel() = default;
+
+TQuestionListModel::TRow TQuestionListModel::MakeRow(TQuestion* question, int number) {
+  return TRow{question, question->Version(), number, QString(), 0};
+}
+
+void TQuestionListModel::SetSection(TtvSection* section) {
+  beginResetModel();
+  contentLink_.reset();
+  structureLink_.reset();
+  section_ = section;
+  rows_.clear();
+  rowOf_.clear();
+  if (section_ != nullptr) {
+    rows_.reserve(static_cast<size_t>(section_->QuestionCount()));
+    for (int i = 0; i < section_->QuestionCount(); ++i)
+      rows_.push_back(MakeRow(section_->Questions(i), i + 1));
+    ReindexFrom(0);
+    structureLink_ = std::make_unique<TChangeLink>(section_->StructureAspect(), listener_.get());
+    contentLink_ = std::make_unique<TChangeLink>(section_->MainAspect(), listener_.get());
+  }
+  endResetModel();
+}
+
+void TQuestionListModel::SetKindIcons(std::function<QIcon(const TQuestion&)> kindIcon) {
+  kindIcon_ = std::move(kindIcon);
+  RefreshAll();
+}
+
+void TQuestionListModel::SetRowBackground(std::function<QColor(const TQuestion&)> background) {
+  background_ = std::move(background);
+  RefreshAll();
+}
+
+void TQuestionListModel::RefreshAll() {
+  if (!rows_.empty())
+    emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
+void TQuestionListModel::ReindexFrom(int row) {
+  for (size_t i = static_cast<size_t>(row); i < rows_.size(); ++i)
+    rowOf_[rows_[i].question] = static_cast<int>(i);
+}
+
+int TQuestionListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TQuestionListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : ColumnCount;
+}
+
+const QString& TQuestionListModel::RowText(const TRow& row) const {
+  // The text of a question with a long formulation is costly to make; it is
+  // made again only after the question changed.
+  const uint64_t version = row.question->Version();
+  if (row.textVersion != version) {
+    const AnsiString text = row.question->GetText();
+    row.text = HasNonBlank(text) ? ToQString(text) : Utf8ToQString("<безымянный>");
+    row.textVersion = version;
+  }
+  return row.text;
+}
+
+QVariant TQuestionListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount())
+    return {};
+  const TRow& row = rows_[static_cast<size_t>(index.row())];
+  const TQuestion& question = *row.question;
+  switch (role) {
+  case Qt::DisplayRole:
+  case Qt::AccessibleTextRole:
+    switch (index.column()) {
+    case NumberColumn:
+      return row.number;
+    case TextColumn:
+      return RowText(row);
+    case WeightColumn:
+      return question.Points();
+    default:
+      return {};
+    }
+  case Qt::ToolTipRole:
+    return index.column() == TextColumn ? QVariant(RowText(row)) : QVariant();
+  case Qt::DecorationRole:
+    if (index.column() == NumberColumn && kindIcon_)
+      return kindIcon_(question);
+    return {};
+  case Qt::TextAlignmentRole:
+    if (index.column() == WeightColumn)
+      return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+  case Qt::FontRole: {
+    if (!question.Disabled())
+      return {};
+    QFont font;
+    font.setStrikeOut(true);
+    return font;
+  }
+  case Qt::ForegroundRole:
+    // Disabled questions are grey, on a highlight too; a highlighted row is
+    // drawn in black so it reads on its colour.
+    if (question.Disabled())
+      return QColor(Qt::gray);
+    if (background_ && background_(question).isValid())
+      return QColor(Qt::black);
+    return {};
+  case Qt::BackgroundRole: {
+    if (!background_)
+      return {};
+    const QColor colour = background_(question);
+    return colour.isValid() ? QVariant(colour) : QVariant();
+  }
+  case QuestionRole:
+    return QVariant::fromValue(static_cast<void*>(row.question));
+  case HasModifiersRole:
+    return question.Modifiers().Count() > 0;
+  case DisabledRole:
+    return question.Disabled();
+  default:
+    return {};
+  }
+}
+
+QVariant TQuestionListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    return QAbstractTableModel::headerData(section, orientation, role);
+  switch (section) {
+  case NumberColumn:
+    return QStringLiteral("N");
+  case TextColumn:
+    return Utf8ToQString("Текст");
+  case WeightColumn:
+    return Utf8ToQString("Вес");
+  default:
+    return {};
+  }
+}
+
+Qt::ItemFlags TQuestionListModel::flags(const QModelIndex& index) const {
+  if (!index.isValid())
+    return Qt::ItemIsDropEnabled;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+}
+
+TQuestion* TQuestionListModel::QuestionAt(int row) const {
+  if (row < 0 || row >= rowCount())
+    return nullptr;
+  return rows_[static_cast<size_t>(row)].question;
+}
+
+int TQuestionListModel::RowOf(const TQuestion* question) const {
+  const auto it = rowOf_.find(question);
+  return it == rowOf_.end() ? -1 : it->second;
+}
+
+void TQuestionListModel::Synchronize() {
+  if (section_ == nullptr)
+    return;
+  SynchronizeRows();
+  SynchronizeVersions();
+}
+
+void TQuestionListModel::SynchronizeRows() {
+  const int liveCount = section_->QuestionCount();
+  // The usual case, nothing added, removed or moved, costs one pass.
+  bool same = liveCount == rowCount();
+  for (int i = 0; same && i < liveCount; ++i)
+    same = rows_[static_cast<size_t>(i)].question == section_->Questions(i);
+  if (same)
+    return;
+
+  std::vector<TQuestion*> live;
+  live.reserve(static_cast<size_t>(liveCount));
+  for (int i = 0; i < liveCount; ++i)
+    live.push_back(section_->Questions(i));
+  const std::unordered_set<const TQuestion*> liveSet(live.begin(), live.end());
+
+  // Rows whose question is gone, in runs from the end. Their pointers are
+  // only compared, never followed.
+  int firstChanged = rowCount();
+  for (int i = rowCount() - 1; i >= 0;) {
+    if (liveSet.count(rows_[static_cast<size_t>(i)].question) != 0) {
+      --i;
+      continue;
+    }
+    int first = i;
+    while (first > 0 && liveSet.count(rows_[static_cast<size_t>(first - 1)].question) == 0)
+      --first;
+    beginRemoveRows({}, first, i);
+    for (int k = first; k <= i; ++k)
+      rowOf_.erase(rows_[static_cast<size_t>(k)].question);
+    rows_.erase(rows_.begin() + first, rows_.begin() + i + 1);
+    endRemoveRows();
+    firstChanged = first;
+    i = first - 1;
+  }
+  ReindexFrom(std::min(firstChanged, rowCount()));
+
+  // Then position by position: a question further down moves up, a new one
+  // is inserted (runs of new questions at once, as appending many does).
+  for (size_t i = 0; i < live.size();) {
+    if (i < rows_.size() && rows_[i].question == live[i]) {
+      ++i;
+      continue;
+    }
+    const auto found = rowOf_.find(live[i]);
+    if (found != rowOf_.end() && static_cast<size_t>(found->second) > i) {
+      const int from = found->second;
+      const int to = static_cast<int>(i);
+      beginMoveRows({}, from, from, {}, to);
+      TRow moved = std::move(rows_[static_cast<size_t>(from)]);
+      rows_.erase(rows_.begin() + from);
+      rows_.insert(rows_.begin() + to, std::move(moved));
+      ReindexFrom(to);
+      endMoveRows();
+      ++i;
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < live.size() && rowOf_.count(live[end]) == 0)
+      ++end;
+    const int first = static_cast<int>(i);
+    const int last = static_cast<int>(end) - 1;
+    beginInsertRows({}, first, last);
+    std::vector<TRow> added;
+    added.reserve(end - i);
+    for (size_t k = i; k < end; ++k)
+      added.push_back(MakeRow(live[k], 0));
+    rows_.insert(rows_.begin() + first, std::make_move_iterator(added.begin()),
+                 std::make_move_iterator(added.end()));
+    ReindexFrom(first);
+    endInsertRows();
+    i = end;
+  }
+  Renumber();
+}
+
+void TQuestionListModel::Renumber() {
+  // The numbers are data of the rows rather than their positions, so that a
+  // row keeps its data while rows around it come and go; they are told as one
+  // change of the first column afterwards.
+  int first = -1;
+  int last = -1;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const int number = static_cast<int>(i) + 1;
+    if (rows_[i].number == number)
+      continue;
+    rows_[i].number = number;
+    if (first < 0)
+      first = static_cast<int>(i);
+    last = static_cast<int>(i);
+  }
+  if (first >= 0)
+    emit dataChanged(index(first, NumberColumn), index(last, NumberColumn), {Qt::DisplayRole});
+}
+
+void TQuestionListModel::SynchronizeVersions() {
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    TRow& row = rows_[i];
+    const uint64_t version = row.question->Version();
+    if (version == row.version)
+      continue;
+    row.version = version;
+    const int r = static_cast<int>(i);
+    emit dataChanged(index(r, 0), index(r, ColumnCount - 1));
+  }
+}

@@ -1,0 +1,98 @@
+// The user-interface foundation: text at the Qt edge, the command guard, and
+// the document-window list of the main window.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include <new>
+
+#include "TestSupport.h"
+#include "mod/uniShell/BasicForm.h"
+#include "mod/uniShell/ChangeLink.h"
+#include "mod/uniShell/MainForm.h"
+#include "mod/uniShell/RunGuarded.h"
+#include "mod/uniShell/UiText.h"
+
+TEST(UiText, RussianTextCrossesBothWaysAndForeignLettersAreRefused) {
+  const AnsiString ansi = Ansi("Контрольная №3 — «ёж»");
+  const QString text = ToQString(ansi);
+  EXPECT_EQ(text, QString::fromUtf8("Контрольная №3 — «ёж»"));
+  EXPECT_EQ(FromQString(text), ansi);
+
+  const QString greek = QString::fromUtf8("αβγ и кириллица");
+  EXPECT_FALSE(IsAnsiText(greek));
+  EXPECT_THROW(FromQString(greek), ETavoError);
+  EXPECT_EQ(AnsiPart(greek), QString::fromUtf8(" и кириллица"));
+}
+
+TEST(UiText, ValidatorKeepsFieldsToTheCodePage) {
+  QLineEdit edit;
+  edit.setValidator(new TAnsiValidator(&edit));
+  edit.setFocus();
+  edit.insert(QString::fromUtf8("Ответ"));
+  edit.insert(QString::fromUtf8("α"));
+  EXPECT_EQ(edit.text(), QString::fromUtf8("Ответ"));
+}
+
+TEST(RunGuarded, EachKindOfErrorShowsItsMessageAndTheProgramGoesOn) {
+  std::vector<QString> shown;
+  SetErrorBoxHandler([&](QWidget*, const QString& text) { shown.push_back(text); });
+  EXPECT_TRUE(RunGuarded(nullptr, [] {}));
+  EXPECT_FALSE(RunGuarded(nullptr, [] { throw ETavoError(Ansi("Объект не найден.")); }));
+  EXPECT_FALSE(RunGuarded(nullptr, [] { TV_ASSERT(1 == 2); }));
+  EXPECT_FALSE(RunGuarded(nullptr, [] { throw std::bad_alloc(); }));
+  EXPECT_FALSE(RunGuarded(nullptr, [] { throw EAbort(); })); // cancelled: nothing shown
+  SetErrorBoxHandler({});
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], QString::fromUtf8("Объект не найден."));
+  EXPECT_TRUE(shown[1].contains(QStringLiteral("FoundationTest.cpp:"))) << shown[1].toStdString();
+  EXPECT_EQ(shown[2], QString::fromUtf8("Недостаточно памяти для выполнения операции."));
+}
+
+TEST(ChangeLink, ListensForItsLifetimeOnly) {
+  TVersionedObjectEx object;
+  TChangeCounter counter;
+  {
+    TChangeLink link(object, &counter);
+    EXPECT_EQ(object.ListenerCount(), 1);
+    object.Changed();
+  }
+  EXPECT_EQ(object.ListenerCount(), 0);
+  object.Changed();
+  EXPECT_EQ(counter.count, 1);
+}
+
+namespace {
+
+class TRefusingForm final : public TBasicForm {
+public:
+  bool refuse = false;
+  int asked = 0;
+  bool CloseQuery() override {
+    ++asked;
+    return !refuse;
+  }
+};
+
+} // namespace
+
+TEST(MainForm, ClosingAllAsksInOrderAndFreesOnlyWhenAllAgree) {
+  TMainForm main;
+  auto* first = new TRefusingForm;
+  auto* second = new TRefusingForm;
+  auto* third = new TRefusingForm;
+  ASSERT_EQ(main.WindowCount(), 3);
+  EXPECT_EQ(main.GetWindow(1), second);
+  EXPECT_PROGRAMMING_ERROR(main.GetWindow(3));
+
+  second->refuse = true;
+  EXPECT_FALSE(main.CloseAllWindows());
+  EXPECT_EQ(main.WindowCount(), 3);
+  EXPECT_EQ(first->asked, 1);
+  EXPECT_EQ(second->asked, 1);
+  EXPECT_EQ(third->asked, 0);
+
+  second->refuse = false;
+  EXPECT_TRUE(main.CloseAllWindows());
+  EXPECT_EQ(main.WindowCount(), 0);
+}

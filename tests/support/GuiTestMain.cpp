@@ -1,0 +1,21 @@
+// The main of every test program of windows. Widgets need the application
+// object before the first one is made, and the windows find the model's
+// classes in the class registry.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "mod/tavoStartup/tavoStartup.h"
+
+int main(int argc, char** argv) {
+  // The offscreen platform unless the caller chose one (a real display for a
+  // look at a test by eye).
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  tavoStartup_RegisterModel();
+  tavoStartup_RegisterScripts();
+  tavoStartup_RegisterExport();
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
