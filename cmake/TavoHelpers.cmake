@@ -78,7 +78,6 @@ endfunction()
 # conversions of the user-interface foundation.
 function(tavo_add_ui_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
-  find_package(Qt6 REQUIRED COMPONENTS Widgets)
   add_library(${name} STATIC ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_compile_definitions(${name} PUBLIC QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
