@@ -33,6 +33,8 @@ const std::vector<Member>& SampleMembers() {
       {"images/1.dat", SampleText(300000, 3), Kind::Raw},
       {Ansi("images/Рисунок.jpg"), "", Kind::Stored},
       {"empty", "", Kind::Deflated},
+      // Inflates from a few bytes; zlib still holds output when it has them all.
+      {"images/blank.png", std::string(4096, '\0'), Kind::Deflated},
       {"test.xml", SampleText(5000, 4), Kind::Deflated},
   };
   return members;
