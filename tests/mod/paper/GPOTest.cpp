@@ -120,8 +120,10 @@ TEST(GPO, DamagedDataFailsWithItsMessage) {
 }
 
 TEST(GPO, SourceRoundTrip) {
-  for (const std::string& bytes :
-       {std::string(), std::string("a"), Sample(100000, false), Sample(70000, true)}) {
+  // Zero bytes just beyond 64 KiB: zlib has taken in every compressed byte
+  // while the end of the run is still to come.
+  for (const std::string& bytes : {std::string(), std::string("a"), Sample(100000, false),
+                                   Sample(70000, true), std::string(65537, '\0')}) {
     TPaper paper;
     auto* picture = static_cast<TGPO*>(paper.Add(std::make_unique<TGPO>()));
     uint64_t version = paper.Version();
