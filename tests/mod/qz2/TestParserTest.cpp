@@ -325,16 +325,40 @@ TEST_F(TestParser, ArchiveFaultsAreReportedBeforeAnythingIsRead) {
   EXPECT_TAVO_ERROR(LoadArchive("not an archive"), "Файл поврежден или имеет неизвестный формат.");
 }
 
-TEST_F(TestParser, DeepSectionsEndInTheNestingError) {
+namespace {
+
+// Sections nested `depth` levels below the root section.
+AnsiString NestedSections(int depth) {
   std::string xml = "<tavoTest version=\"2\">";
-  const int depth = 1000;
   for (int i = 0; i < depth; ++i)
     xml += "<section title=\"\"><sections>";
+  xml += "<section title=\"bottom\"/>";
   for (int i = 0; i < depth; ++i)
     xml += "</sections></section>";
   xml += "</tavoTest>";
-  AnsiString archive = MakeArchive({{"test.xml", false, xml}});
+  return MakeArchive({{"test.xml", false, xml}});
+}
+
+} // namespace
+
+TEST_F(TestParser, DeepSectionsEndInTheNestingError) {
+  const AnsiString archive = NestedSections(1000);
   RunWithSmallStack([&] {
     EXPECT_TAVO_ERROR(LoadArchive(archive), "Превышена допустимая глубина вложенности.");
   });
+  // Far deeper than any stack: each level costs the same, so the reader soon
+  // reaches the guard (it used to climb every level above each new one and
+  // took many minutes).
+  EXPECT_TAVO_ERROR(LoadArchive(NestedSections(200000)),
+                    "Превышена допустимая глубина вложенности.");
+}
+
+TEST_F(TestParser, ReadsSectionsAsDeepAsTheStackAllows) {
+  std::unique_ptr<TtvTestDocument> document = LoadArchive(NestedSections(500));
+  int depth = 0;
+  const TtvSection* section = &document->Test()->RootSection();
+  for (; section->SectionCount() == 1; section = section->Sections(0))
+    ++depth;
+  EXPECT_EQ(depth, 500);
+  EXPECT_EQ(section->Name(), "bottom");
 }
