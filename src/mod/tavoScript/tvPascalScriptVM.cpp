@@ -33,6 +33,12 @@ const TPsHostDeclarations& HostDeclarations() {
   return declarations;
 }
 
+// Parsed once for every script the program compiles.
+const std::shared_ptr<const TPsHostScope>& HostScope() {
+  static const std::shared_ptr<const TPsHostScope> scope = PsPrepareHost(HostDeclarations());
+  return scope;
+}
+
 // The engine checks every float result of a routine: a result that is not a
 // finite number stops the script with the engine's own run-time error.
 const TPsHostBindings& HostBindings() {
@@ -72,7 +78,7 @@ std::unique_ptr<TtvCompiledScript> TtvPascalScriptVM::Compile(const AnsiStringLi
     source += line + "\r\n";
   std::shared_ptr<const TPsProgram> program;
   try {
-    program = PsCompile(source, HostDeclarations());
+    program = PsCompile(source, HostScope());
   } catch (const EPsUnitNotFound& e) {
     throw ETavoError(Format("Unit \"%s\" not found.", {e.Unit()}));
   } catch (const EPsCompileError& e) {

@@ -87,7 +87,14 @@ AnsiString TtvVar::ValueText() const {
 }
 
 std::unique_ptr<TtvVar> TtvVar::Clone() const {
-  return CloneObject(*this);
+  // Field by field: a variable is cloned for every script run that used it.
+  auto copy = std::make_unique<TtvVar>();
+  copy->name_ = name_;
+  copy->varType_ = varType_;
+  copy->stringValue_ = stringValue_;
+  copy->int64Value_ = int64Value_;
+  copy->doubleValue_ = doubleValue_;
+  return copy;
 }
 
 void TtvVar::SaveData(TBagWriter& writer) {

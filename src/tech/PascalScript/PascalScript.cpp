@@ -40,20 +40,23 @@ EPsTimeLimitExceeded::EPsTimeLimitExceeded()
 TPsProgram::TPsProgram() = default;
 TPsProgram::~TPsProgram() = default;
 
-std::shared_ptr<const TPsProgram> PsCompile(std::string_view source,
-                                            const TPsHostDeclarations& host) {
-  auto program = std::shared_ptr<TPsProgram>(new TPsProgram());
-  program->tree_ = std::make_unique<TPsTree>();
-  TPsTree& tree = *program->tree_;
-  TPsParser parser(tree);
+std::shared_ptr<const TPsHostScope> PsPrepareHost(const TPsHostDeclarations& host) {
+  auto scope = std::make_shared<TPsHostScope>();
   try {
-    for (const auto& [name, existing] : host.types)
-      parser.DeclareHostType(name, existing);
-    for (const auto& heading : host.routines)
-      parser.DeclareHostRoutine(heading);
+    TPsParser::DeclareHost(host, *scope);
   } catch (const TPsSyntaxError& e) {
     TV_PROGRAMMING_ERROR("PascalScript: bad host declaration: " + e.description);
   }
+  return scope;
+}
+
+std::shared_ptr<const TPsProgram> PsCompile(std::string_view source,
+                                            const std::shared_ptr<const TPsHostScope>& host) {
+  auto program = std::shared_ptr<TPsProgram>(new TPsProgram());
+  program->host_ = host;
+  program->tree_ = std::make_unique<TPsTree>();
+  TPsTree& tree = *program->tree_;
+  TPsParser parser(tree, host.get());
   try {
     parser.ParseProgram(source);
     TPsCodeGen(tree, program->code_).Generate();
@@ -69,12 +72,21 @@ std::shared_ptr<const TPsProgram> PsCompile(std::string_view source,
   return program;
 }
 
+std::shared_ptr<const TPsProgram> PsCompile(std::string_view source,
+                                            const TPsHostDeclarations& host) {
+  return PsCompile(source, PsPrepareHost(host));
+}
+
 void TPsHostBindings::Bind(const AnsiString& name, TPsHostFunction fn) {
   functions_[PsKey(name)] = std::move(fn);
 }
 
 const TPsHostFunction* TPsHostBindings::Find(const AnsiString& name) const {
-  auto it = functions_.find(PsKey(name));
+  return FindKey(PsKey(name));
+}
+
+const TPsHostFunction* TPsHostBindings::FindKey(const AnsiString& key) const {
+  auto it = functions_.find(key);
   return it == functions_.end() ? nullptr : &it->second;
 }
 
@@ -122,8 +134,9 @@ TPsRunResult PsRun(const std::shared_ptr<const TPsProgram>& program, const TPsHo
                    const TPsRunLimits& limits) {
   const TPsCode& code = program->Code();
   std::vector<const TPsHostFunction*> functions;
+  functions.reserve(code.hosts.size());
   for (const auto& h : code.hosts) {
-    const TPsHostFunction* fn = hosts.Find(h.name);
+    const TPsHostFunction* fn = hosts.FindKey(h.key);
     if (!fn)
       TV_PROGRAMMING_ERROR("PascalScript: host routine not bound: " + h.name);
     functions.push_back(fn);

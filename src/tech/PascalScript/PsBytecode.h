@@ -210,6 +210,7 @@ struct TPsCodeRoutine {
 
 struct TPsHostInfo {
   AnsiString name;                    // as declared
+  AnsiString key;                     // upper-cased name, to find its binding
   std::vector<const TPsType*> params; // parameter types (all passed by value)
   std::vector<int32_t> paramSlots;    // slot of each parameter after Result
   const TPsType* result = nullptr;    // or null for a procedure

@@ -157,6 +157,7 @@ void TPsCodeGen::Generate() {
   for (const auto& h : tree_.hostRoutines) {
     TPsHostInfo info;
     info.name = h->name;
+    info.key = PsKey(h->name);
     info.result = h->result;
     int32_t slot = h->result ? h->result->slots : 0;
     for (const auto& p : h->params) {

@@ -110,6 +110,7 @@ private:
   TPsHeap heap_;
   TPsSlot* stack_ = nullptr; // globals, then the frames
   TPsSlot* stackEnd_ = nullptr;
+  size_t stackCapacity_ = 0;       // slots of the block stack_ points to
   std::vector<TFrame> frames_;     // active frames, the current one last
   std::vector<THandler> handlers_; // active try statements, innermost last
   AnsiString lastException_;       // what ExceptionParam returns

@@ -296,7 +296,7 @@ std::unique_ptr<TPsExpr> TPsParser::ParseBuiltin(TPsBuiltin b, int line, int col
     return finish(node(types_.String()));
   case TPsBuiltin::RaiseException:
     arity(2, 2);
-    args[0] = Coerce(std::move(args[0]), exceptionType_);
+    args[0] = Coerce(std::move(args[0]), types_.Exception());
     stringArg(1);
     return finish(node(nullptr));
   case TPsBuiltin::Delete:

@@ -83,6 +83,44 @@ TEST(PsEngine, CompiledProgramRunsAgainFromZero) {
   }
 }
 
+// Runs share one machine stack that is not cleared between them: every call
+// must find its locals empty, whatever an earlier run (ended or failed) left
+// in the slots below.
+TEST(PsEngine, CallsStartWithEmptyLocalsAfterEarlierRuns) {
+  TScriptHost host;
+  const char* const litter[] = {
+      "var t: string;\n"
+      "procedure Fill(depth: Integer);\n"
+      "var n: Integer; s: string; x: Double;\n"
+      "begin n := depth * 7919; s := StringOfChar('g', 40) + IntToStr(n); x := n / 3;\n"
+      "  if depth < 200 then Fill(depth + 1); t := s; end;\n"
+      "begin Fill(0); end.",
+      "procedure Fail(depth: Integer);\n"
+      "var s: string; zero: Integer;\n"
+      "begin s := IntToStr(depth) + 'litter'; if depth = 150 then s := s + IntToStr(1 div zero);\n"
+      "  Fail(depth + 1); end;\n"
+      "begin Fail(0); end.",
+  };
+  auto reader = host.Compile("var total: Integer; all: string;\n"
+                             "procedure Read(depth: Integer);\n"
+                             "var n: Integer; s: string; x: Double;\n"
+                             "begin total := total + n + Round(x); all := all + s;\n"
+                             "  n := 1; s := 'x'; x := 2;\n"
+                             "  if depth < 300 then Read(depth + 1); end;\n"
+                             "begin Read(0); end.");
+  for (const char* source : litter) {
+    SCOPED_TRACE(source);
+    try {
+      host.Run(host.Compile(source));
+    } catch (const EPsRuntimeError&) {
+    }
+    TPsRunResult r = host.Run(reader);
+    EXPECT_EQ(Global(r, "total").intValue, 0);
+    EXPECT_EQ(Global(r, "all").stringValue, "");
+    EXPECT_EQ(r.ReleaseAndCountLeftovers(), 0u);
+  }
+}
+
 TEST(PsEngine, ErrorTextsNameTheLine) {
   TScriptHost host;
   EXPECT_TAVO_ERROR(host.Compile("begin\n  x := 1;\nend."),
@@ -97,7 +135,9 @@ TEST(PsEngine, ErrorTextsNameTheLine) {
     EXPECT_EQ(e.Description(), "Unit \"SysUtils\" not found.");
   }
   // The system unit is always there and may be named.
-  EXPECT_EQ(Global(host.Run(host.Compile("uses system;\nvar n: Integer;\nbegin n := 2; end.")), "n").intValue, 2);
+  EXPECT_EQ(Global(host.Run(host.Compile("uses system;\nvar n: Integer;\nbegin n := 2; end.")), "n")
+                .intValue,
+            2);
   EXPECT_TAVO_ERROR(host.Compile("uses System, Math;\nbegin end."),
                     "Строка 1, столбец 14: Unit \"Math\" not found.");
   EXPECT_TAVO_ERROR(RunScript("var a, b: Integer;\nbegin\n  a := 1 div b;\nend."),
@@ -282,21 +322,21 @@ TEST(PsEngine, LimitsOfMemoryAndDepthStopTheScript) {
 TEST(PsEngine, CaughtErrorsGiveTheirMemoryBack) {
   TPsRunLimits limits;
   limits.memoryLimit = 1 << 20;
-  TPsRunResult r = RunScript(
-      "var i, n, caught: Integer; s: string;\n"
-      "function Parse(const t: string): Integer;\n"
-      "var local: string;\n"
-      "begin local := t + t; Result := StrToInt(local + IntToStr(Length(t))); end;\n"
-      "begin\n"
-      "  s := StringOfChar('x', 200);\n"
-      "  for i := 1 to 20000 do\n"
-      "    try\n"
-      "      n := Length(s + IntToStr(i)) + StrToInt(s + 'q') + Parse(s);\n"
-      "    except\n"
-      "      caught := caught + 1;\n"
-      "    end;\n"
-      "end.",
-      limits);
+  TPsRunResult r =
+      RunScript("var i, n, caught: Integer; s: string;\n"
+                "function Parse(const t: string): Integer;\n"
+                "var local: string;\n"
+                "begin local := t + t; Result := StrToInt(local + IntToStr(Length(t))); end;\n"
+                "begin\n"
+                "  s := StringOfChar('x', 200);\n"
+                "  for i := 1 to 20000 do\n"
+                "    try\n"
+                "      n := Length(s + IntToStr(i)) + StrToInt(s + 'q') + Parse(s);\n"
+                "    except\n"
+                "      caught := caught + 1;\n"
+                "    end;\n"
+                "end.",
+                limits);
   EXPECT_EQ(Global(r, "caught").intValue, 20000);
   EXPECT_EQ(r.ReleaseAndCountLeftovers(), 0u);
 }
