@@ -79,8 +79,6 @@ std::unique_ptr<TtvCompiledScript> TtvPascalScriptVM::Compile(const AnsiStringLi
   std::shared_ptr<const TPsProgram> program;
   try {
     program = PsCompile(source, HostScope());
-  } catch (const EPsUnitNotFound& e) {
-    throw ETavoError(Format("Unit \"%s\" not found.", {e.Unit()}));
   } catch (const EPsCompileError& e) {
     throw ETavoError(Ansi("Ошибка компиляции сценария:\r\n") + e.Message());
   }

@@ -19,10 +19,6 @@ EPsCompileError::EPsCompileError(int line, int column, const AnsiString& descrip
     : ETavoError(Format(Ansi("Строка %d, столбец %d: %s"), {line, column, Sentence(description)})),
       line_(line), column_(column), description_(description) {}
 
-EPsUnitNotFound::EPsUnitNotFound(int line, int column, const AnsiString& description,
-                                 const AnsiString& unit)
-    : EPsCompileError(line, column, description), unit_(unit) {}
-
 EPsRuntimeError::EPsRuntimeError(int line, const AnsiString& description)
     : EPsRuntimeError(line, description,
                       line > 0 ? Format(Ansi("Строка %d: %s"), {line, Sentence(description)})
@@ -61,8 +57,6 @@ std::shared_ptr<const TPsProgram> PsCompile(std::string_view source,
     parser.ParseProgram(source);
     TPsCodeGen(tree, program->code_).Generate();
   } catch (const TPsSyntaxError& e) {
-    if (!e.unit.empty())
-      throw EPsUnitNotFound(e.line, e.col, e.description, e.unit);
     throw EPsCompileError(e.line, e.col, e.description);
   }
   // Only the types stay; the code replaces the tree.

@@ -34,17 +34,6 @@ private:
   AnsiString description_;
 };
 
-// A uses clause: scripts may use no unit. The description is the whole
-// "Unit \"X\" not found." text.
-class EPsUnitNotFound : public EPsCompileError {
-public:
-  EPsUnitNotFound(int line, int column, const AnsiString& description, const AnsiString& unit);
-  const AnsiString& Unit() const { return unit_; }
-
-private:
-  AnsiString unit_;
-};
-
 // A run-time error: a fault of the script (division by zero, a bad index,
 // an exception it raised and did not catch, memory or call depth exhausted).
 // Line is 0 when the script could not start (its globals exceed the memory).

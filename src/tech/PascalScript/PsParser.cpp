@@ -172,14 +172,12 @@ void TPsParser::ParseProgram(std::string_view source) {
   }
   // uses = "uses" ident { "," ident } ";"   (only the system unit exists)
   if (Accept(TPsTok::kwUses)) {
-    for (;;) {
-      AnsiString unit = tok_.kind == TPsTok::Ident ? tok_.text : AnsiString();
+    do {
+      const int line = tok_.line, col = tok_.col;
+      const AnsiString unit = ExpectIdent();
       if (AnsiCompareText(unit, "System") != 0)
-        throw TPsSyntaxError{tok_.line, tok_.col, Format("Unit \"%s\" not found.", {unit}), unit};
-      Next();
-      if (!Accept(TPsTok::Comma))
-        break;
-    }
+        ErrorAt(line, col, Format(Ansi("Модуль \"%s\" не найден"), {unit}));
+    } while (Accept(TPsTok::Comma));
     Expect(TPsTok::Semicolon);
   }
   ParseDeclarations(true);

@@ -166,7 +166,8 @@ TEST_F(ScriptModifierTest, FaultyScriptsStopTheCopy) {
   const Case cases[] = {
       {"begin\n  Error('bad');\nend.", "Ошибка выполнения сценария:\r\nbad"},
       {"begin\n  x := 1;\nend.", nullptr},
-      {"uses Math;\nbegin end.", "Unit \"Math\" not found."},
+      {"uses Math;\nbegin end.",
+       "Ошибка компиляции сценария:\r\nСтрока 1, столбец 6: Модуль \"Math\" не найден."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

@@ -166,7 +166,11 @@ TEST_F(ScriptVMTest, FailuresAndTheirMessages) {
     const char* message;
   };
   const Case cases[] = {
-      {"uses Windows;\nbegin end.", "Unit \"Windows\" not found."},
+      // A unit fails like any other compile error, at the unit's name.
+      {"uses Windows;\nbegin end.",
+       "Ошибка компиляции сценария:\r\nСтрока 1, столбец 6: Модуль \"Windows\" не найден."},
+      {"program P;\nuses System,\n  SysUtils;\nbegin end.",
+       "Ошибка компиляции сценария:\r\nСтрока 3, столбец 3: Модуль \"SysUtils\" не найден."},
       {"var x: Integer;\nbegin\n  x := ;\nend.",
        "Ошибка компиляции сценария:\r\nСтрока 3, столбец 8: "},
       {"begin\n  Error('bad');\nend.", "Ошибка выполнения сценария:\r\nbad"},

@@ -126,20 +126,23 @@ TEST(PsEngine, ErrorTextsNameTheLine) {
   EXPECT_TAVO_ERROR(host.Compile("begin\n  x := 1;\nend."),
                     "Строка 2, столбец 3: Неизвестный идентификатор \"x\".");
   EXPECT_TAVO_ERROR(host.Compile("uses Windows;\nbegin end."),
-                    "Строка 1, столбец 6: Unit \"Windows\" not found.");
+                    "Строка 1, столбец 6: Модуль \"Windows\" не найден.");
   try {
     host.Compile("program P; uses SysUtils, Math; begin end.");
     ADD_FAILURE() << "compiled";
-  } catch (const EPsUnitNotFound& e) {
-    EXPECT_EQ(e.Unit(), "SysUtils");
-    EXPECT_EQ(e.Description(), "Unit \"SysUtils\" not found.");
+  } catch (const EPsCompileError& e) {
+    EXPECT_EQ(e.Line(), 1);
+    EXPECT_EQ(e.Column(), 17);
+    EXPECT_EQ(AnsiToUtf8(e.Description()), "Модуль \"SysUtils\" не найден");
   }
+  EXPECT_TAVO_ERROR(host.Compile("uses 'System';\nbegin end."),
+                    "Строка 1, столбец 6: Ожидается идентификатор, найдено строка.");
   // The system unit is always there and may be named.
   EXPECT_EQ(Global(host.Run(host.Compile("uses system;\nvar n: Integer;\nbegin n := 2; end.")), "n")
                 .intValue,
             2);
   EXPECT_TAVO_ERROR(host.Compile("uses System, Math;\nbegin end."),
-                    "Строка 1, столбец 14: Unit \"Math\" not found.");
+                    "Строка 1, столбец 14: Модуль \"Math\" не найден.");
   EXPECT_TAVO_ERROR(RunScript("var a, b: Integer;\nbegin\n  a := 1 div b;\nend."),
                     "Строка 3: Деление на ноль.");
   // Error(Msg) of the host ends the script with exactly its message.
