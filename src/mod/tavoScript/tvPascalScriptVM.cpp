@@ -4,6 +4,7 @@
 
 #include "mod/tavoScript/tvVarList.h"
 #include "tech/MiscUtils/CodePage.h"
+#include "tech/MiscUtils/Decimal.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/Format.h"
 #include "tech/MiscUtils/TextUtils.h"
@@ -50,7 +51,7 @@ const TPsHostBindings& HostBindings() {
     b.Bind("FloatToString", [](TPsHostCall& call) {
       const int64_t digits = call.IntArg(1);
       const int decimals = digits < 0 ? 0 : digits > kMaxDecimals ? kMaxDecimals : int(digits);
-      call.SetStr(FormatFloatDecimals(call.FloatArg(0), decimals));
+      call.SetStr(FormatDecimal(call.FloatArg(0), decimals, ','));
     });
     b.Bind("Error", [](TPsHostCall& call) { call.Stop(call.StrArg(0)); });
     b.Bind("Power",

@@ -105,6 +105,8 @@ TEST_F(ScriptModifierTest, ReplacesPlaceholdersAndRecordsWhatItUsed) {
        "none"},
       {"third of one", "var d: Double;\nbegin d := 1/3; end.", "d = $(d)", "$(d)", "d = 0,333",
        "0,333", "d=0,333"},
+      {"half of the last decimal", "var f: Double;\nbegin f := 0.0625; end.", "f = $(f)", "",
+       "f = 0,063", "", "f=0,063"},
       {"string and char", "var s: string; c: Char;\nbegin s := 'кот'; c := 'ы'; end.", "$(s)$(c)",
        "", "коты", "", "s=кот c=ы"},
       {"value holds a later placeholder",
