@@ -422,3 +422,45 @@ void TPsMachine::CallHost(int32_t index, TPsSlot* frame) {
   }
   releaseArgs();
 }
+
+void TPsMachine::FormatValues(TPsSlot& dst, std::string_view pattern,
+                              const std::vector<TPsFormatArg>& args, const TPsSlot* base) {
+  std::vector<TPsFormatValue> values;
+  values.reserve(args.size());
+  for (const TPsFormatArg& a : args) {
+    const TPsSlot& slot = base[a.reg];
+    TPsFormatValue v;
+    v.kind = a.kind;
+    switch (a.kind) {
+    case TPsFormatKind::Float:
+      v.f = slot.f;
+      break;
+    case TPsFormatKind::String:
+      v.s = PsView(slot.s);
+      break;
+    case TPsFormatKind::Char:
+      v.c = static_cast<char>(slot.i);
+      break;
+    default:
+      v.i = slot.i;
+      break;
+    }
+    values.push_back(v);
+  }
+  Spend(static_cast<int64_t>(pattern.size() + args.size()) >> 4);
+  AnsiString text;
+  const size_t room = std::min<size_t>(heap_.Available(), INT32_MAX - 64);
+  switch (PsFormat(pattern, values, room, text)) {
+  case TPsFormatResult::Done:
+    break;
+  case TPsFormatResult::BadFormat:
+    Fault(Format(Ansi("Неверный формат \"%s\" или несовместимый аргумент"),
+                 {pattern.substr(0, 100)}));
+  case TPsFormatResult::NoArgument:
+    Fault(Format(Ansi("Нет аргумента для формата \"%s\""), {pattern.substr(0, 100)}));
+  case TPsFormatResult::TooLong:
+    heap_.OutOfMemory();
+  }
+  Spend(static_cast<int64_t>(text.size()) >> 4);
+  AssignText(dst, text);
+}

@@ -103,6 +103,8 @@ private:
   void Delete(TPsSlot& slot, int64_t index, int64_t count);
   void Insert(TPsStr* src, TPsSlot& slot, int64_t index);
   void CallHost(int32_t index, TPsSlot* frame);
+  void FormatValues(TPsSlot& dst, std::string_view pattern, const std::vector<TPsFormatArg>& args,
+                    const TPsSlot* base);
 
   const TPsCode& code_;
   std::vector<const TPsHostFunction*> hosts_;

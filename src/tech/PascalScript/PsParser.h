@@ -127,6 +127,7 @@ private:
   // built-ins (PsParserBuiltins.cpp)
   std::unique_ptr<TPsExpr> ParseBuiltin(TPsBuiltin b, int line, int col);
   std::unique_ptr<TPsExpr> ParseLowHigh(bool high, int line, int col);
+  std::unique_ptr<TPsExpr> ParseFormat(int line, int col);
 
   // typing (PsTyping.cpp)
 public:

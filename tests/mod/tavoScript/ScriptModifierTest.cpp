@@ -114,6 +114,11 @@ TEST_F(ScriptModifierTest, ReplacesPlaceholdersAndRecordsWhatItUsed) {
        "s=[$(n)] n=7"},
       {"other types left out", "var f: Boolean; a: array of Integer;\nbegin f := True; end.",
        "$(f)", "", "$(f)", "", "none"},
+      {"texts the script formats",
+       "var s, h, t: string;\nbegin\n  s := Format('%d из %d, %.1f%%', [3, 4, 75.25]);\n"
+       "  h := IntToHex(Max(200, 255), 4); t := AnsiUpperCase(TrimRight(FormatFloat('0.0 кг ', "
+       "2.25)));\nend.",
+       "$(s); $(h)", "$(t)", "3 из 4, 75,3%; 00FF", "2,3 КГ", "s=3 из 4, 75,3% h=00FF t=2,3 КГ"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

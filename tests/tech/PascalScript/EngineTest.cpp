@@ -209,6 +209,69 @@ TEST(PsEngine, RefusesWhatTheLanguageLacks) {
   }
 }
 
+// Format checks its directives against its values while the script runs, as
+// Delphi does; a failure is an ordinary run-time error the script may catch,
+// and a text too long for the memory limit stops the script before it is made.
+TEST(PsEngine, FormatFailuresAreScriptErrors) {
+  const std::pair<const char*, const char*> compileErrors[] = {
+      {"var s: string; begin s := Format('%d', 5); end.", "Ожидается \"[\", найдено целое число"},
+      {"var s: string; begin s := Format('%d'); end.", "Ожидается \",\", найдено \")\""},
+      {"var x: Integer; begin x := Max(1, 'a'); end.", "Ожидается числовое выражение"},
+      {"var s: string; begin s := IntToHex(1.5, 2); end.", "Ожидается целое выражение"},
+  };
+  TScriptHost host;
+  for (const auto& [source, description] : compileErrors) {
+    SCOPED_TRACE(source);
+    try {
+      host.Compile(source);
+      ADD_FAILURE() << "compiled";
+    } catch (const EPsCompileError& e) {
+      EXPECT_EQ(AnsiToUtf8(e.Description()), description);
+    }
+  }
+  const std::pair<const char*, const char*> runtimeErrors[] = {
+      {"'%'", "Неверный формат \"%\" или несовместимый аргумент"},
+      {"'%5'", "Неверный формат \"%5\" или несовместимый аргумент"},
+      {"'%q', [1]", "Неверный формат \"%q\" или несовместимый аргумент"},
+      {"'%d', [1.5]", "Неверный формат \"%d\" или несовместимый аргумент"},
+      {"'%f', [1]", "Неверный формат \"%f\" или несовместимый аргумент"},
+      {"'%s', [1]", "Неверный формат \"%s\" или несовместимый аргумент"},
+      {"'%d', [True]", "Неверный формат \"%d\" или несовместимый аргумент"},
+      {"'%*d', ['x', 1]", "Неверный формат \"%*d\" или несовместимый аргумент"},
+      {"'%d %d', [1]", "Нет аргумента для формата \"%d %d\""},
+      {"'%5:d', [1]", "Нет аргумента для формата \"%5:d\""},
+      {"'%*d', [5]", "Нет аргумента для формата \"%*d\""},
+  };
+  for (const auto& [call, description] : runtimeErrors) {
+    const std::string source = "var s: string; begin\n s := Format(" + std::string(call) +
+                               (std::string(call).find('[') == std::string::npos ? ", []" : "") +
+                               "); end.";
+    SCOPED_TRACE(source);
+    EXPECT_TAVO_ERROR(RunScript(source), "Строка 2: " + std::string(description) + ".");
+  }
+  TPsRunResult caught =
+      RunScript("var s, e: string; begin try s := Format('%d', ['x']); except e := ExceptionParam; "
+                "end; end.");
+  EXPECT_EQ(AnsiToUtf8(Global(caught, "e").stringValue),
+            "Неверный формат \"%d\" или несовместимый аргумент");
+  TPsRunLimits limits;
+  limits.memoryLimit = 1 << 20;
+  for (const char* call :
+       {"Format('%100000000d', [1])", "Format('%.2000000000d', [1])",
+        "Format('%*s', [2147483647, 'x'])", "IntToHex(1, 100000000)", "IntToHex(1, 2000000000)"}) {
+    SCOPED_TRACE(call);
+    EXPECT_TAVO_ERROR(
+        RunScript("var s: string; begin\n s := " + std::string(call) + "; end.", limits),
+        "Строка 2: Недостаточно памяти для выполнения сценария.");
+  }
+  // Up to the limit the long texts are made.
+  TPsRunResult r = RunScript(
+      "var s, t: string; begin s := Format('%500000d', [7]); t := IntToHex(255, 300000); end.",
+      limits);
+  EXPECT_EQ(Global(r, "s").stringValue, std::string(499999, ' ') + "7");
+  EXPECT_EQ(Global(r, "t").stringValue, std::string(299998, '0') + "FF");
+}
+
 TEST(PsEngine, DeepNestingIsRefusedNotFatal) {
   TScriptHost host;
   std::string parens = "var x: Integer; begin x := " + std::string(5000, '(') + "1" +

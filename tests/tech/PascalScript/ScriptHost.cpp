@@ -84,7 +84,19 @@ procedure RaiseException(Ex: TIFException; const Msg: String);
 function ExceptionParam: String;
 procedure PsLit(const s: String);
 procedure PsFloat(x: Extended);
+function Format(const Fmt: String; const Args: array of const): String;
+function FormatFloat(const Fmt: String; Value: Extended): String;
 implementation
+var PsSettings: TFormatSettings;
+// The script engine writes numbers with the program's separators.
+function Format(const Fmt: String; const Args: array of const): String;
+begin
+  Result := SysUtils.Format(Fmt, Args, PsSettings);
+end;
+function FormatFloat(const Fmt: String; Value: Extended): String;
+begin
+  Result := SysUtils.FormatFloat(Fmt, Value, PsSettings);
+end;
 var PsState: Int64 = 12345;
 function NextRandom: Int64;
 begin
@@ -110,7 +122,7 @@ function FloatToString(Value: Extended; DecimalDigits: Integer): String;
 begin
   if DecimalDigits < 0 then DecimalDigits := 0;
   if DecimalDigits > 20 then DecimalDigits := 20;
-  Result := Format('%.*f', [DecimalDigits, Value]);
+  Result := SysUtils.Format('%.*f', [DecimalDigits, Value]);
   if Pos('.', Result) > 0 then
   begin
     while Result[Length(Result)] = '0' do Delete(Result, Length(Result), 1);
@@ -168,6 +180,10 @@ procedure PsFloat(x: Extended);
 begin
   Write(FloatToStr(x));
 end;
+initialization
+  PsSettings := DefaultFormatSettings;
+  PsSettings.DecimalSeparator := ',';
+  PsSettings.ThousandSeparator := ' ';
 end.
 )";
 }
