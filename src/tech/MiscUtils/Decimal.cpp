@@ -218,11 +218,8 @@ TSignificantDigits SignificantDigits(double value) {
     // A double's exact decimal expansion has at most 767 significant digits.
     char exact[800];
     std::snprintf(exact, sizeof exact, "%.766e", magnitude);
-    AnsiString all;
-    for (const char* p = exact; *p && *p != 'e'; ++p)
-      if (IsDigit(*p))
-        all += *p;
-    up = all[15] >= '5';
+    // The 16th digit: the first after the point is the 2nd.
+    up = exact[16] >= '5';
   }
   digits.resize(15);
   if (up && !IncrementDigits(digits)) {
