@@ -20,9 +20,17 @@ constexpr int64_t kBudget = 1 << 16;
 // script run then costs no allocation of the whole stack, whatever the
 // allocator would do with a block of that size (hand back memory used
 // before, or map fresh pages and consolidate its free lists).
+// Set when the thread's spare stack is gone: a machine that outlives it (one
+// kept by a static object, destroyed after the thread's objects) frees its
+// stack itself. Trivially destructible, so readable until the thread ends.
+thread_local bool spareStackGone = false;
+
 class TSpareStack {
 public:
-  ~TSpareStack() { std::free(block_); }
+  ~TSpareStack() {
+    std::free(block_);
+    spareStackGone = true;
+  }
   TSpareStack() = default;
   TSpareStack(const TSpareStack&) = delete;
   TSpareStack& operator=(const TSpareStack&) = delete;
@@ -57,6 +65,19 @@ private:
 };
 
 thread_local TSpareStack spareStack;
+
+TPsSlot* TakeStack(size_t& slots) {
+  if (spareStackGone)
+    return static_cast<TPsSlot*>(std::malloc(slots * sizeof(TPsSlot)));
+  return spareStack.Take(slots);
+}
+
+void GiveBackStack(TPsSlot* block, size_t slots) {
+  if (spareStackGone)
+    std::free(block);
+  else
+    spareStack.GiveBack(block, slots);
+}
 
 } // namespace
 
@@ -135,7 +156,7 @@ TPsMachine::TPsMachine(const TPsCode& code, std::vector<const TPsHostFunction*> 
 
 TPsMachine::~TPsMachine() {
   if (stack_ != nullptr)
-    spareStack.GiveBack(stack_, stackCapacity_);
+    GiveBackStack(stack_, stackCapacity_);
 }
 
 void TPsMachine::Fault(const AnsiString& message) const {
@@ -170,7 +191,7 @@ void TPsMachine::Run() {
     heap_.OutOfMemory();
   TV_ASSERT(stack_ == nullptr);
   stackCapacity_ = static_cast<size_t>(total);
-  stack_ = spareStack.Take(stackCapacity_);
+  stack_ = TakeStack(stackCapacity_);
   if (!stack_)
     heap_.OutOfMemory();
   std::memset(stack_, 0, static_cast<size_t>(code_.main.frameSize) * sizeof(TPsSlot));
