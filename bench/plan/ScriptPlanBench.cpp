@@ -1,11 +1,12 @@
-// Planning a test whose every question carries a script modifier, against
-// planning the same test without the scripts, in the same run: the generated
-// 5,000-question test, each formulation showing two script variables, planned
-// under the standard profile. The scripted test is planned as the first
-// planning after opening it, every modifier compiling its script (and, for
-// comparison, again with the scripts compiled). A small script should cost
-// about what it does, so the scripts may add little to the planning of a
-// question; the last line is the ratio of the first two medians.
+// A test whose every question carries a script modifier, against the same
+// test without the scripts, in the same run: the generated 5,000-question
+// test, each formulation showing two script variables, under the standard
+// profile. Measured: opening the test from its .qz2 form and planning it, as
+// "tavo plan" does; planning alone as the first planning after opening (every
+// modifier compiling its script); and planning with the scripts compiled. A
+// small script should cost about what it does, so the scripts may add little;
+// the last line is the ratio of opening and planning with the scripts to
+// without them, the lines above it the ratios of planning alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,6 +18,8 @@
 #include "GeneratedTest.h"
 #include "mod/paper/Paper.h"
 #include "mod/paper/PaperObject.h"
+#include "mod/qz2/qz2_Export.h"
+#include "mod/qz2/qz2_Parser.h"
 #include "mod/tavoBase/PaperQuestion.h"
 #include "mod/tavoBase/tvModifierList.h"
 #include "mod/tavoBase/tvRuntimeSupport.h"
@@ -26,6 +29,8 @@
 #include "mod/tavoBase/tvTestProfile.h"
 #include "mod/tavoScript/tvmodScript.h"
 #include "mod/tavoStartup/tavoStartup.h"
+#include "tech/MiscUtils/FastMemoryStream.h"
+#include "tech/MiscUtils/FastStringStream.h"
 
 namespace {
 
@@ -57,6 +62,18 @@ TtvTestDocument& Document(bool scripts) {
   static const std::unique_ptr<TtvTestDocument> plain = MakeDocument(false);
   static const std::unique_ptr<TtvTestDocument> scripted = MakeDocument(true);
   return scripts ? *scripted : *plain;
+}
+
+// The test as its .qz2 file holds it.
+const AnsiString& Archive(bool scripts) {
+  static const auto save = [](bool withScripts) {
+    TFastMemoryStream archive;
+    SaveTestDocument(Document(withScripts), archive, 0);
+    return archive.ToString();
+  };
+  static const AnsiString plain = save(false);
+  static const AnsiString scripted = save(true);
+  return scripts ? scripted : plain;
 }
 
 TtvTestProfile& Profile() {
@@ -99,6 +116,24 @@ void Plan(benchmark::State& state, bool scripts, bool fresh) {
   }
 }
 
+void OpenAndPlan(benchmark::State& state, bool scripts) {
+  const AnsiString& archive = Archive(scripts);
+  for (auto _ : state) {
+    TFastStringStream input(archive);
+    std::unique_ptr<TtvTestDocument> document = LoadTestDocumentFromStream(input);
+    std::unique_ptr<TtvPlan> plan = TtvRuntimeSupport::CreatePlan(*document->Test(), Profile(), 1);
+    if (plan->Count() != kGeneratedQuestions)
+      state.SkipWithError("the plan does not hold every question");
+    benchmark::DoNotOptimize(plan);
+  }
+}
+
+void BM_OpenAndPlanWithoutScripts(benchmark::State& state) {
+  OpenAndPlan(state, false);
+}
+void BM_OpenAndPlanWithScripts(benchmark::State& state) {
+  OpenAndPlan(state, true);
+}
 void BM_PlanWithoutScripts(benchmark::State& state) {
   Plan(state, false, false);
 }
@@ -109,6 +144,8 @@ void BM_PlanWithScriptsCompiled(benchmark::State& state) {
   Plan(state, true, false);
 }
 
+BENCHMARK(BM_OpenAndPlanWithoutScripts)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_OpenAndPlanWithScripts)->Unit(benchmark::kMillisecond)->Repetitions(7);
 BENCHMARK(BM_PlanWithoutScripts)->Unit(benchmark::kMillisecond)->Repetitions(7);
 BENCHMARK(BM_PlanWithScripts)->Unit(benchmark::kMillisecond)->Repetitions(7);
 BENCHMARK(BM_PlanWithScriptsCompiled)->Unit(benchmark::kMillisecond)->Repetitions(7);
@@ -116,19 +153,26 @@ BENCHMARK(BM_PlanWithScriptsCompiled)->Unit(benchmark::kMillisecond)->Repetition
 } // namespace
 
 int main(int argc, char** argv) {
-  Document(false);
-  Document(true);
+  Archive(false);
+  Archive(true);
   const TMedianReporter reporter = RunMedians(argc, argv, {.interleaved = true, .colours = false});
+  const double openPlain = reporter.MedianSeconds("BM_OpenAndPlanWithoutScripts");
+  const double openScripted = reporter.MedianSeconds("BM_OpenAndPlanWithScripts");
   const double plain = reporter.MedianSeconds("BM_PlanWithoutScripts");
   const double scripted = reporter.MedianSeconds("BM_PlanWithScripts");
   const double compiled = reporter.MedianSeconds("BM_PlanWithScriptsCompiled");
-  if (plain <= 0 || scripted <= 0 || compiled <= 0) {
+  if (openPlain <= 0 || openScripted <= 0 || plain <= 0 || scripted <= 0 || compiled <= 0) {
     std::printf("a benchmark did not run\n");
     return 1;
   }
-  std::printf("planning %d questions without scripts: %.2f ms; with a script on each: %.2f ms, "
+  std::printf("%d questions, opening and planning: %.2f ms without scripts, %.2f ms with them\n",
+              kGeneratedQuestions, openPlain * 1e3, openScripted * 1e3);
+  std::printf("planning alone: %.2f ms without scripts; with a script on each: %.2f ms, "
               "%.2f ms when the scripts are compiled already\n",
-              kGeneratedQuestions, plain * 1e3, scripted * 1e3, compiled * 1e3);
-  std::printf("planning with a script on every question against without: %.2f\n", scripted / plain);
+              plain * 1e3, scripted * 1e3, compiled * 1e3);
+  std::printf("planning alone, with the scripts against without: %.2f (compiled: %.2f)\n",
+              scripted / plain, compiled / plain);
+  std::printf("opening and planning with a script on every question against without: %.2f\n",
+              openScripted / openPlain);
   return 0;
 }
