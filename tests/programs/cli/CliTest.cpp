@@ -436,22 +436,24 @@ TEST_F(Cli, OutOfMemoryFailsOneFile) {
 
 // Qt keeps its image plugins with the first thread that uses it; the export
 // used to draw pictures on a thread of its own that ended long before the
-// plugins were removed at exit, and memcheck saw freed memory read then. Two
-// pages with transparent pictures in one run, so that two exports draw.
+// plugins were removed at exit, and memcheck saw freed memory read then (a
+// picture that cannot be read makes Qt try every plugin).
 TEST_F(Cli, HtmlExportIsCleanUnderMemcheck) {
   if (kSanitized)
     GTEST_SKIP() << "valgrind cannot run a program built with AddressSanitizer; the release build "
                     "runs this test";
   if (!fs::exists("/usr/bin/valgrind"))
     GTEST_SKIP() << "valgrind is not installed (tools/bootstrap installs it)";
-  WriteFileBytes(temp.File("a.qz2"), DataArchive("kinds"));
+  const std::string cut =
+      ReadFileBytes(TAVO_SOURCE_DIR "/tests/data/qz2/kinds/images/1.png").substr(0, 60);
+  WriteFileBytes(temp.File("a.qz2"), DataArchive("kinds", {{"images/1.png", cut}}));
   WriteFileBytes(temp.File("b.qz2"), DataArchive("kinds"));
   const TRun run =
       RunProgram("/usr/bin/valgrind",
                  {"--tool=memcheck", "--error-exitcode=99", "-q", TAVO_PROGRAM, "export-html",
                   temp.File("a.qz2"), temp.File("b.qz2"), "--dir", temp.File("pages")});
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
-  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err; // the picture that cannot be converted
   EXPECT_EQ(Lines(run.Out).size(), 2u);
 }
 
