@@ -141,10 +141,6 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
       std::fprintf(stderr, "tavo %s: %s\nСправка: tavo %s --help\n", command.Name, e.what(),
                    command.Name);
       return kExitUsage;
-    } catch (...) {
-      // A failure the command did not report itself, out of memory included.
-      PrintErrorLine(CurrentExceptionMessage());
-      return kExitFailure;
     }
   }
   std::fprintf(stderr, "tavo: неизвестная команда %s\nСправка: tavo --help\n",
@@ -156,11 +152,17 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
   ReserveStandardStreams();
-  // Before anything else, in the fixed order of every program.
-  tavoStartup_RegisterScripts();
-  tavoStartup_RegisterExport();
-
-  int exitCode = RunCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  int exitCode = kExitSuccess;
+  try {
+    // Before anything else, in the fixed order of every program.
+    tavoStartup_RegisterScripts();
+    tavoStartup_RegisterExport();
+    exitCode = RunCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (...) {
+    // A failure the command did not report itself, out of memory included.
+    PrintErrorLine(CurrentExceptionMessage());
+    exitCode = kExitFailure;
+  }
   // What the command printed is its result: output that went nowhere is a
   // failure, whatever the command thought of its work.
   if (!StandardOutputWritten()) {
