@@ -61,6 +61,9 @@ fs::path MakeWorkFolder() {
   return folder;
 }
 
+// What the engine writes on standard error, kept in the work folder.
+constexpr const char* kMessagesFileName = "messages.txt";
+
 // The engine reads the document into a tree and walks it recursively, so its
 // own limits would refuse deep tests that this program reads: libxml2 stops
 // at 256 nested elements (about 125 nested sections), libxslt at 3000 nested
@@ -70,8 +73,6 @@ fs::path MakeWorkFolder() {
 // about ten times the stack per section that the reader takes, so it runs
 // with 32 times this program's stack limit and with its counting limits out
 // of the way (these are far above any depth the stack allows).
-constexpr const char* kMessagesFileName = "messages.txt";
-
 constexpr const char* kNoCountingLimit = "1000000000";
 constexpr uint64_t kEngineStackShare = 32;
 
