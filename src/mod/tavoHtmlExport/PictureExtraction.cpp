@@ -1,7 +1,5 @@
 #include "mod/tavoHtmlExport/PictureExtraction.h"
 
-#include <system_error>
-
 #include "mod/tavoHtmlExport/OpaquePicture.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"
@@ -29,18 +27,12 @@ bool IsPictureMember(std::string_view name) {
          !EndsWithText(name, ".dat");
 }
 
-void CreateFolder(const fs::path& folder) {
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error || !fs::is_directory(folder))
-    throw ETavoError(Format("Can't create folder \"%s\": error %d.",
-                            {PathToAnsi(folder), error ? error.value() : ENOTDIR}));
-}
-
 } // namespace
 
 void ExtractPictures(TStream& archive, const fs::path& folder) {
   TZipReader reader(&archive);
+  // Each picture is synced once, the folder once at the end.
+  TOutputFileGroup written(folder);
   bool folderMade = false;
   for (int i = 0; i < reader.EntryCount(); ++i) {
     const AnsiString member = reader.EntryName(i);
@@ -53,20 +45,21 @@ void ExtractPictures(TStream& archive, const fs::path& folder) {
     if (name != MakeValidFileName(name) || !IsSafeMemberName(name))
       throw ETavoError(Format("Invalid file name: \"%s\".", {name}));
     if (!folderMade) {
-      CreateFolder(folder);
+      CreateFolders(folder);
       folderMade = true;
     }
-    TOutputFile output(folder / AnsiToPath(name));
+    auto output = std::make_unique<TOutputFile>(folder / AnsiToPath(name));
     reader.OpenEntry(member);
     if (EndsWithText(name, ".png")) {
       AnsiString bytes = ReadStreamAsString(*reader.EntryStream());
       reader.CloseEntry();
       const std::optional<std::string> opaque = FlattenTransparentPng(bytes);
-      output.Stream().WriteBytes(opaque ? *opaque : bytes);
+      output->Stream().WriteBytes(opaque ? *opaque : bytes);
     } else {
-      CopyStream(*reader.EntryStream(), output.Stream());
+      CopyStream(*reader.EntryStream(), output->Stream());
       reader.CloseEntry();
     }
-    output.Commit();
+    written.Add(std::move(output));
   }
+  written.Finish();
 }

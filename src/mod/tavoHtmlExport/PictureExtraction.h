@@ -14,6 +14,7 @@
 // nothing more is written. A PNG with transparency is written drawn onto white
 // (OpaquePicture.h); every other member byte for byte. Each file is written
 // through a temporary file, so a failure leaves a previous file of that name
-// as it was. A failure to create the folder gives "Can't create folder
-// \"%s\": error %d.".
+// as it was; the files written before a failure stay. Each file is synced
+// once and the folder once. A failure to create the folder gives the message
+// of CreateFolders.
 void ExtractPictures(TStream& archive, const std::filesystem::path& folder);
