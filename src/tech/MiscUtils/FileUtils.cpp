@@ -93,11 +93,15 @@ AnsiString SystemErrorText(int error) {
 bool CreateFolders(const fs::path& folder) {
   std::error_code error;
   const bool made = fs::create_directories(folder, error);
-  if (!error && !fs::is_directory(folder))
-    error = std::make_error_code(std::errc::not_a_directory);
-  if (error)
+  if (error || !fs::is_directory(folder)) {
+    // A file of that name is in the way rather than a part of the path.
+    std::error_code ignored;
+    const int reason = fs::exists(fs::symlink_status(folder, ignored)) ? EEXIST
+                       : error                                         ? error.value()
+                                                                       : ENOTDIR;
     throw ETavoError(Format(Ansi("Не удалось создать папку \"%s\": %s."),
-                            {PathToAnsi(folder), SystemErrorText(error.value())}));
+                            {PathToAnsi(folder), SystemErrorText(reason)}));
+  }
   return made;
 }
 

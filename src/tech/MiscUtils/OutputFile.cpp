@@ -8,14 +8,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <exception>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"
@@ -29,8 +32,11 @@ namespace {
 
 constexpr std::string_view kTempMark = "~tavo";
 constexpr std::string_view kTempEnd = ".$$$";
-// The files a group keeps open until it commits them together.
-constexpr size_t kGroupSize = 64;
+// The files a group keeps open until it commits them together, and the
+// threads that sync them: enough for the disk to take many syncs at once,
+// few enough for the open files of a program.
+constexpr size_t kGroupSize = 128;
+constexpr size_t kSyncThreads = 8;
 
 fs::path FolderOf(const fs::path& file) {
   const fs::path folder = file.parent_path();
@@ -241,10 +247,18 @@ void TOutputFile::StartWriteBack() {
   ::sync_file_range(stream_->Handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
+void TOutputFile::WriteThrough() {
+  if (committed_ || writtenThrough_)
+    TV_PROGRAMMING_ERROR("OutputFile.WriteThrough: already written through.");
+  stream_->Sync();
+  writtenThrough_ = true;
+}
+
 void TOutputFile::Commit(FolderSync folderSync) {
   if (committed_)
     TV_PROGRAMMING_ERROR("OutputFile.Commit: already committed.");
-  stream_->Sync();
+  if (!writtenThrough_)
+    stream_->Sync();
   struct stat written {
   }, named{};
   const bool statted = ::fstat(stream_->Handle(), &written) == 0;
@@ -278,11 +292,31 @@ void TOutputFileGroup::Add(std::unique_ptr<TOutputFile> file) {
 }
 
 void TOutputFileGroup::CommitPending() {
-  // Committed in the order they came; a failure abandons the rest.
   std::vector<std::unique_ptr<TOutputFile>> files;
   files.swap(pending_);
-  for (auto& file : files)
-    file->Commit(TOutputFile::FolderSync::Later);
+  std::vector<std::exception_ptr> errors(files.size());
+  std::atomic<size_t> next{0};
+  const auto sync = [&] {
+    for (size_t i; (i = next++) < files.size();) {
+      try {
+        files[i]->WriteThrough();
+      } catch (...) {
+        errors[i] = std::current_exception();
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    for (size_t t = 1; t < std::min(kSyncThreads, files.size()); ++t)
+      threads.emplace_back(sync);
+    sync();
+  }
+  // Committed in the order they came; a failure abandons the rest.
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (errors[i])
+      std::rethrow_exception(errors[i]);
+    files[i]->Commit(TOutputFile::FolderSync::Later);
+  }
 }
 
 void TOutputFileGroup::Finish() {

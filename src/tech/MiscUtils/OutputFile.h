@@ -51,10 +51,14 @@ public:
   // Starts writing the content to the disk without waiting for it, so that
   // the Commits of many files that follow wait for the disk together.
   void StartWriteBack();
-  // Writes the temporary file through to the disk (one sync), closes it and
-  // moves it over the target, then syncs the folder unless told Later. A
-  // failure of the move gives the message of ReplaceFile. Committing twice is
-  // a programming error.
+  // Writes the content through to the disk now (one sync), for a caller that
+  // syncs several files at once; Commit then does not sync it again. Nothing
+  // may be written after it.
+  void WriteThrough();
+  // Writes the temporary file through to the disk (unless WriteThrough did),
+  // closes it and moves it over the target, then syncs the folder unless told
+  // Later. A failure of the move gives the message of ReplaceFile. Committing
+  // twice is a programming error.
   void Commit(FolderSync folderSync = FolderSync::Now);
 
   // Whether a file name (without folder) is that of an output file's
@@ -65,16 +69,17 @@ private:
   std::filesystem::path fileName_;
   std::filesystem::path tempFileName_;
   std::unique_ptr<TFileStream> stream_;
+  bool writtenThrough_ = false;
   bool committed_ = false;
 };
 
 // Files written one after the other into one folder (the pictures of a page).
-// Each is handed over complete; its writing to the disk starts at once, and
-// they are committed in groups, so that the disk takes many of them in one
-// go instead of one after the other. Each file is still synced once before it
-// replaces its target, and the folder once, by Finish. Files handed over are
-// committed even when the caller fails later: the destructor commits what is
-// left, quietly.
+// Each is handed over complete and its writing to the disk starts at once;
+// they are committed in groups, their syncs made at the same time by a few
+// threads, so that the disk takes many of them in one go instead of one after
+// the other. Each file is still synced once before it replaces its target,
+// and the folder once, by Finish. Files handed over are committed even when
+// the caller fails later: the destructor commits what is left, quietly.
 class TOutputFileGroup {
 public:
   explicit TOutputFileGroup(std::filesystem::path folder) : folder_(std::move(folder)) {}

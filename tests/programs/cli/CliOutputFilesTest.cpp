@@ -206,6 +206,9 @@ TEST_F(CliOutputFiles, FailuresNameTheFileAndTheReason) {
       {"a name too long",
        {"export-exe", test, "-o", longName},
        exporting + "t\": Не удалось создать файл \"" + longName + "\": слишком длинное имя файла."},
+      {"a file where the folder should be",
+       {"export-exe", test, "--dir", temp.File("big.exe")},
+       "Не удалось создать папку \"" + temp.File("big.exe") + "\": файл уже существует."},
       {"a read-only folder", readOnly,
        exporting + "t\": Не удалось создать файл \"" + temp.File("ro/t.exe") +
            "\": нет прав доступа."},
