@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -155,9 +156,12 @@ TData& Data() {
   static TData data = [] {
     tavoStartup_RegisterScripts();
     TData d;
-    d.folder = fs::temp_directory_path() / "tavo-bench-htmlexport";
-    fs::remove_all(d.folder);
-    fs::create_directories(d.folder);
+    // A folder of this run's own: copies of the benchmark running at once
+    // (from several work trees) must not remove each other's files.
+    std::string folder = (fs::temp_directory_path() / "tavo-bench-htmlexport-XXXXXX").string();
+    if (!::mkdtemp(folder.data()))
+      std::abort();
+    d.folder = folder;
     d.stylesheet = d.folder / "qz2html.xsl";
     TFileStream(d.stylesheet, FileOpenMode::Create).WriteBytes(Qz2ExportStylesheet());
     d.large = MakeCase(d.folder, "large", false);
