@@ -36,11 +36,17 @@ TFileStream::TFileStream(const std::filesystem::path& name, FileOpenMode mode) :
     fd_ = -1;
     error = EISDIR;
   }
-  if (fd_ < 0)
-    throw ETavoError(Format(mode == FileOpenMode::Create
-                                ? Ansi("Не удалось создать файл \"%s\": %s.")
-                                : Ansi("Не удалось открыть файл \"%s\": %s."),
-                            {PathToAnsi(name), SystemErrorText(error)}));
+  if (fd_ >= 0)
+    return;
+  if (mode == FileOpenMode::Create)
+    throw ETavoError(CreateFailure(name, error));
+  throw ETavoError(Format(Ansi("Не удалось открыть файл \"%s\": %s."),
+                          {PathToAnsi(name), SystemErrorText(error)}));
+}
+
+AnsiString TFileStream::CreateFailure(const std::filesystem::path& name, int error) {
+  return Format(Ansi("Не удалось создать файл \"%s\": %s."),
+                {PathToAnsi(name), SystemErrorText(error)});
 }
 
 TFileStream::TFileStream(int fd, std::filesystem::path name) : fd_(fd), name_(std::move(name)) {

@@ -2,6 +2,7 @@
 // A stream over an open file of the system (a POSIX file descriptor it owns).
 #include <filesystem>
 
+#include "tech/MiscUtils/AnsiString.h"
 #include "tech/MiscUtils/Stream.h"
 
 enum class FileOpenMode {
@@ -16,6 +17,9 @@ public:
   // for Create, "Не удалось создать файл \"%s\": %s." (the name, the reason
   // of SystemErrorText).
   TFileStream(const std::filesystem::path& name, FileOpenMode mode);
+  // The failure of creating a file: "Не удалось создать файл \"%s\": %s."
+  // (the name, the reason of SystemErrorText).
+  static AnsiString CreateFailure(const std::filesystem::path& name, int error);
   // Takes ownership of an open descriptor; `name` is the file the messages
   // name.
   TFileStream(int fd, std::filesystem::path name);

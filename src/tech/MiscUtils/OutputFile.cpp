@@ -50,8 +50,7 @@ fs::path FolderOf(const fs::path& file) {
 }
 
 [[noreturn]] void FailCreate(const fs::path& fileName, int error) {
-  throw ETavoError(Format(Ansi("Не удалось создать файл \"%s\": %s."),
-                          {PathToAnsi(fileName), SystemErrorText(error)}));
+  throw ETavoError(TFileStream::CreateFailure(fileName, error));
 }
 
 // Across file systems there is no replacing move: the content is copied over
