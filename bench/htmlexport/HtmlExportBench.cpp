@@ -237,10 +237,14 @@ std::string FileBytes(const fs::path& path) {
 // Both sides wrote the same page and the same pictures, or the figure
 // compares different work.
 bool SameOutput(const fs::path& exported, const fs::path& alone, const TCase& test) {
+  const fs::path pictures = Data().folder / (exported.string() + "_files");
+  // A side that did not run (a filter on the command line) wrote nothing.
+  if (!fs::exists(Data().folder / (exported.string() + ".html")) ||
+      !fs::exists(Data().folder / (alone.string() + ".html")) || !fs::is_directory(pictures))
+    return false;
   if (FileBytes(Data().folder / (exported.string() + ".html")) !=
       FileBytes(Data().folder / (alone.string() + ".html")))
     return false;
-  const fs::path pictures = Data().folder / (exported.string() + "_files");
   size_t count = 0;
   for (const auto& entry : fs::directory_iterator(pictures)) {
     (void)entry;
