@@ -1,6 +1,5 @@
 #include "mod/tavoHtmlExport/PictureExtraction.h"
 
-#include <system_error>
 #include <unordered_map>
 
 #include "mod/tavoHtmlExport/OpaquePicture.h"
@@ -28,14 +27,6 @@ bool IsPictureMember(std::string_view name) {
   return name.size() > kImages.size() &&
          AnsiCompareText(name.substr(0, kImages.size()), kImages) == 0 &&
          !EndsWithText(name, ".dat");
-}
-
-void CreateFolder(const fs::path& folder) {
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error || !fs::is_directory(folder))
-    throw ETavoError(Format("Can't create folder \"%s\": error %d.",
-                            {PathToAnsi(folder), error ? error.value() : ENOTDIR}));
 }
 
 // A test that shows one picture in many places holds one member per place,
@@ -69,6 +60,8 @@ TExtractedPictures ExtractPictures(TStream& archive, const fs::path& folder) {
   TExtractedPictures report;
   TPngConversions conversions(report);
   TZipReader reader(&archive);
+  // Each picture is synced once, the folder once at the end.
+  TOutputFileGroup written(folder);
   bool folderMade = false;
   for (int i = 0; i < reader.EntryCount(); ++i) {
     const AnsiString member = reader.EntryName(i);
@@ -81,20 +74,21 @@ TExtractedPictures ExtractPictures(TStream& archive, const fs::path& folder) {
     if (name != MakeValidFileName(name) || !IsSafeMemberName(name))
       throw ETavoError(Format("Invalid file name: \"%s\".", {name}));
     if (!folderMade) {
-      CreateFolder(folder);
+      CreateFolders(folder);
       folderMade = true;
     }
-    TOutputFile output(folder / AnsiToPath(name));
+    auto output = std::make_unique<TOutputFile>(folder / AnsiToPath(name));
     reader.OpenEntry(member);
     if (EndsWithText(name, ".png")) {
       AnsiString bytes = ReadStreamAsString(*reader.EntryStream());
       reader.CloseEntry();
-      output.Stream().WriteBytes(conversions.FileBytes(name, std::move(bytes)));
+      output->Stream().WriteBytes(conversions.FileBytes(name, std::move(bytes)));
     } else {
-      CopyStream(*reader.EntryStream(), output.Stream());
+      CopyStream(*reader.EntryStream(), output->Stream());
       reader.CloseEntry();
     }
-    output.Commit();
+    written.Add(std::move(output));
   }
+  written.Finish();
   return report;
 }

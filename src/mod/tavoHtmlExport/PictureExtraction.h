@@ -24,6 +24,7 @@ struct TExtractedPictures {
 // hold it; a PNG that cannot be converted, and every other member, byte for
 // byte. Use it on the main thread, as FlattenTransparentPng. Each file is written
 // through a temporary file, so a failure leaves a previous file of that name
-// as it was. A failure to create the folder gives "Can't create folder
-// \"%s\": error %d.".
+// as it was; the files written before a failure stay. Each file is synced
+// once and the folder once. A failure to create the folder gives the message
+// of CreateFolders.
 TExtractedPictures ExtractPictures(TStream& archive, const std::filesystem::path& folder);

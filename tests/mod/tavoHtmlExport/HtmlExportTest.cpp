@@ -242,7 +242,8 @@ TEST_F(HtmlExport, FailedExportKeepsThePreviousPage) {
     EXPECT_TAVO_ERROR(
         THtmlTestExporter().ExportDocument(*MakeEveryKindDocument(Ansi(c.Title)), page), c.Message);
     EXPECT_EQ(ReadFileBytes(page.string()), "previous");
-    EXPECT_FALSE(fs::exists(fs::path(temp.Path()) / "page.html.$$$"));
+    for (const auto& entry : fs::directory_iterator(temp.Path()))
+      EXPECT_FALSE(entry.path().string().ends_with(".$$$")) << entry.path();
     // A title the engine cannot take is refused before any picture is written.
     if (!c.Engine) {
       EXPECT_FALSE(fs::exists(fs::path(temp.Path()) / "page_files"));

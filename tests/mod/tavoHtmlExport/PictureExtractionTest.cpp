@@ -6,6 +6,7 @@
 #include <map>
 
 #include "ExportTestSupport.h"
+#include "SyncCounter.h"
 #include "TestSupport.h"
 #include "mod/tavoHtmlExport/OpaquePicture.h"
 #include "mod/tavoHtmlExport/PictureExtraction.h"
@@ -84,6 +85,21 @@ TEST(ExtractPictures, ReplacesExistingFiles) {
   WriteFileBytes(temp.File("1.jpg"), "old");
   Extract({{"images/1.jpg", "new"}}, folder);
   EXPECT_EQ(ReadFileBytes(temp.File("1.jpg")), "new");
+}
+
+// Every picture is written safely, but synced only once, and the folder once.
+TEST(ExtractPictures, EachPictureIsSyncedOnceAndTheFolderOnce) {
+  TempDir temp;
+  std::vector<TMember> members;
+  for (int i = 0; i < 100; ++i)
+    members.push_back({"images/" + std::to_string(i) + ".jpg", "jpeg " + std::to_string(i)});
+  WriteFileBytes(temp.File("5.jpg"), "old");
+  const int64_t before = SyncCalls();
+  Extract(members, temp.Path());
+  EXPECT_EQ(SyncCalls() - before, 101);
+  EXPECT_EQ(ReadFileBytes(temp.File("5.jpg")), "jpeg 5");
+  EXPECT_EQ(ReadFileBytes(temp.File("99.jpg")), "jpeg 99");
+  EXPECT_EQ(FilesIn(temp.Path()).size(), 100u);
 }
 
 TEST(ExtractPictures, TransparentPngsAreDrawnOntoWhite) {

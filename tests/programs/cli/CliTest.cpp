@@ -305,7 +305,9 @@ TEST_F(Cli, ExportExeWritesAPlayerThatChecksItsTest) {
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   struct stat st {};
   ASSERT_EQ(::stat(player.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  const mode_t mask = umask(022);
+  umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0777 & ~mask); // executable as far as the umask allows
   const TRun check = RunProgram(player, {"--check"});
   EXPECT_EQ(check.ExitCode, 0) << check.Err;
   EXPECT_EQ(check.Out,
