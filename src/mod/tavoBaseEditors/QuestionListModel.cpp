@@ -92,6 +92,8 @@ QVariant TQuestionListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount())
     return {};
   const TRow& row = rows_[static_cast<size_t>(index.row())];
+  if (row.gone)
+    return {};
   const TQuestion& question = *row.question;
   switch (role) {
   case Qt::DisplayRole:
@@ -170,7 +172,7 @@ Qt::ItemFlags TQuestionListModel::flags(const QModelIndex& index) const {
 }
 
 TQuestion* TQuestionListModel::QuestionAt(int row) const {
-  if (row < 0 || row >= rowCount())
+  if (row < 0 || row >= rowCount() || rows_[static_cast<size_t>(row)].gone)
     return nullptr;
   return rows_[static_cast<size_t>(row)].question;
 }
@@ -203,15 +205,19 @@ void TQuestionListModel::SynchronizeRows() {
   const std::unordered_set<const TQuestion*> liveSet(live.begin(), live.end());
 
   // Rows whose question is gone, in runs from the end. Their pointers are
-  // only compared, never followed.
+  // only compared, never followed. Views read rows while they are told of a
+  // removal (a current row that moves on is scrolled to, the rows are laid
+  // out again), so every row going answers nothing from the first removal on.
+  for (TRow& row : rows_)
+    row.gone = liveSet.count(row.question) == 0;
   int firstChanged = rowCount();
   for (int i = rowCount() - 1; i >= 0;) {
-    if (liveSet.count(rows_[static_cast<size_t>(i)].question) != 0) {
+    if (!rows_[static_cast<size_t>(i)].gone) {
       --i;
       continue;
     }
     int first = i;
-    while (first > 0 && liveSet.count(rows_[static_cast<size_t>(first - 1)].question) == 0)
+    while (first > 0 && rows_[static_cast<size_t>(first - 1)].gone)
       --first;
     beginRemoveRows({}, first, i);
     for (int k = first; k <= i; ++k)

@@ -130,13 +130,13 @@ void TestEditorFormTest::AnswerInput(const QString& text, bool ok) {
   });
 }
 
-QAction* TestEditorFormTest::Action(TtvTestEditorForm* form, const char* name) {
+QAction* Action(TtvTestEditorForm* form, const char* name) {
   QAction* action = form->findChild<QAction*>(QString::fromLatin1(name));
   EXPECT_NE(action, nullptr) << name;
   return action;
 }
 
-void TestEditorFormTest::Trigger(TtvTestEditorForm* form, const char* name) {
+void Trigger(TtvTestEditorForm* form, const char* name) {
   Idle();
   QAction* action = Action(form, name);
   ASSERT_NE(action, nullptr);
@@ -144,12 +144,11 @@ void TestEditorFormTest::Trigger(TtvTestEditorForm* form, const char* name) {
   action->trigger();
 }
 
-void TestEditorFormTest::Idle() {
+void Idle() {
   RunIdleUpdates();
 }
 
-void TestEditorFormTest::ClickRow(TtvTestEditorForm* form, int row,
-                                  Qt::KeyboardModifiers modifiers) {
+void ClickRow(TtvTestEditorForm* form, int row, Qt::KeyboardModifiers modifiers) {
   TQuestionListView* list = form->QuestionList();
   const QModelIndex index = form->QuestionModel()->index(row, TQuestionListModel::TextColumn);
   list->scrollTo(index);
@@ -157,7 +156,18 @@ void TestEditorFormTest::ClickRow(TtvTestEditorForm* form, int row,
   Idle();
 }
 
-std::vector<int> TestEditorFormTest::SelectedRows(TtvTestEditorForm* form) {
+void SelectRowsByClicks(TtvTestEditorForm* form, const std::vector<int>& rows) {
+  if (rows.empty()) {
+    for (int row : SelectedRows(form))
+      ClickRow(form, row, Qt::ControlModifier);
+    return;
+  }
+  ClickRow(form, rows.front());
+  for (size_t i = 1; i < rows.size(); ++i)
+    ClickRow(form, rows[i], Qt::ControlModifier);
+}
+
+std::vector<int> SelectedRows(TtvTestEditorForm* form) {
   std::vector<int> rows;
   for (const QModelIndex& index : form->QuestionList()->selectionModel()->selectedRows())
     rows.push_back(index.row());
@@ -180,7 +190,7 @@ void ExpectTreeMatches(const TSectionTreeModel& model, const QModelIndex& index,
 
 } // namespace
 
-void TestEditorFormTest::ExpectWindowShowsTest(TtvTestEditorForm* form) {
+void ExpectWindowShowsTest(TtvTestEditorForm* form) {
   const TSectionTreeModel& tree = *form->SectionModel();
   ASSERT_EQ(form->SectionTree()->model(), &tree);
   ExpectTreeMatches(tree, tree.index(0, 0), form->Test().RootSection());

@@ -94,18 +94,6 @@ protected:
   // when OK was disabled for the text.
   void AnswerInput(const QString& text, bool ok = true);
 
-  static QAction* Action(TtvTestEditorForm* form, const char* name);
-  // Lets the window go idle, then triggers its action, which must be enabled.
-  static void Trigger(TtvTestEditorForm* form, const char* name);
-  // Runs what the program runs when it becomes idle (action states, status).
-  static void Idle();
-  // Clicks the row of the list as the user does (with Ctrl: adds it).
-  static void ClickRow(TtvTestEditorForm* form, int row,
-                       Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-  static std::vector<int> SelectedRows(TtvTestEditorForm* form);
-  // The tree, the selected node, the list and the test agree.
-  static void ExpectWindowShowsTest(TtvTestEditorForm* form);
-
   std::unique_ptr<TMainForm> main_ = std::make_unique<TMainForm>();
   TFakeStorage storage_;
   std::deque<QMessageBox::StandardButton> answers_;
@@ -115,6 +103,20 @@ protected:
   std::vector<bool> moveOffered_; // what every drop menu offered
   std::deque<std::function<void(QDialog&)>> dialogs_;
 };
+
+QAction* Action(TtvTestEditorForm* form, const char* name);
+// Lets the window go idle, then triggers its action, which must be enabled.
+void Trigger(TtvTestEditorForm* form, const char* name);
+// Runs what the program runs when it becomes idle (action states, status).
+void Idle();
+// Clicks the row of the list as the user does (with Ctrl: adds or removes it).
+void ClickRow(TtvTestEditorForm* form, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Selects exactly the rows by clicks (the first plain, the others with Ctrl);
+// no rows: the selected ones are clicked away with Ctrl.
+void SelectRowsByClicks(TtvTestEditorForm* form, const std::vector<int>& rows);
+std::vector<int> SelectedRows(TtvTestEditorForm* form);
+// The tree, the selected node, the list and the test agree.
+void ExpectWindowShowsTest(TtvTestEditorForm* form);
 
 // Sections and questions for the tests' trees.
 TtvSection* AddSection(TtvSection& parent, const char* name);
