@@ -173,9 +173,14 @@ TEST_F(TestEditorFormTest, SectionCommandsKeepTheTreeTheListAndTheTestInStep) {
 TEST_F(TestEditorFormTest, TheCommandBarHasTheRegisteredCommandsOnly) {
   NewTest(1);
   NewTest(2);
-  // No test-editor command is built yet: no bar, rather than an empty one.
+  // No test-editor command is built yet: no bar, rather than an empty one
+  // (until this test registers one of its own).
+  TClassDescriptorList commands;
+  ClassRegistry().ListCategory("catTestEditorCommand", commands);
   TtvTestEditorForm* bare = Open(1);
-  EXPECT_EQ(bare->findChild<QToolBar*>(QStringLiteral("tbrCommands")), nullptr);
+  if (commands.empty()) {
+    EXPECT_EQ(bare->findChild<QToolBar*>(QStringLiteral("tbrCommands")), nullptr);
+  }
   EXPECT_NE(bare->findChild<QToolBar*>(QStringLiteral("tbrMain")), nullptr);
 
   // A registered command gets its button, the group closed by a separator;

@@ -372,3 +372,36 @@ TEST_F(TestEditorFormTest, ANewQuestionTakesTheWeightAndLabelsOfTheLastRow) {
   EXPECT_TRUE(empty->Questions(0)->Labels().empty());
   ExpectWindowShowsTest(form);
 }
+
+TEST_F(TestEditorFormTest, ShortcutsReachTheCommandsAndTypedCharactersAreDropped) {
+  const std::pair<const char*, QKeySequence> shortcuts[] = {
+      {"actAddQuestion", QKeySequence(Qt::Key_F2)},
+      {"actEditWeight", QKeySequence(Qt::Key_F3)},
+      {"actEditLabels", QKeySequence(Qt::CTRL | Qt::Key_E)},
+      {"actMoveUp", QKeySequence(Qt::CTRL | Qt::Key_U)},
+      {"actMoveDown", QKeySequence(Qt::CTRL | Qt::Key_D)},
+      {"actAddSection", QKeySequence(Qt::SHIFT | Qt::Key_F2)},
+      {"actRenameSection", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+      {"actMoveSectionUp", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
+      {"actMoveSectionDown", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)},
+  };
+  TtvTest& test = NewTest(1);
+  for (int i = 0; i < 3; ++i)
+    AddQuestion(test.RootSection());
+  TtvTestEditorForm* form = Open(1);
+  for (const auto& [name, keys] : shortcuts)
+    EXPECT_EQ(Action(form, name)->shortcut(), keys) << name;
+
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  ClickRow(form, 0);
+  // The list does not jump to a row whose text starts with the character.
+  QTest::keyClicks(form->QuestionList(), QStringLiteral("<"));
+  EXPECT_EQ(form->QuestionList()->currentIndex().row(), 0);
+
+  // A shortcut works while the list has the focus.
+  AnswerInput(QString::fromUtf8("С клавиатуры"));
+  QTest::keyClick(form->QuestionList(), Qt::Key_F2, Qt::ShiftModifier);
+  ASSERT_EQ(test.RootSection().SectionCount(), 1);
+  EXPECT_EQ(test.RootSection().Sections(0)->Name(), Ansi("С клавиатуры"));
+}
