@@ -396,7 +396,7 @@ TEST_F(TestEditorFormTest, ShortcutsReachTheCommandsAndTypedCharactersAreDropped
   ASSERT_TRUE(QTest::qWaitForWindowActive(form));
   ClickRow(form, 0);
   // The list does not jump to a row whose text starts with the character.
-  QTest::keyClicks(form->QuestionList(), QStringLiteral("<"));
+  QTest::keyClicks(form->QuestionList(), QStringLiteral("<<"));
   EXPECT_EQ(form->QuestionList()->currentIndex().row(), 0);
 
   // A shortcut works while the list has the focus.
