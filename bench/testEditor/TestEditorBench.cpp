@@ -1,0 +1,369 @@
+// The test editor with the large generated test (5,000 questions of every
+// kind in 50 sections, 200 pictures), against what `tavo check` does with the
+// same file:
+//  - opening: the file loaded as the document manager loads it and the
+//    editor window shown with its tree and the first section's list, against
+//    loading the document as `tavo check` does (both in this process);
+//  - selecting 200 questions one after another, the question editor made
+//    again each time: the median per selection in the large test against the
+//    median in a test of 10 questions;
+//  - peak memory: a process holding the large test open in the editor against
+//    `tavo check` of the file, each in a child process of its own and measured
+//    by the kernel's high-water mark of its resident memory (ru_maxrss from
+//    wait4), so that neither phase inherits the other's pages.
+#include <benchmark/benchmark.h>
+
+#include "GeneratedTest.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <vector>
+
+#include "../MiscUtils/BenchRatio.h"
+#include "editor/OfflineStorageFacility.h"
+#include "editor/TestFile.h"
+#include "mod/qz2/qz2_Export.h"
+#include "mod/qz2/qz2_Parser.h"
+#include "mod/tavoBase/Question.h"
+#include "mod/tavoBase/tvSection.h"
+#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoBaseEditors/QuestionEditorForm.h"
+#include "mod/tavoBaseEditors/QuestionListModel.h"
+#include "mod/tavoBaseEditors/SectionTreeModel.h"
+#include "mod/tavoBaseEditors/TestEditorViews.h"
+#include "mod/tavoBaseEditors/tavoBaseEditors_Main.h"
+#include "mod/tavoBaseEditors/tvTestEditorForm.h"
+#include "mod/tavoBaseEditors/tvTestOpener.h"
+#include "mod/tavoStartup/tavoStartup.h"
+#include "mod/uniShell/IdleUpdates.h"
+#include "mod/uniShell/MainForm.h"
+#include "mod/uniShell/UiText.h"
+#include "tech/ClassReg/ClassRegistry.h"
+#include "tech/MiscUtils/FastMemoryStream.h"
+#include "tech/MiscUtils/FileStream.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kSelections = 200;
+constexpr int kSmallTestQuestions = 10;
+
+// Until the question editors are built, each kind gets a stand-in that shows
+// the question's text, so that a selection still makes and shows a form.
+class TStandInEditorForm final : public TQuestionEditorForm {
+public:
+  TStandInEditorForm(TQuestion& question, QWidget* parent) : TQuestionEditorForm(question, parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(ToQString(question.GetText().substr(0, 200)), this));
+  }
+};
+
+class TStandInEditorClass final : public TQuestionEditorClassRef {
+public:
+  explicit TStandInEditorClass(const char* className)
+      : TQuestionEditorClassRef(className, typeid(TStandInEditorForm),
+                                &ClassRefOf<TQuestionEditorForm>()) {}
+  std::unique_ptr<TQuestionEditorForm> CreateEditor(TQuestion& question,
+                                                    QWidget* parent) const override {
+    return std::make_unique<TStandInEditorForm>(question, parent);
+  }
+};
+
+bool RegisterStandInEditors() {
+  static std::vector<std::unique_ptr<TStandInEditorClass>> classes;
+  bool any = false;
+  for (const char* name :
+       {"TTestQuestionEditorForm", "TSimpleQuestionEditorForm", "TBindQuestionEditorForm",
+        "TSequenceQuestionEditorForm", "TArrangeQuestionEditorForm"}) {
+    if (FindQuestionEditorClass(RegistryName(name)) != nullptr)
+      continue;
+    classes.push_back(std::make_unique<TStandInEditorClass>(name));
+    ClassRegistry().RegisterClass(*classes.back());
+    any = true;
+  }
+  return any;
+}
+
+// The document manager's part that the editor needs: the open files.
+class TBenchHost final : public ITestFileHost {
+public:
+  std::optional<std::filesystem::path> AskSaveFileName(TTestFile&) override { return {}; }
+  TtvTest* EditedTest(TTestFile&) override { return nullptr; }
+  void TestFileRenamed(TTestFile&) override {}
+};
+
+struct TEditorSession {
+  TTestFileList files;
+  TBenchHost host;
+  TOfflineStorageFacility storage{files, host};
+  std::unique_ptr<TMainForm> main = std::make_unique<TMainForm>();
+  TEditorSession() { SetStorageFacility(&storage); }
+  ~TEditorSession() {
+    main.reset();
+    SetStorageFacility(nullptr);
+  }
+};
+
+// Opens the file as the document manager does: the document loaded, the test
+// and its profiles kept as an open file, the editor window made on it.
+int64_t AddTestFile(TEditorSession& session, std::unique_ptr<TtvTest> test,
+                    std::unique_ptr<TtvTestProfileCollection> profiles) {
+  auto file = std::make_unique<TTestFile>();
+  file->testId = session.files.NextTemporaryId();
+  test->SetObjectId(file->testId);
+  test->SetName("bench");
+  file->test = std::move(test);
+  file->profiles = std::move(profiles);
+  file->profiles->SetObjectId(session.files.NextTemporaryId());
+  const int64_t id = file->testId;
+  session.files.Add(std::move(file));
+  return id;
+}
+
+int64_t LoadTestFile(TEditorSession& session, const std::filesystem::path& path) {
+  std::unique_ptr<TtvTestDocument> document = LoadTestDocument(path);
+  return AddTestFile(session, document->ExtractTest(), document->ExtractCollection());
+}
+
+// Until the window is on the screen with its tree, and the list shows the
+// first section.
+TtvTestEditorForm* ShowEditor(int64_t testId) {
+  TtvTestEditorForm* form = OpenTestEditor(testId);
+  TtvSection& root = form->Test().RootSection();
+  form->SelectSection(root.SectionCount() > 0 ? root.Sections(0) : &root);
+  QApplication::processEvents();
+  form->repaint();
+  return form;
+}
+
+struct TData {
+  std::filesystem::path file;
+  std::unique_ptr<TtvTest> small; // the first questions of the large test
+  bool standIns = false;
+};
+
+std::filesystem::path TestFilePath() {
+  static const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("tavo-bench-testeditor-" + std::to_string(getpid()) + ".qz2");
+  return path;
+}
+
+// The large test, written by a child process (see main).
+int WriteTestFile(const char* file) {
+  tavoStartup_RegisterModel();
+  tavoStartup_RegisterScripts();
+  TBenchWords words;
+  std::unique_ptr<TtvTestDocument> document = MakeGeneratedTest({}, words);
+  TFastMemoryStream archive;
+  SaveTestDocument(*document, archive, 0);
+  TFileStream(file, FileOpenMode::Create).WriteBytes(archive.ToString());
+  return 0;
+}
+
+TData& Data() {
+  static TData data = [] {
+    TData d;
+    d.file = TestFilePath();
+    std::unique_ptr<TtvTestDocument> document = LoadTestDocument(d.file);
+    d.small = std::make_unique<TtvTest>();
+    TtvSection& first = *document->Test()->RootSection().Sections(0);
+    TtvSection* section = d.small->RootSection().AddSection(std::make_unique<TtvSection>());
+    for (int i = 0; i < kSmallTestQuestions; ++i)
+      section->AddQuestion(first.Questions(i)->CloneQuestion());
+    return d;
+  }();
+  return data;
+}
+
+// tavo check: the document read, its sections and questions counted.
+void BM_CheckBaseline(benchmark::State& state) {
+  for (auto _ : state) {
+    std::unique_ptr<TtvTestDocument> document = LoadTestDocument(Data().file);
+    document->Test()->SetName("bench");
+    std::vector<TtvSection*> sections;
+    document->Test()->RootSection().CollectSections(sections, false);
+    benchmark::DoNotOptimize(document->Test()->RootSection().FlatQuestionCount() +
+                             int(sections.size()) + document->Collection()->Count());
+    state.PauseTiming();
+    document.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_OpenEditor(benchmark::State& state) {
+  for (auto _ : state) {
+    TEditorSession session;
+    TtvTestEditorForm* form = ShowEditor(LoadTestFile(session, Data().file));
+    benchmark::DoNotOptimize(form);
+    state.PauseTiming();
+    delete form;
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_CheckBaseline)->Unit(benchmark::kMillisecond)->Repetitions(7);
+BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond)->Repetitions(7);
+
+// One selection as the user makes it: the row selected, the editor made as
+// the selection timer makes it, the states of the idle moment after it, and
+// the repaint.
+double SelectOnce(TtvTestEditorForm* form, int row) {
+  const auto start = std::chrono::steady_clock::now();
+  TQuestionListModel& list = *form->QuestionModel();
+  form->QuestionList()->selectionModel()->setCurrentIndex(
+      list.index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  form->UpdateQuestionView();
+  RunIdleUpdates();
+  QApplication::processEvents();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The median of every selection of 200, in rounds that alternate between the
+// two tests, so that a change of the machine's load falls on both alike.
+std::pair<double, double> SelectionMedians() {
+  TEditorSession session;
+  TtvTestEditorForm* large = ShowEditor(LoadTestFile(session, Data().file));
+  TtvTestEditorForm* small = ShowEditor(AddTestFile(
+      session,
+      std::unique_ptr<TtvTest>(dynamic_cast<TtvTest*>(Data().small->CloneStoredObject().release())),
+      std::make_unique<TtvTestProfileCollection>()));
+  std::vector<double> largeTimes;
+  std::vector<double> smallTimes;
+  for (int round = 0; round < 6; ++round) {
+    for (TtvTestEditorForm* form : {large, small}) {
+      const int rows = form->QuestionModel()->rowCount();
+      for (int i = 0; i < kSelections; ++i) {
+        const double seconds = SelectOnce(form, i % rows);
+        if (round > 0) // the first round warms up
+          (form == large ? largeTimes : smallTimes).push_back(seconds);
+      }
+    }
+  }
+  return {Median(largeTimes), Median(smallTimes)};
+}
+
+// The peak resident memory of a child process in KiB.
+long ChildPeak(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  return usage.ru_maxrss;
+}
+
+std::string SelfPath() {
+  return std::filesystem::read_symlink("/proc/self/exe").string();
+}
+
+// The editor phase of the memory figure: the test open in its window.
+int RunEditorChild(int argc, char** argv, const char* file) {
+  QApplication application(argc, argv);
+  tavoStartup_RegisterModel();
+  tavoStartup_RegisterScripts();
+  tavoStartup_RegisterExport();
+  tavoBaseEditors_Register();
+  RegisterStandInEditors();
+  TEditorSession session;
+  TtvTestEditorForm* form = ShowEditor(LoadTestFile(session, file));
+  form->QuestionList()->selectionModel()->setCurrentIndex(form->QuestionModel()->index(0, 0),
+                                                          QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
+  form->UpdateQuestionView();
+  QApplication::processEvents();
+  return 0;
+}
+
+// The high-water mark of this process's resident memory in KiB.
+long OwnPeak() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr)
+    return -1;
+  char line[256];
+  long peak = -1;
+  while (std::fgets(line, sizeof line, status) != nullptr)
+    if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1)
+      break;
+  std::fclose(status);
+  return peak;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (argc == 3 && std::strcmp(argv[1], "--write-test") == 0)
+    return WriteTestFile(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--editor-memory") == 0)
+    return RunEditorChild(argc, argv, argv[2]);
+
+  // The children are started while this process is still small: a child
+  // started by vfork and exec begins its high-water mark at its parent's.
+  const std::string file = TestFilePath().string();
+  if (ChildPeak({SelfPath(), "--write-test", file}) < 0) {
+    std::printf("the test file could not be written\n");
+    return 1;
+  }
+  const long parentPeak = OwnPeak();
+  const long checkPeak = ChildPeak({TAVO_CLI_PATH, "check", file});
+  const long editorPeak = ChildPeak({SelfPath(), "--editor-memory", file});
+  std::printf("peak resident memory: tavo check %.1f MB, editor with the test open %.1f MB "
+              "(each a child process, ru_maxrss; this process %.1f MB when starting them)\n",
+              checkPeak / 1024.0, editorPeak / 1024.0, parentPeak / 1024.0);
+
+  QApplication application(argc, argv);
+  tavoStartup_RegisterModel();
+  tavoStartup_RegisterScripts();
+  tavoStartup_RegisterExport();
+  tavoBaseEditors_Register();
+  TData& data = Data();
+  data.standIns = RegisterStandInEditors();
+
+  const auto [largeSelection, smallSelection] = SelectionMedians();
+  std::printf("selection median: %.3f ms with %d questions, %.3f ms with %d (%s)\n",
+              largeSelection * 1e3, kGeneratedQuestions, smallSelection * 1e3, kSmallTestQuestions,
+              data.standIns ? "stand-in editors: the question editors are not built yet"
+                            : "the question editors");
+
+  const TMedianReporter reporter = RunMedians(argc, argv, {.interleaved = true, .colours = false});
+  std::filesystem::remove(data.file);
+  const double open = reporter.Median("BM_OpenEditor");
+  const double check = reporter.Median("BM_CheckBaseline");
+  if (open <= 0 || check <= 0 || checkPeak <= 0 || editorPeak <= 0 || smallSelection <= 0)
+    return 1;
+  std::printf("Test editor against tavo check of the same test: open %.3f (at most 1.5), "
+              "selection %.3f (at most 1.5), peak memory %.3f (at most 2)\n",
+              open / check, largeSelection / smallSelection, double(editorPeak) / checkPeak);
+  return 0;
+}
