@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "mod/tavoShell/CommandActions.h"
+#include "mod/uniShell/UiText.h"
 #include "mod/uniShell/VisualUtils.h"
 
 QToolBar* MakeTestEditorCommandBar(QWidget* owner, std::function<TtvTest*()> test) {
@@ -15,8 +16,9 @@ QToolBar* MakeTestEditorCommandBar(QWidget* owner, std::function<TtvTest*()> tes
     qDeleteAll(actions);
     return nullptr;
   }
-  auto* bar = new QToolBar(owner);
+  auto* bar = new QToolBar(Utf8ToQString("Команды теста"), owner);
   bar->setObjectName(QStringLiteral("tbrCommands"));
+  bar->setAccessibleName(bar->windowTitle());
   bar->setIconSize(QSize(16, 16));
   for (QAction* action : actions) {
     if (action->isSeparator()) {

@@ -57,9 +57,10 @@ QLabel* MakeHeading(const char* text, const char* name, QWidget* parent) {
   return heading;
 }
 
-QToolBar* MakeToolBar(const char* name, QWidget* parent) {
-  auto* bar = new QToolBar(parent);
+QToolBar* MakeToolBar(const char* name, const char* title, QWidget* parent) {
+  auto* bar = new QToolBar(Utf8ToQString(title), parent);
   bar->setObjectName(QString::fromLatin1(name));
+  bar->setAccessibleName(bar->windowTitle());
   bar->setIconSize(QSize(16, 16));
   bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   return bar;
@@ -99,7 +100,7 @@ void TtvTestEditorForm::BuildUi() {
   // Top: the window's commands, then the registered test-editor commands.
   auto* top = new QHBoxLayout;
   top->setSpacing(0);
-  tbrMain_ = MakeToolBar("tbrMain", this);
+  tbrMain_ = MakeToolBar("tbrMain", "Вопросы", this);
   actions_->FillMainToolBar(*tbrMain_);
   top->addWidget(tbrMain_);
   tbrCommands_ = MakeTestEditorCommandBar(
@@ -222,7 +223,7 @@ QWidget* TtvTestEditorForm::BuildLeftPanel() {
         RunGuarded(this, [&] { actions_->DropOnSection(*drag, target, globalPos); });
       });
 
-  tbrSections_ = MakeToolBar("tbrSections", pnlSections);
+  tbrSections_ = MakeToolBar("tbrSections", "Разделы", pnlSections);
   actions_->FillSectionToolBar(*tbrSections_);
   sectionsLayout->addWidget(tbrSections_);
 
@@ -284,6 +285,8 @@ void TtvTestEditorForm::InitView() {
           &TtvTestEditorForm::TreeSelectionChanged);
   SelectSection(&Test().RootSection());
   tvSections_->expand(sectionModel_->IndexOf(&Test().RootSection()));
+  // The list comes first in the window's tab order and has the focus first.
+  lvQuestions_->setFocus();
   RequestIdleUpdate();
 }
 
