@@ -243,8 +243,11 @@ double Median(std::vector<double> values) {
 }
 
 // The median of every selection of 200, in rounds that alternate between the
-// two tests, so that a change of the machine's load falls on both alike.
-std::pair<double, double> SelectionMedians() {
+// two tests, so that a change of the machine's load falls on both alike. The
+// rows are taken in turn from the first `rowLimit` of the section shown (the
+// large test's sections have 100, so its list scrolls; the small test's 10 do
+// not).
+std::pair<double, double> SelectionMedians(int rowLimit) {
   TEditorSession session;
   TtvTestEditorForm* large = ShowEditor(LoadTestFile(session, Data().file));
   TtvTestEditorForm* small = ShowEditor(AddTestFile(
@@ -255,7 +258,7 @@ std::pair<double, double> SelectionMedians() {
   std::vector<double> smallTimes;
   for (int round = 0; round < 6; ++round) {
     for (TtvTestEditorForm* form : {large, small}) {
-      const int rows = form->QuestionModel()->rowCount();
+      const int rows = std::min(rowLimit, form->QuestionModel()->rowCount());
       for (int i = 0; i < kSelections; ++i) {
         const double seconds = SelectOnce(form, i % rows);
         if (round > 0) // the first round warms up
@@ -350,11 +353,17 @@ int main(int argc, char** argv) {
   TData& data = Data();
   data.standIns = RegisterStandInEditors();
 
-  const auto [largeSelection, smallSelection] = SelectionMedians();
-  std::printf("selection median: %.3f ms with %d questions, %.3f ms with %d (%s)\n",
-              largeSelection * 1e3, kGeneratedQuestions, smallSelection * 1e3, kSmallTestQuestions,
-              data.standIns ? "stand-in editors: the question editors are not built yet"
-                            : "the question editors");
+  std::printf("question editors: %s\n", data.standIns
+                                            ? "stand-ins (the question editors are not built yet)"
+                                            : "the registered ones");
+  // Rows 1 to 10 in both: the same work apart from the size of the test.
+  const auto [largeSameRows, smallSameRows] = SelectionMedians(kSmallTestQuestions);
+  std::printf("selection median, rows 1-10 in both: %.3f ms with %d questions, %.3f ms with %d\n",
+              largeSameRows * 1e3, kGeneratedQuestions, smallSameRows * 1e3, kSmallTestQuestions);
+  // Every row of the section shown: the large test's list scrolls too.
+  const auto [largeSelection, smallSelection] = SelectionMedians(kGeneratedQuestions);
+  std::printf("selection median, every row: %.3f ms with %d questions, %.3f ms with %d\n",
+              largeSelection * 1e3, kGeneratedQuestions, smallSelection * 1e3, kSmallTestQuestions);
 
   const TMedianReporter reporter = RunMedians(argc, argv, {.interleaved = true, .colours = false});
   std::filesystem::remove(data.file);

@@ -12,6 +12,12 @@
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/TextUtils.h"
 
+namespace {
+
+constexpr size_t kShownTextLength = 400; // characters of a row's text
+
+} // namespace
+
 class TQuestionListModel::TListener final : public IChangeListener {
 public:
   explicit TListener(TQuestionListModel& model) : model_(model) {}
@@ -81,8 +87,11 @@ const QString& TQuestionListModel::RowText(const TRow& row) const {
   // made again only after the question changed.
   const uint64_t version = row.question->Version();
   if (row.textVersion != version) {
+    // A row shows one line: the text beyond what the widest column can show
+    // would only be laid out by the view, at every repaint, to be cut off.
     const AnsiString text = row.question->GetText();
-    row.text = HasNonBlank(text) ? ToQString(text) : Utf8ToQString("<безымянный>");
+    const std::string_view shown = std::string_view(text).substr(0, kShownTextLength);
+    row.text = HasNonBlank(shown) ? ToQString(shown) : Utf8ToQString("<безымянный>");
     row.textVersion = version;
   }
   return row.text;
