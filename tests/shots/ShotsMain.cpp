@@ -11,6 +11,7 @@
 
 #include "Shots.h"
 #include "mod/tavoStartup/tavoStartup.h"
+#include "mod/uniShell/RegionalSettings.h"
 
 std::vector<TShotScene>& ShotScenes() {
   static std::vector<TShotScene> scenes;
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  ApplyRegionalSettings();
   tavoStartup_RegisterModel();
   tavoStartup_RegisterScripts();
   tavoStartup_RegisterExport();

@@ -2,13 +2,23 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 
 #include "mod/uniShell/MainForm.h"
 #include "tech/MiscUtils/Errors.h"
 
+QRect MaximizedBelowStrip(const QRect& workArea, const QRect& stripFrame) {
+  const int offset = stripFrame.top() + stripFrame.height() - workArea.top() - 1;
+  const int height = workArea.height() - offset;
+  if (height <= 0)
+    return QRect();
+  return QRect(workArea.left(), workArea.top() + offset, workArea.width(), height);
+}
+
 TBasicForm::TBasicForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   TMainForm* main = MainForm();
   TV_ASSERT(main != nullptr);
+  setAttribute(Qt::WA_DeleteOnClose);
   main->RegisterWindow(this);
   registeredWithMainWindow_ = true;
 }
@@ -36,6 +46,24 @@ void TBasicForm::FocusWindow() {
   }
 }
 
+void TBasicForm::setVisible(bool visible) {
+  if (visible && !placed_) {
+    placed_ = true;
+    PlaceBelowStrip();
+  }
+  QWidget::setVisible(visible);
+}
+
+void TBasicForm::PlaceBelowStrip() {
+  TMainForm* main = MainForm();
+  if (main == nullptr || !main->StripShownFor(this) || isMaximized() || isFullScreen())
+    return;
+  const QRect strip = main->frameGeometry();
+  const int top = strip.top() + strip.height() - 1;
+  if (frameGeometry().top() < top)
+    move(frameGeometry().left(), top);
+}
+
 void TBasicForm::closeEvent(QCloseEvent* event) {
   // The main window asks every window before it closes them all; a window
   // closed then is not asked a second time.
@@ -44,6 +72,15 @@ void TBasicForm::closeEvent(QCloseEvent* event) {
     event->accept();
   else
     event->ignore();
+}
+
+// A change of the window's icon reaches event(), never changeEvent().
+bool TBasicForm::event(QEvent* event) {
+  const bool result = QWidget::event(event);
+  if (event->type() == QEvent::WindowIconChange && registeredWithMainWindow_)
+    if (TMainForm* main = MainForm())
+      main->UpdateWindowButtonIcon(this);
+  return result;
 }
 
 void TBasicForm::changeEvent(QEvent* event) {
@@ -55,10 +92,36 @@ void TBasicForm::changeEvent(QEvent* event) {
   case QEvent::WindowTitleChange:
     main->UpdateWindowButtonCaption(this);
     break;
-  case QEvent::WindowIconChange:
-    main->UpdateWindowButtonIcon(this);
+  case QEvent::WindowStateChange:
+    WindowStateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState());
     break;
   default:
     break;
+  }
+}
+
+void TBasicForm::WindowStateChanged(Qt::WindowStates oldState) {
+  TMainForm* main = MainForm();
+  const bool strip = main->StripShownFor(this);
+  if (isMinimized() && !(oldState & Qt::WindowMinimized)) {
+    // A window that covers everything, the strip included, takes the whole
+    // program down with it.
+    if (strip && maximizeOverMainWindow_ && (oldState & Qt::WindowMaximized)) {
+      setWindowState(oldState);
+      main->showMinimized();
+      return;
+    }
+    main->DocumentWindowMinimized(this);
+    return;
+  }
+  if (isMaximized() && !(oldState & Qt::WindowMaximized) && strip && !maximizeOverMainWindow_) {
+    // The window manager maximises over the whole work area; a document
+    // window keeps the strip visible above it.
+    const QRect bounds = MaximizedBelowStrip(screen()->availableGeometry(), main->frameGeometry());
+    if (!bounds.isEmpty()) {
+      const QSize frame = frameGeometry().size() - size();
+      move(bounds.topLeft());
+      resize(bounds.size() - frame);
+    }
   }
 }

@@ -3,6 +3,8 @@
 // window, result window, print preview ...). Each is a top-level window of its
 // own below the main window's strip; the main window's File and Edit commands
 // act on the active document window through the virtual operations below.
+// A closed document window is freed.
+#include <QRect>
 #include <QWidget>
 
 class QCloseEvent;
@@ -54,11 +56,24 @@ public:
   // Gives the window the keyboard focus when it can take it.
   void FocusWindow();
 
+  void setVisible(bool visible) override;
+
 protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
 
 private:
+  void WindowStateChanged(Qt::WindowStates oldState);
+  // Keeps a window that is shown for the first time below the strip.
+  void PlaceBelowStrip();
+
   bool registeredWithMainWindow_ = false;
   bool maximizeOverMainWindow_ = false;
+  bool placed_ = false;
 };
+
+// Where a maximised document window goes while the strip is shown across the
+// top of the work area: the rest of the work area below the strip (from one
+// pixel above its bottom edge). Empty when nothing is left below the strip.
+QRect MaximizedBelowStrip(const QRect& workArea, const QRect& stripFrame);

@@ -1,0 +1,59 @@
+// The start-up checks of the main window and its place on the screen.
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+
+#include <cerrno>
+#include <cstring>
+
+#include "mod/uniShell/MainForm.h"
+#include "mod/uniShell/RegionalSettings.h"
+#include "mod/uniShell/RunGuarded.h"
+#include "mod/uniShell/UiText.h"
+#include "tech/MiscUtils/Errors.h"
+
+void TMainForm::PlaceAtTopOfWorkArea() {
+  QScreen* place = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+  if (place == nullptr)
+    return;
+  const QRect area = place->availableGeometry();
+  // The strip keeps the height of its menus and tool bars and spans the
+  // whole width of the work area at its top edge.
+  // Placed again once shown, when the window manager's frame is known. The
+  // window manager may still let the user move it: on Linux it owns moves.
+  setFixedHeight(sizeHint().height());
+  const QSize frame = frameGeometry().size() - size();
+  move(area.topLeft());
+  resize(area.width() - frame.width(), height());
+}
+
+bool TMainForm::RunStartupChecks() {
+  initialized_ = false;
+  return RunGuarded(this, [this] {
+    // The floating-point unit keeps the platform's standard mode (round to
+    // nearest, exceptions masked): the library code of the desktop expects it.
+    // The random generator seeds itself from the clock and the machine's
+    // state on its first use.
+
+    programDir_ = QDir::cleanPath(QCoreApplication::applicationDirPath());
+    if (!QDir::setCurrent(programDir_))
+      throw ETavoError(FromQString(Utf8ToQString(std::strerror(errno))));
+
+    // Fonts: the desktop's fonts are Unicode, so there is no character set to
+    // choose for Cyrillic menus and hints.
+    // The version of the operating system is not asked: the program runs on
+    // every Linux that has its libraries.
+
+    ApplyRegionalSettings();
+
+    // The system's default locale is not checked: the program works in
+    // Unicode at the desktop and converts to its own code page itself.
+    // Old operating systems are not refused: there are none that run it.
+    // The screen's scale is not checked: the windows are laid out for the
+    // screen they are on.
+
+    show();
+    PlaceAtTopOfWorkArea();
+    initialized_ = true;
+  });
+}

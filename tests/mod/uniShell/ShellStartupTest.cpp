@@ -1,0 +1,154 @@
+// The strip's start-up and place on the screen, document windows below it,
+// the page setup and the program's regional settings.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QScreen>
+
+#include <clocale>
+#include <cstdio>
+#include <thread>
+
+#include "ShellTestForms.h"
+#include "TestSupport.h"
+#include "mod/uniShell/PageMargins.h"
+#include "mod/uniShell/PageSetup.h"
+#include "mod/uniShell/RegionalSettings.h"
+
+namespace {
+
+struct TMargins {
+  double top, left, bottom, right;
+  bool operator==(const TMargins&) const = default;
+};
+
+TMargins CurrentMargins() {
+  TMargins m{};
+  GetPageMargins(m.top, m.left, m.bottom, m.right);
+  return m;
+}
+
+// Puts the margins of the program's start back when a test ends.
+struct TMarginsRestorer {
+  ~TMarginsRestorer() {
+    SetPageMargins(15, 15, 15, 15);
+    SetPageSetupDialogHandler({});
+  }
+};
+
+} // namespace
+
+TEST(MainFormStartup, ChecksPassAndTheStripSpansTheTopOfTheWorkArea) {
+  const QString startDir = QDir::currentPath();
+  TMainForm main;
+  ASSERT_TRUE(main.RunStartupChecks());
+  EXPECT_TRUE(main.Initialized());
+  EXPECT_EQ(main.ProgramDir(), QCoreApplication::applicationDirPath());
+  EXPECT_FALSE(main.ProgramDir().endsWith(QLatin1Char('/')));
+  EXPECT_EQ(QDir::currentPath(), main.ProgramDir());
+  QDir::setCurrent(startDir);
+
+  const QRect area = main.screen()->availableGeometry();
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_EQ(main.frameGeometry().top(), area.top());
+  EXPECT_EQ(main.frameGeometry().left(), area.left());
+  EXPECT_EQ(main.frameGeometry().width(), area.width());
+  EXPECT_EQ(main.minimumHeight(), main.maximumHeight());
+  EXPECT_LT(main.height(), area.height() / 4);
+}
+
+TEST(BasicForm, DocumentWindowsKeepBelowTheStrip) {
+  struct Case {
+    QRect area, strip, expected;
+  } cases[] = {
+      {{0, 0, 1024, 768}, {0, 0, 1024, 60}, {0, 59, 1024, 709}},
+      {{0, 30, 1024, 738}, {0, 30, 1024, 60}, {0, 89, 1024, 679}},
+      {{0, 0, 1024, 768}, {0, 0, 1024, 769}, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MaximizedBelowStrip(c.area, c.strip), c.expected);
+
+  TMainForm main;
+  main.PlaceAtTopOfWorkArea();
+  main.show();
+  const QRect strip = main.frameGeometry();
+  const int below = strip.top() + strip.height() - 1;
+  auto* window = new TFakeForm(QStringLiteral("Документ"));
+  window->move(40, 0);
+  window->show();
+  EXPECT_EQ(window->frameGeometry().top(), below);
+  EXPECT_EQ(window->frameGeometry().left(), 40);
+
+  window->showMaximized();
+  EXPECT_EQ(window->frameGeometry().top(), below);
+  EXPECT_EQ(window->frameGeometry().bottom(), main.screen()->availableGeometry().bottom());
+
+  // The student window covers everything, the strip too.
+  auto* student = new TFakeForm(QStringLiteral("Тестирование"));
+  student->SetMaximizeOverMainWindow(true);
+  student->showMaximized();
+  EXPECT_LT(student->frameGeometry().top(), below);
+}
+
+TEST(PageSetup, KeepsWholeMillimetresUpToFiftyAndCancelChangesNothing) {
+  TMarginsRestorer restore;
+  TMainForm main;
+  EXPECT_EQ(CurrentMargins(), (TMargins{15, 15, 15, 15}));
+
+  QMarginsF shown;
+  SetPageSetupDialogHandler([&](QWidget*, QMarginsF& margins) {
+    shown = margins;
+    margins = QMarginsF(12.4, 80, 0.3, 49.6); // left, top, right, bottom
+    return true;
+  });
+  Action(main, "FilePageSetup")->trigger();
+  EXPECT_EQ(shown, QMarginsF(15, 15, 15, 15));
+  EXPECT_EQ(CurrentMargins(), (TMargins{50, 12, 50, 0}));
+
+  SetPageSetupDialogHandler([&](QWidget*, QMarginsF& margins) {
+    shown = margins;
+    margins = QMarginsF(1, 2, 3, 4);
+    return false;
+  });
+  Action(main, "FilePageSetup")->trigger();
+  EXPECT_EQ(shown, QMarginsF(12, 50, 0, 50));
+  EXPECT_EQ(CurrentMargins(), (TMargins{50, 12, 50, 0}));
+}
+
+TEST(PageSetup, MarginsBelongToTheMainThread) {
+  bool refused = false;
+  std::thread other([&] {
+    double top = 0, left = 0, bottom = 0, right = 0;
+    try {
+      GetPageMargins(top, left, bottom, right);
+    } catch (const EProgrammingError&) {
+      refused = true;
+    }
+  });
+  other.join();
+  EXPECT_TRUE(refused);
+}
+
+// The desktop library takes the user's locale for the C library at start; on
+// a Russian desktop numbers would then be written with a comma, and the
+// program's own number texts would change from machine to machine.
+TEST(RegionalSettings, NumbersKeepTheirPointOnARussianDesktop) {
+  TempDir locales;
+  const int made = QProcess::execute(QStringLiteral("localedef"),
+                                     {QStringLiteral("-i"), QStringLiteral("ru_RU"),
+                                      QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                                      QString::fromStdString(locales.File("ru_RU.UTF-8"))});
+  TEnvironmentSetting path("LOCPATH", locales.Path().c_str());
+  if (made != 0 || std::setlocale(LC_ALL, "ru_RU.UTF-8") == nullptr)
+    GTEST_SKIP() << "the Russian locale cannot be made here (localedef and the locales package)";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", 1.5);
+  ASSERT_STREQ(text, "1,5"); // what the desktop's locale alone would write
+
+  ApplyRegionalSettings();
+  std::snprintf(text, sizeof text, "%.1f", 1.5);
+  EXPECT_STREQ(text, "1.5");
+  EXPECT_EQ(std::strtod("2.25", nullptr), 2.25);
+  std::setlocale(LC_ALL, "C");
+}
