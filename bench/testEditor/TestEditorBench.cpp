@@ -35,8 +35,7 @@
 #include <vector>
 
 #include "../MiscUtils/BenchRatio.h"
-#include "editor/OfflineStorageFacility.h"
-#include "editor/TestFile.h"
+#include "editor/OfflineShell.h"
 #include "mod/qz2/qz2_Export.h"
 #include "mod/qz2/qz2_Parser.h"
 #include "mod/tavoBase/Question.h"
@@ -102,51 +101,25 @@ bool RegisterStandInEditors() {
   return any;
 }
 
-// The document manager's part that the editor needs: the open files.
-class TBenchHost final : public ITestFileHost {
-public:
-  std::optional<std::filesystem::path> AskSaveFileName(TTestFile&) override { return {}; }
-  TtvTest* EditedTest(TTestFile&) override { return nullptr; }
-  void TestFileRenamed(TTestFile&) override {}
-};
-
+// The program's document manager over the main window: it opens a file as
+// the Open command does and hands the test to the test editor.
 struct TEditorSession {
-  TTestFileList files;
-  TBenchHost host;
-  TOfflineStorageFacility storage{files, host};
-  std::unique_ptr<TMainForm> main = std::make_unique<TMainForm>();
-  TEditorSession() { SetStorageFacility(&storage); }
-  ~TEditorSession() {
-    main.reset();
-    SetStorageFacility(nullptr);
-  }
+  TMainForm main;
+  TOfflineShell shell{main,
+                      [](int64_t testId) -> TtvEditorForm* { return OpenTestEditor(testId); }};
 };
 
-// Opens the file as the document manager does: the document loaded, the test
-// and its profiles kept as an open file, the editor window made on it.
-int64_t AddTestFile(TEditorSession& session, std::unique_ptr<TtvTest> test,
-                    std::unique_ptr<TtvTestProfileCollection> profiles) {
-  auto file = std::make_unique<TTestFile>();
-  file->testId = session.files.NextTemporaryId();
-  test->SetObjectId(file->testId);
-  test->SetName("bench");
-  file->test = std::move(test);
-  file->profiles = std::move(profiles);
-  file->profiles->SetObjectId(session.files.NextTemporaryId());
-  const int64_t id = file->testId;
-  session.files.Add(std::move(file));
-  return id;
-}
-
-int64_t LoadTestFile(TEditorSession& session, const std::filesystem::path& path) {
-  std::unique_ptr<TtvTestDocument> document = LoadTestDocument(path);
-  return AddTestFile(session, document->ExtractTest(), document->ExtractCollection());
+TEditorSession& Session() {
+  static TEditorSession* session = new TEditorSession; // lives as long as the program
+  return *session;
 }
 
 // Until the window is on the screen with its tree, and the list shows the
 // first section.
-TtvTestEditorForm* ShowEditor(int64_t testId) {
-  TtvTestEditorForm* form = OpenTestEditor(testId);
+TtvTestEditorForm* ShowEditor(const std::filesystem::path& file) {
+  TEditorSession& session = Session();
+  session.shell.OpenFile(QString::fromStdString(file.string()));
+  auto* form = dynamic_cast<TtvTestEditorForm*>(session.main.WindowList().back());
   TtvSection& root = form->Test().RootSection();
   form->SelectSection(root.SectionCount() > 0 ? root.Sections(0) : &root);
   QApplication::processEvents();
@@ -154,50 +127,48 @@ TtvTestEditorForm* ShowEditor(int64_t testId) {
   return form;
 }
 
-struct TData {
-  std::filesystem::path file;
-  std::unique_ptr<TtvTest> small; // the first questions of the large test
+std::filesystem::path TestFilePath(const char* kind) {
+  return std::filesystem::temp_directory_path() /
+         ("tavo-bench-testeditor-" + std::to_string(getpid()) + "-" + kind + ".qz2");
+}
+
+struct TFiles {
+  std::filesystem::path large = TestFilePath("large");
+  std::filesystem::path small = TestFilePath("small"); // the first questions of the large
   bool standIns = false;
 };
 
-std::filesystem::path TestFilePath() {
-  static const std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      ("tavo-bench-testeditor-" + std::to_string(getpid()) + ".qz2");
-  return path;
+TFiles& Files() {
+  static TFiles files;
+  return files;
 }
 
-// The large test, written by a child process (see main).
-int WriteTestFile(const char* file) {
+void Write(const TtvTestDocument& document, const std::filesystem::path& file) {
+  TFastMemoryStream archive;
+  SaveTestDocument(document, archive, 0);
+  TFileStream(file, FileOpenMode::Create).WriteBytes(archive.ToString());
+}
+
+// The two tests, written by a child process (see main).
+int WriteTestFiles(const char* large, const char* small) {
   tavoStartup_RegisterModel();
   tavoStartup_RegisterScripts();
   TBenchWords words;
   std::unique_ptr<TtvTestDocument> document = MakeGeneratedTest({}, words);
-  TFastMemoryStream archive;
-  SaveTestDocument(*document, archive, 0);
-  TFileStream(file, FileOpenMode::Create).WriteBytes(archive.ToString());
+  Write(*document, large);
+  TtvTestDocument few(std::make_unique<TtvTest>(), std::make_unique<TtvTestProfileCollection>());
+  TtvSection& first = *document->Test()->RootSection().Sections(0);
+  TtvSection* section = few.Test()->RootSection().AddSection(std::make_unique<TtvSection>());
+  for (int i = 0; i < kSmallTestQuestions; ++i)
+    section->AddQuestion(first.Questions(i)->CloneQuestion());
+  Write(few, small);
   return 0;
-}
-
-TData& Data() {
-  static TData data = [] {
-    TData d;
-    d.file = TestFilePath();
-    std::unique_ptr<TtvTestDocument> document = LoadTestDocument(d.file);
-    d.small = std::make_unique<TtvTest>();
-    TtvSection& first = *document->Test()->RootSection().Sections(0);
-    TtvSection* section = d.small->RootSection().AddSection(std::make_unique<TtvSection>());
-    for (int i = 0; i < kSmallTestQuestions; ++i)
-      section->AddQuestion(first.Questions(i)->CloneQuestion());
-    return d;
-  }();
-  return data;
 }
 
 // tavo check: the document read, its sections and questions counted.
 void BM_CheckBaseline(benchmark::State& state) {
   for (auto _ : state) {
-    std::unique_ptr<TtvTestDocument> document = LoadTestDocument(Data().file);
+    std::unique_ptr<TtvTestDocument> document = LoadTestDocument(Files().large);
     document->Test()->SetName("bench");
     std::vector<TtvSection*> sections;
     document->Test()->RootSection().CollectSections(sections, false);
@@ -211,8 +182,7 @@ void BM_CheckBaseline(benchmark::State& state) {
 
 void BM_OpenEditor(benchmark::State& state) {
   for (auto _ : state) {
-    TEditorSession session;
-    TtvTestEditorForm* form = ShowEditor(LoadTestFile(session, Data().file));
+    TtvTestEditorForm* form = ShowEditor(Files().large);
     benchmark::DoNotOptimize(form);
     state.PauseTiming();
     delete form;
@@ -248,12 +218,8 @@ double Median(std::vector<double> values) {
 // large test's sections have 100, so its list scrolls; the small test's 10 do
 // not).
 std::pair<double, double> SelectionMedians(int rowLimit) {
-  TEditorSession session;
-  TtvTestEditorForm* large = ShowEditor(LoadTestFile(session, Data().file));
-  TtvTestEditorForm* small = ShowEditor(AddTestFile(
-      session,
-      std::unique_ptr<TtvTest>(dynamic_cast<TtvTest*>(Data().small->CloneStoredObject().release())),
-      std::make_unique<TtvTestProfileCollection>()));
+  TtvTestEditorForm* large = ShowEditor(Files().large);
+  TtvTestEditorForm* small = ShowEditor(Files().small);
   std::vector<double> largeTimes;
   std::vector<double> smallTimes;
   for (int round = 0; round < 6; ++round) {
@@ -266,6 +232,8 @@ std::pair<double, double> SelectionMedians(int rowLimit) {
       }
     }
   }
+  delete large;
+  delete small;
   return {Median(largeTimes), Median(smallTimes)};
 }
 
@@ -297,8 +265,7 @@ int RunEditorChild(int argc, char** argv, const char* file) {
   tavoStartup_RegisterExport();
   tavoBaseEditors_Register();
   RegisterStandInEditors();
-  TEditorSession session;
-  TtvTestEditorForm* form = ShowEditor(LoadTestFile(session, file));
+  TtvTestEditorForm* form = ShowEditor(file);
   form->QuestionList()->selectionModel()->setCurrentIndex(form->QuestionModel()->index(0, 0),
                                                           QItemSelectionModel::ClearAndSelect |
                                                               QItemSelectionModel::Rows);
@@ -326,16 +293,17 @@ long OwnPeak() {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (argc == 3 && std::strcmp(argv[1], "--write-test") == 0)
-    return WriteTestFile(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "--write-tests") == 0)
+    return WriteTestFiles(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "--editor-memory") == 0)
     return RunEditorChild(argc, argv, argv[2]);
 
   // The children are started while this process is still small: a child
   // started by vfork and exec begins its high-water mark at its parent's.
-  const std::string file = TestFilePath().string();
-  if (ChildPeak({SelfPath(), "--write-test", file}) < 0) {
-    std::printf("the test file could not be written\n");
+  TFiles& files = Files();
+  const std::string file = files.large.string();
+  if (ChildPeak({SelfPath(), "--write-tests", file, files.small.string()}) < 0) {
+    std::printf("the test files could not be written\n");
     return 1;
   }
   const long parentPeak = OwnPeak();
@@ -350,10 +318,9 @@ int main(int argc, char** argv) {
   tavoStartup_RegisterScripts();
   tavoStartup_RegisterExport();
   tavoBaseEditors_Register();
-  TData& data = Data();
-  data.standIns = RegisterStandInEditors();
+  files.standIns = RegisterStandInEditors();
 
-  std::printf("question editors: %s\n", data.standIns
+  std::printf("question editors: %s\n", files.standIns
                                             ? "stand-ins (the question editors are not built yet)"
                                             : "the registered ones");
   // Rows 1 to 10 in both: the same work apart from the size of the test.
@@ -366,7 +333,8 @@ int main(int argc, char** argv) {
               largeSelection * 1e3, kGeneratedQuestions, smallSelection * 1e3, kSmallTestQuestions);
 
   const TMedianReporter reporter = RunMedians(argc, argv, {.interleaved = true, .colours = false});
-  std::filesystem::remove(data.file);
+  std::filesystem::remove(files.large);
+  std::filesystem::remove(files.small);
   const double open = reporter.Median("BM_OpenEditor");
   const double check = reporter.Median("BM_CheckBaseline");
   if (open <= 0 || check <= 0 || checkPeak <= 0 || editorPeak <= 0 || smallSelection <= 0)
