@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -37,22 +36,6 @@ namespace {
 
 constexpr int kMaxSectionName = 100;
 constexpr int kMaxWeightLength = 4; // the digits of the highest weight, 1000
-
-// The picture of the enabled-state button while the selection holds both
-// enabled and disabled questions: the same picture, faded.
-QIcon MixedIcon(const QIcon& icon) {
-  QIcon mixed;
-  for (int size : {16, 32}) {
-    QPixmap faded(size, size);
-    faded.fill(Qt::transparent);
-    QPainter painter(&faded);
-    painter.setOpacity(0.45);
-    painter.drawPixmap(0, 0, icon.pixmap(size, size));
-    painter.end();
-    mixed.addPixmap(faded);
-  }
-  return mixed;
-}
 
 } // namespace
 
@@ -288,7 +271,7 @@ void TTestEditorActions::Update() {
     if (tbDisable_->property("mixed").toBool() != mixed) {
       tbDisable_->setProperty("mixed", mixed);
       const QIcon icon = TestEditorIcon(TTestEditorIcon::Disable);
-      tbDisable_->setIcon(mixed ? MixedIcon(icon) : icon);
+      tbDisable_->setIcon(mixed ? FadedIcon(icon) : icon);
     }
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The pictures of the test editor's commands and of its section tree, drawn
-// by the program itself at 16 x 16 (and twice that for dense screens), so that
-// the editor looks the same on every desktop.
+// The pictures of the test editor's commands and of its section tree: the
+// desktop theme's icon where there is a standard one, else the program's own
+// drawing (resources/icons), through the program's one icon helper.
 #include <QIcon>
 
 enum class TTestEditorIcon {
@@ -20,3 +20,6 @@ enum class TTestEditorIcon {
 };
 
 QIcon TestEditorIcon(TTestEditorIcon icon);
+// The icon faded: the enabled-state button while the selection holds both
+// enabled and disabled questions.
+QIcon FadedIcon(const QIcon& icon);
