@@ -28,8 +28,10 @@ TEST_F(TestEditorFormTest, OpeningShowsTheTreeWithTheRootSelectedAndItsLastQuest
   AddQuestion(root);
   TQuestion* last = AddQuestion(root, 4);
   TtvSection* a = AddSection(root, "Глава 1");
-  AddSection(*a, "Параграф");
+  TtvSection* nested = AddSection(*a, "Параграф");
   AddQuestion(*a);
+  TQuestion* deep = AddQuestion(*nested);
+  AddQuestion(*nested);
 
   TtvTestEditorForm* form = Open(5);
   EXPECT_TRUE(storage_.tests[5] == nullptr) << "the window owns the test now";
@@ -48,6 +50,15 @@ TEST_F(TestEditorFormTest, OpeningShowsTheTreeWithTheRootSelectedAndItsLastQuest
   form->SelectSection(a);
   ExpectWindowShowsTest(form);
   EXPECT_EQ(SelectedRows(form), std::vector<int>{0});
+
+  // A question is found through its section, which is shown.
+  form->SelectSection(&root);
+  form->SectionTree()->collapse(form->SectionModel()->IndexOf(a));
+  form->SelectQuestion(deep);
+  EXPECT_EQ(form->SelectedSection(), nested);
+  EXPECT_TRUE(form->SectionTree()->isExpanded(form->SectionModel()->IndexOf(a)));
+  EXPECT_EQ(form->SelectedQuestions(), std::vector<TQuestion*>{deep});
+  ExpectWindowShowsTest(form);
 }
 
 TEST_F(TestEditorFormTest, ATestThatCannotBeLoadedLeavesNoWindow) {
