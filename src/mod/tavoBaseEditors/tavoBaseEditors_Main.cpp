@@ -1,0 +1,15 @@
+#include "mod/tavoBaseEditors/tavoBaseEditors_Main.h"
+
+#include <mutex>
+
+#include "mod/tavoBaseEditors/TestQuestionEditorForm.h"
+#include "tech/ClassReg/ClassRegistry.h"
+
+void tavoBaseEditors_Register() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // The editors of the five question kinds, found through each kind's
+    // class-info "EditorClass".
+    ClassRegistry().RegisterClasses({EditorClassRefOf<TTestQuestionEditorForm>()});
+  });
+}
