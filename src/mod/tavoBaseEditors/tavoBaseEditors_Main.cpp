@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "mod/tavoBaseEditors/SimpleQuestionEditorForm.h"
 #include "mod/tavoBaseEditors/TestQuestionEditorForm.h"
 #include "tech/ClassReg/ClassRegistry.h"
 
@@ -10,6 +11,7 @@ void tavoBaseEditors_Register() {
   std::call_once(once, [] {
     // The editors of the five question kinds, found through each kind's
     // class-info "EditorClass".
-    ClassRegistry().RegisterClasses({EditorClassRefOf<TTestQuestionEditorForm>()});
+    ClassRegistry().RegisterClasses({EditorClassRefOf<TTestQuestionEditorForm>(),
+                                     EditorClassRefOf<TSimpleQuestionEditorForm>()});
   });
 }
