@@ -1,8 +1,11 @@
 #include "mod/tavoBaseEditors/QuestionOptionsDialog.h"
 
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -35,6 +38,63 @@ void TQuestionOptionsDialog::AddButtons() {
   connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
   layout_->setSizeConstraint(QLayout::SetFixedSize);
   UpdateOk();
+}
+
+bool TQuestionOptionsDialog::IsInputValid() const {
+  for (const TItemCountEdit* count : counts_)
+    if (count->isEnabled() && !count->Valid())
+      return false;
+  return true;
+}
+
+QGroupBox* TQuestionOptionsDialog::AddGroup(const char* caption) {
+  auto* group = new QGroupBox(Utf8ToQString(caption), this);
+  new QVBoxLayout(group);
+  layout_->addWidget(group);
+  return group;
+}
+
+QRadioButton* TQuestionOptionsDialog::AddChoice(QGroupBox* group, const char* name,
+                                                const char* caption, TItemCountEdit* count,
+                                                const char* after) {
+  auto* choice = new QRadioButton(Utf8ToQString(caption), group);
+  choice->setObjectName(QString::fromLatin1(name));
+  auto* row = new QHBoxLayout;
+  row->addWidget(choice);
+  if (count) {
+    count->setParent(group);
+    count->setAccessibleName(choice->text());
+    row->addWidget(count);
+    EnableWith(count, choice);
+  }
+  if (after) {
+    auto* label = new QLabel(Utf8ToQString(after), group);
+    row->addWidget(label);
+    if (count)
+      count->setAccessibleName(choice->text() + QLatin1Char(' ') + label->text());
+  }
+  row->addStretch(1);
+  static_cast<QVBoxLayout*>(group->layout())->addLayout(row);
+  return choice;
+}
+
+TItemCountEdit* TQuestionOptionsDialog::MakeCount(const char* name, int maximum,
+                                                  QAbstractButton* enabler) {
+  auto* count = new TItemCountEdit(maximum, this);
+  count->setObjectName(QString::fromLatin1(name));
+  counts_.push_back(count);
+  connect(count, &QSpinBox::textChanged, this, &TQuestionOptionsDialog::UpdateOk);
+  if (enabler)
+    EnableWith(count, enabler);
+  return count;
+}
+
+void TQuestionOptionsDialog::EnableWith(TItemCountEdit* count, QAbstractButton* enabler) {
+  count->setEnabled(enabler->isChecked());
+  connect(enabler, &QAbstractButton::toggled, this, [this, count](bool checked) {
+    count->setEnabled(checked);
+    UpdateOk();
+  });
 }
 
 void TQuestionOptionsDialog::UpdateOk() {

@@ -9,8 +9,14 @@
 #include <QDialog>
 #include <QSpinBox>
 
+#include <vector>
+
+class QAbstractButton;
+class QGroupBox;
 class QPushButton;
+class QRadioButton;
 class QVBoxLayout;
+class TItemCountEdit;
 
 class TQuestionOptionsDialog : public QDialog {
   Q_OBJECT
@@ -25,8 +31,21 @@ protected:
   // The main layout; the buttons come below what the dialog adds to it.
   QVBoxLayout* MainLayout() const { return layout_; }
   void AddButtons();
-  // Whether OK may close the dialog now.
-  virtual bool IsInputValid() const { return true; }
+  // Whether OK may close the dialog now: by default, when every enabled
+  // count lies within its limits.
+  virtual bool IsInputValid() const;
+
+  // A group box of choices in the main layout.
+  QGroupBox* AddGroup(const char* caption);
+  // A choice of the group: a radio button with the caption, then the count
+  // (enabled only while the choice is taken) and a text after it, when given.
+  QRadioButton* AddChoice(QGroupBox* group, const char* name, const char* caption,
+                          TItemCountEdit* count = nullptr, const char* after = nullptr);
+  // A count of items from 1 to `maximum`, enabled only while `enabler` is
+  // checked; OK follows its validity.
+  TItemCountEdit* MakeCount(const char* name, int maximum, QAbstractButton* enabler = nullptr);
+  // Connects a count to the button that enables it.
+  void EnableWith(TItemCountEdit* count, QAbstractButton* enabler);
   // Enables OK by IsInputValid; the dialogs call it whenever input changes.
   void UpdateOk();
 
@@ -34,6 +53,7 @@ private:
   QVBoxLayout* layout_;
   QPushButton* btnOk_ = nullptr;
   QPushButton* btnCancel_ = nullptr;
+  std::vector<TItemCountEdit*> counts_;
 };
 
 // The number of items a session uses: at most three digits with up and down

@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "mod/tavoBaseEditors/ArrangeQuestionEditorForm.h"
+#include "mod/tavoBaseEditors/BindQuestionEditorForm.h"
+#include "mod/tavoBaseEditors/SequenceQuestionEditorForm.h"
 #include "mod/tavoBaseEditors/SimpleQuestionEditorForm.h"
 #include "mod/tavoBaseEditors/TestQuestionEditorForm.h"
 #include "tech/ClassReg/ClassRegistry.h"
@@ -12,6 +15,9 @@ void tavoBaseEditors_Register() {
     // The editors of the five question kinds, found through each kind's
     // class-info "EditorClass".
     ClassRegistry().RegisterClasses({EditorClassRefOf<TTestQuestionEditorForm>(),
-                                     EditorClassRefOf<TSimpleQuestionEditorForm>()});
+                                     EditorClassRefOf<TSimpleQuestionEditorForm>(),
+                                     EditorClassRefOf<TBindQuestionEditorForm>(),
+                                     EditorClassRefOf<TSequenceQuestionEditorForm>(),
+                                     EditorClassRefOf<TArrangeQuestionEditorForm>()});
   });
 }

@@ -1,6 +1,8 @@
 #include "QuestionEditorTestSupport.h"
 
+#include <QAbstractSpinBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include "mod/paper/ui/PaperEditorFrame.h"
 #include "mod/paper/ui/PaperViewer.h"
@@ -31,6 +33,16 @@ void TypeText(QWidget* control, const std::string& utf8) {
     QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
     QApplication::sendEvent(control, &release);
   }
+}
+
+void Retype(QWidget* field, const std::string& utf8) {
+  field->setFocus();
+  if (auto* edit = qobject_cast<QLineEdit*>(field))
+    edit->selectAll();
+  else if (auto* spin = qobject_cast<QAbstractSpinBox*>(field))
+    spin->selectAll();
+  QTest::keyClick(field, Qt::Key_Delete);
+  TypeText(field, utf8);
 }
 
 std::string PaperText(const TPaper& paper) {

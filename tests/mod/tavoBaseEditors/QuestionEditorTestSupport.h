@@ -104,6 +104,9 @@ public:
 
 // Types UTF-8 text into the control with the focus (a viewer or a field).
 void TypeText(QWidget* control, const std::string& utf8);
+// Focuses the field (a line edit or a spin box) and replaces its text as the
+// user types it.
+void Retype(QWidget* field, const std::string& utf8);
 // The plain text of a paper as UTF-8.
 std::string PaperText(const TPaper& paper);
 // A paper with the text (UTF-8).

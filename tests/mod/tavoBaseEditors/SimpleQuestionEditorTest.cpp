@@ -57,14 +57,6 @@ std::string Describe(const TSimpleQuestion& question) {
   return text;
 }
 
-// Focuses the field and replaces its text as the user types it.
-void Retype(QLineEdit* field, const std::string& utf8) {
-  field->setFocus();
-  field->selectAll();
-  QTest::keyClick(field, Qt::Key_Delete);
-  TypeText(field, utf8);
-}
-
 } // namespace
 
 TEST(SimpleQuestionEditor, AddsPatternsOfTheCurrentKindWithTheLastOnesQualityAndSameKindOptions) {
