@@ -268,7 +268,8 @@ int main(int argc, char** argv) {
                 kWords, kPictures, paper->Count(), viewer->Layout().LineCount(),
                 viewer->ContentHeight(), int(document->documentLayout()->documentSize().height()));
   }
-  const TMedianReporter reporter = RunMedians(argc, argv, {.interleaved = true});
+  // No colours: the last line, the ratio, is plain text.
+  const TMedianReporter reporter = RunMedians(argc, argv, {.interleaved = true, .colours = false});
   const double viewer = reporter.Median("BM_ViewerRelayout");
   const double document = reporter.Median("BM_DocumentRelayout");
   const double viewerFirst = reporter.Median("BM_ViewerFirstLayout");

@@ -90,3 +90,8 @@ void CenterOnScreen(QWidget& window) {
 void SetModalDialogRunner(TModalDialogRunner runner) {
   ModalDialogRunner() = std::move(runner);
 }
+
+int ShowDialog(QDialog& dialog) {
+  RestoreFormPosition(dialog);
+  return ShowModalWithSavedPosition(dialog);
+}

@@ -33,6 +33,9 @@ const TSavedFormPosition* FindSavedFormPosition(const QByteArray& formClass);
 
 // Shows the dialog modally, then remembers its placement; the dialog's result.
 int ShowModalWithSavedPosition(QDialog& dialog);
+// RestoreFormPosition, then ShowModalWithSavedPosition: how a dialog of the
+// program is shown.
+int ShowDialog(QDialog& dialog);
 // Puts the window in the middle of the screen's work area (the designed
 // placement of the program's dialogs).
 void CenterOnScreen(QWidget& window);

@@ -12,20 +12,13 @@
 #include "mod/uniShell/PageSetup.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
+#include "mod/uniShell/VisualUtils.h"
 #include "mod/uniShell/WindowButtonBar.h"
 
 namespace {
 
 constexpr int kWindowMenuItems = 20;
 constexpr int kHintDuration = 120000; // ms
-
-// The desktop's icon of the command when its theme has one, else the
-// program's own.
-QIcon CommandIcon(const char* themeName, const char* ownName) {
-  return QIcon::fromTheme(QString::fromLatin1(themeName),
-                          QIcon(QStringLiteral(":/uniShell/icons/") + QString::fromLatin1(ownName) +
-                                QStringLiteral(".svg")));
-}
 
 QString MenuText(const QString& caption) {
   QString text = caption;

@@ -139,3 +139,9 @@ QPixmap LoadPngResource(const QString& name) {
         Format("Resource \"%s\" of type \"%s\" not found.", {FromQString(AnsiPart(name)), "PNG"}));
   return picture;
 }
+
+QIcon CommandIcon(const char* themeName, const char* ownName) {
+  return QIcon::fromTheme(QString::fromLatin1(themeName),
+                          QIcon(QStringLiteral(":/uniShell/icons/") + QString::fromLatin1(ownName) +
+                                QStringLiteral(".svg")));
+}

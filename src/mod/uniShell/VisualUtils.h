@@ -4,6 +4,7 @@
 // tool-bar helpers, and the program's pictures (class-info bitmaps and PNG
 // resources). Dialog placement is in FormPosition.h, the object clipboard in
 // ObjectClipboard.h.
+#include <QIcon>
 #include <QList>
 #include <QModelIndex>
 #include <QPixmap>
@@ -70,3 +71,7 @@ QPixmap ClassInfoBitmap(std::string_view registryName, std::string_view category
 // A PNG picture built into the program as a Qt resource (":/NAME"). A missing
 // one fails with "Resource \"%s\" of type \"%s\" not found." (the name, "PNG").
 QPixmap LoadPngResource(const QString& name);
+
+// The icon of a command: the desktop theme's icon of that name when the theme
+// has one, else the program's own drawing resources/icons/OWNNAME.svg.
+QIcon CommandIcon(const char* themeName, const char* ownName);

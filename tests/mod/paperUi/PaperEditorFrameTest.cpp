@@ -7,19 +7,22 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "PaperUiTestSupport.h"
 #include "TestSupport.h"
 #include "mod/paper/ui/ImagePropertiesForm.h"
-#include "mod/paper/ui/PaperDialogs.h"
+#include "mod/paper/ui/OpenPictureDialog.h"
 #include "mod/paper/ui/PaperEditorFrame.h"
 #include "mod/paper/ui/PaperPicture.h"
+#include "mod/uniShell/FormPosition.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 
@@ -28,8 +31,8 @@ namespace {
 // Answers the frame's dialogs for the test's lifetime.
 class TDialogAnswers {
 public:
-  explicit TDialogAnswers(TPaperDialogRunner runner) { SetPaperDialogRunner(std::move(runner)); }
-  ~TDialogAnswers() { SetPaperDialogRunner({}); }
+  explicit TDialogAnswers(TModalDialogRunner runner) { SetModalDialogRunner(std::move(runner)); }
+  ~TDialogAnswers() { SetModalDialogRunner({}); }
 };
 
 // Collects the error boxes for the test's lifetime.
@@ -65,7 +68,7 @@ struct TFrame {
 
 // Chooses the files in the open dialog, after checking that it is the
 // picture dialog.
-TPaperDialogRunner ChooseFiles(const QString& folder, const QStringList& names) {
+TModalDialogRunner ChooseFiles(const QString& folder, const QStringList& names) {
   return [folder, names](QDialog& dialog) {
     auto& files = dynamic_cast<QFileDialog&>(dialog);
     EXPECT_EQ(files.windowTitle(), QString::fromUtf8("Вставить рисунок"));
@@ -312,4 +315,42 @@ TEST(PaperEditorFrame, PropertiesShowTheFormatTheSizeAndTheBytesThePictureTakes)
     f.Action("actProperties")->trigger();
     EXPECT_TRUE(asked);
   }
+}
+
+TEST(OpenPictureDialog, PreviewShowsThePictureItsSizeOrWhyThereIsNone) {
+  TempDir folder;
+  WriteFileBytes(folder.File("good.png"), ImageFileBytes(QSize(30, 20), "PNG").toStdString());
+  WriteFileBytes(folder.File("damaged.jpg"), "not a picture");
+  TOpenPictureDialogCustom dialog;
+  auto* size = dialog.findChild<QLabel*>(QStringLiteral("lblPictureSize"));
+  auto* preview = dialog.findChild<QToolButton*>(QStringLiteral("btnPreview"));
+  auto* picture = dialog.findChild<TSilentPaintPanel*>(QStringLiteral("pnlPicture"));
+  ASSERT_TRUE(size && preview && picture);
+  const struct {
+    std::string file;
+    const char* size;
+    bool previewEnabled;
+    const char* areaText;
+  } cases[] = {
+      {"good.png", " (30x20)", true, ""},
+      {"damaged.jpg", "(Нет)", false, "Ошибка при отображении рисунка"},
+      {"", "(Нет)", false, "(Нет)"}, // the folder itself
+      {"missing.png", "(Нет)", false, "(Нет)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    dialog.ShowPreview(Q(folder.File(c.file)));
+    EXPECT_EQ(size->text(), QString::fromUtf8(c.size));
+    EXPECT_EQ(preview->isEnabled(), c.previewEnabled);
+    EXPECT_EQ(picture->Text(), QString::fromUtf8(c.areaText));
+    EXPECT_EQ(picture->Picture().isNull(), !c.previewEnabled);
+  }
+  dialog.ShowPreview(Q(folder.File("good.png")));
+  bool opened = false;
+  TDialogAnswers answers([&](QDialog& shown) {
+    opened = shown.windowTitle() == QString::fromUtf8("Просмотр");
+    return int(QDialog::Rejected);
+  });
+  preview->click();
+  EXPECT_TRUE(opened);
 }

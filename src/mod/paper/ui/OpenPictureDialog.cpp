@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "mod/paper/ui/PaperDialogs.h"
+#include "mod/uniShell/FormPosition.h"
 #include "mod/uniShell/UiText.h"
 
 namespace {
@@ -174,5 +174,5 @@ void TOpenPictureDialogCustom::OpenPreview() {
   if (pnlPicture_->Picture().isNull())
     return;
   TPicturePreviewForm preview(pnlPicture_->Picture(), this);
-  RunPaperDialog(preview);
+  ShowDialog(preview);
 }

@@ -16,12 +16,13 @@
 #include "mod/paper/Paper.h"
 #include "mod/paper/ui/ImagePropertiesForm.h"
 #include "mod/paper/ui/OpenPictureDialog.h"
-#include "mod/paper/ui/PaperDialogs.h"
 #include "mod/paper/ui/PaperEditorIcons.h"
 #include "mod/paper/ui/PaperPicture.h"
 #include "mod/paper/ui/PaperViewer.h"
+#include "mod/uniShell/FormPosition.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
+#include "mod/uniShell/VisualUtils.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/OutputFile.h"
@@ -29,14 +30,6 @@
 namespace {
 
 // The wait cursor while pictures load.
-class TWaitCursor {
-public:
-  TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
 std::filesystem::path ToPath(const QString& fileName) {
   return std::filesystem::path(QFile::encodeName(fileName).toStdString());
 }
@@ -183,6 +176,7 @@ void TPaperEditorFrame::SetPaper(TPaper& paper) {
   viewer_->setAccessibleName(Utf8ToQString("Содержимое"));
   viewer_->SetSelectable(true);
   viewer_->SetBorder(true);
+  viewer_->setFocusPolicy(Qt::StrongFocus);
   layout->insertWidget(0, viewer_, 1);
   setFocusProxy(viewer_);
   connect(viewer_, &TPaperViewer::SelectionChanged, this, &TPaperEditorFrame::UpdateCommands);
@@ -276,12 +270,12 @@ void TPaperEditorFrame::InsertPictureFromFile() {
   if (!viewer_ || viewer_->ReadOnly())
     return;
   TOpenPictureDialogCustom dialog(this);
-  if (RunPaperDialog(dialog) != QDialog::Accepted)
+  if (ShowDialog(dialog) != QDialog::Accepted)
     return;
   const QStringList files = dialog.selectedFiles();
   TPaper pictures;
   {
-    TWaitCursor wait;
+    THourglassCursor wait;
     // Every file is read before anything is inserted: one that fails leaves
     // the paper as it was.
     for (const QString& file : files)
@@ -308,7 +302,7 @@ void TPaperEditorFrame::SavePictureToFile() {
   }
   filters << Utf8ToQString("Все файлы (*)");
   dialog.setNameFilters(filters);
-  if (RunPaperDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  if (ShowDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return;
   TFastMemoryStream image;
   picture->GetData(image);
@@ -322,5 +316,5 @@ void TPaperEditorFrame::ShowPictureProperties() {
   if (!picture)
     return;
   TImagePropertiesForm form(*picture, this);
-  RunPaperDialog(form);
+  ShowDialog(form);
 }

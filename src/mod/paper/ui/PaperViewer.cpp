@@ -51,7 +51,8 @@ void TPaperViewer::Init() {
   resize(300, 200);
   setFont(DefaultFont());
   measure_ = std::make_unique<TPaperMeasure>(font());
-  setFocusPolicy(Qt::StrongFocus);
+  // A click gives the focus; the owner makes the viewer a tab stop when it is one.
+  setFocusPolicy(Qt::ClickFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   // Painting fills every pixel it is asked for; the background is never
   // erased on its own, so nothing flickers.

@@ -1,0 +1,321 @@
+#include "editor/OfflineShell.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMenu>
+#include <QToolBar>
+
+#include "editor/HandOverMessage.h"
+#include "mod/qz2/qz2_Parser.h"
+#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoShell/AboutForm.h"
+#include "mod/tavoShell/ProgramInfo.h"
+#include "mod/tavoShell/tvEditorForm.h"
+#include "mod/uniShell/IdleUpdates.h"
+#include "mod/uniShell/MainForm.h"
+#include "mod/uniShell/RunGuarded.h"
+#include "mod/uniShell/UiText.h"
+#include "mod/uniShell/VisualUtils.h"
+#include "tech/MiscUtils/CodePage.h"
+#include "tech/MiscUtils/Errors.h"
+#include "tech/MiscUtils/Format.h"
+
+namespace {
+
+const char* const kFileFilter = "Тесты (*.qz2);;Все файлы (*)";
+
+std::filesystem::path PathOf(const QString& fileName) {
+  const QByteArray utf8 = fileName.toUtf8();
+  return std::filesystem::path(std::string(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
+
+QString QStringOfPath(const std::filesystem::path& path) {
+  return QString::fromStdString(path.string());
+}
+
+QStringList RunOpenDialog() {
+  QFileDialog dialog(MainForm(), Utf8ToQString("Открыть"));
+  dialog.setNameFilter(Utf8ToQString(kFileFilter));
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
+std::optional<QString> RunSaveDialog(const QString& proposed) {
+  QFileDialog dialog(MainForm(), Utf8ToQString("Сохранить как"));
+  dialog.setNameFilter(Utf8ToQString(kFileFilter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("qz2"));
+  dialog.setFileMode(QFileDialog::AnyFile);
+  const QFileInfo info(proposed);
+  dialog.setDirectory(info.absolutePath());
+  dialog.selectFile(info.completeBaseName());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return std::nullopt;
+  return dialog.selectedFiles().front();
+}
+
+} // namespace
+
+TOfflineShell::TOfflineShell(TMainForm& mainForm, TEditorOpener openEditor)
+    : mainForm_(mainForm), openEditor_(std::move(openEditor)), facility_(files_, *this),
+      openDialog_(&RunOpenDialog), saveDialog_(&RunSaveDialog) {
+  queueTimer_.setSingleShot(true);
+  queueTimer_.setInterval(1);
+  connect(&queueTimer_, &QTimer::timeout, this, &TOfflineShell::OpenQueue);
+  SetStorageFacility(&facility_);
+
+  const QString title = Utf8ToQString("Таво");
+  mainForm_.setWindowTitle(title);
+  QGuiApplication::setApplicationDisplayName(title);
+  BuildActions();
+
+  mainForm_.SetOnDropFiles([this](TMainForm*, const QStringList& fileNames) {
+    RunGuarded(&mainForm_, [&] {
+      for (const QString& name : fileNames)
+        if (QFileInfo(name).isFile())
+          OpenFile(name);
+    });
+  });
+  // On Linux the running copy hears of a later start through its local
+  // socket; the message carries the file name in UTF-8, as paths are here.
+  mainForm_.SetOnCopyData([this](uint32_t tag, const QByteArray& data) {
+    if (tag != kOpenFileTag)
+      return;
+    mainForm_.BringToFront();
+    if (!data.isEmpty())
+      QueueFile(QString::fromUtf8(data));
+  });
+  mainForm_.SetOnAbout([](TMainForm*) {
+    ShowAbout(QStringLiteral("redirect-from-editor-about"), Utf8ToQString("Редактор тестов"));
+  });
+  mainForm_.SetOnVisitSite([](TMainForm*) {
+    OpenInShell(
+        SitePageAddress(TProgramInfo::SiteAddress(), QStringLiteral("redirect-from-editor-help")));
+  });
+  mainForm_.EnableFileDrop();
+}
+
+TOfflineShell::~TOfflineShell() {
+  // The windows go first: an editor still open would save through the
+  // facility that goes with the shell.
+  mainForm_.FreeAllWindows();
+  mainForm_.SetOnDropFiles({});
+  mainForm_.SetOnCopyData({});
+  mainForm_.SetOnAbout({});
+  mainForm_.SetOnVisitSite({});
+  SetStorageFacility(nullptr);
+}
+
+void TOfflineShell::BuildActions() {
+  new_ = new QAction(CommandIcon("document-new", "new"), Utf8ToQString("Создать"), this);
+  new_->setObjectName(QStringLiteral("FileNew"));
+  new_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+  new_->setToolTip(Utf8ToQString("Создать"));
+  connect(new_, &QAction::triggered, this,
+          [this] { RunGuarded(&mainForm_, [this] { NewTest(); }); });
+
+  open_ = new QAction(CommandIcon("document-open", "open"), Utf8ToQString("Открыть..."), this);
+  open_->setObjectName(QStringLiteral("FileOpen"));
+  open_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  open_->setToolTip(Utf8ToQString("Открыть"));
+  connect(open_, &QAction::triggered, this,
+          [this] { RunGuarded(&mainForm_, [this] { OpenCommand(); }); });
+
+  saveAs_ = new QAction(Utf8ToQString("Сохранить как..."), this);
+  saveAs_->setObjectName(QStringLiteral("FileSaveAs"));
+  connect(saveAs_, &QAction::triggered, this,
+          [this] { RunGuarded(&mainForm_, [this] { SaveAsCommand(); }); });
+
+  QMenu* file = mainForm_.FileMenu();
+  const QList<QAction*> items = file->actions();
+  QAction* first = items.isEmpty() ? nullptr : items.front();
+  file->insertAction(first, new_);
+  file->insertAction(first, open_);
+  separator_ = file->insertSeparator(first);
+  // Save As right after Save.
+  QAction* afterSave = nullptr;
+  for (int i = 0; i < items.size(); ++i)
+    if (items[i]->objectName() == QStringLiteral("FileSave") && i + 1 < items.size())
+      afterSave = items[i + 1];
+  file->insertAction(afterSave, saveAs_);
+
+  QToolBar* tools = mainForm_.MainToolBar();
+  const QList<QAction*> buttons = tools->actions();
+  QAction* firstButton = buttons.isEmpty() ? nullptr : buttons.front();
+  tools->insertAction(firstButton, open_);
+  tools->insertAction(firstButton, new_);
+  tools->insertSeparator(firstButton);
+
+  AddIdleUpdate(this, [this] { UpdateSaveAs(); });
+  UpdateSaveAs();
+}
+
+TtvEditorForm* TOfflineShell::ActiveTestEditor() const {
+  auto* window = dynamic_cast<TtvEditorForm*>(mainForm_.ActiveWindow());
+  if (window == nullptr || dynamic_cast<TtvTest*>(window->EditedObject()) == nullptr)
+    return nullptr;
+  return window;
+}
+
+void TOfflineShell::UpdateSaveAs() {
+  saveAs_->setEnabled(ActiveTestEditor() != nullptr);
+}
+
+void TOfflineShell::Start(const QString& fileName) {
+  if (!fileName.isEmpty()) {
+    QueueFile(fileName);
+    return;
+  }
+  NewTest();
+  // The untitled test that a file opened later replaces while untouched.
+  const TTestFile& file = files_.Items(files_.Count() - 1);
+  startupTestId_ = file.testId;
+  if (TtvEditorForm* window = FindEditorWindow(file.testId);
+      window != nullptr && window->EditedObject() != nullptr)
+    startupVersion_ = window->EditedObject()->Version();
+}
+
+TTestFile& TOfflineShell::AddFile(std::unique_ptr<TtvTest> test,
+                                  std::unique_ptr<TtvTestProfileCollection> profiles,
+                                  const std::filesystem::path& fileName, const AnsiString& title) {
+  auto file = std::make_unique<TTestFile>();
+  file->fileName = fileName;
+  file->testId = files_.NextTemporaryId();
+  test->SetObjectId(file->testId);
+  test->SetName(title);
+  file->test = std::move(test);
+  file->title = title;
+  profiles->SetObjectId(files_.NextTemporaryId());
+  profiles->SetName(TtvTestProfileCollection::StandardName());
+  file->profiles = std::move(profiles);
+  return files_.Add(std::move(file));
+}
+
+void TOfflineShell::NewTest() {
+  ++untitledCount_;
+  TTestFile& file =
+      AddFile(std::make_unique<TtvTest>(), std::make_unique<TtvTestProfileCollection>(), {},
+              Format(Ansi("Безымянный %d"), {untitledCount_}));
+  OpenEditorOf(file);
+}
+
+void TOfflineShell::OpenFile(const QString& fileName) {
+  // The untouched untitled test of the start makes room for the file.
+  if (startupTestId_ != 0) {
+    TTestFile* startup = files_.FindByTestId(startupTestId_);
+    TtvEditorForm* window = FindEditorWindow(startupTestId_);
+    if (startup != nullptr && startup->fileName.empty() && window != nullptr &&
+        window->EditedObject() != nullptr && window->EditedObject()->Version() == startupVersion_)
+      delete window;
+    startupTestId_ = 0;
+  }
+
+  const std::filesystem::path path = PathOf(QFileInfo(fileName).absoluteFilePath());
+  // A file already open comes forward instead of opening a second copy that
+  // would overwrite the first one's changes when saved.
+  for (int i = 0; i < files_.Count(); ++i) {
+    const TTestFile& open = files_.Items(i);
+    std::error_code error;
+    if (!open.fileName.empty() && std::filesystem::equivalent(open.fileName, path, error)) {
+      if (TtvEditorForm* window = FindEditorWindow(open.testId))
+        window->ActivateWindow();
+      return;
+    }
+  }
+
+  THourglassCursor hourglass;
+  std::unique_ptr<TtvTestDocument> document;
+  try {
+    document = LoadTestDocument(path);
+  } catch (const ETavoError& e) {
+    throw ETavoError(Format(Ansi("Ошибка при открытии файла \"%s\": %s"),
+                            {FromQString(AnsiPart(fileName)), e.Message()}));
+  }
+  TTestFile& file =
+      AddFile(document->ExtractTest(), document->ExtractCollection(), path, TestFileTitle(path));
+  document.reset();
+  OpenEditorOf(file);
+}
+
+void TOfflineShell::OpenEditorOf(TTestFile& file) {
+  const int64_t testId = file.testId;
+  TtvEditorForm* window = nullptr;
+  try {
+    window = openEditor_(testId);
+  } catch (...) {
+    // The editor could not take the test: the file has no window to close
+    // with it, so it goes now.
+    files_.Remove(file);
+    throw;
+  }
+  TV_ASSERT(window != nullptr);
+  connect(window, &QObject::destroyed, this, [this, testId] { EditorClosed(testId); });
+}
+
+void TOfflineShell::EditorClosed(int64_t testId) {
+  TTestFile* file = files_.FindByTestId(testId);
+  if (file == nullptr)
+    return;
+  // Windows that depend on the test (its profile editor) close with it.
+  for (int i = mainForm_.WindowCount() - 1; i >= 0; --i)
+    if (auto* dependent = dynamic_cast<TtvEditorForm*>(mainForm_.GetWindow(i));
+        dependent != nullptr && dependent->DependsOn(testId))
+      dependent->close();
+  files_.Remove(*file);
+}
+
+void TOfflineShell::OpenCommand() {
+  for (const QString& name : openDialog_())
+    OpenFile(name);
+}
+
+void TOfflineShell::SaveAsCommand() {
+  TtvEditorForm* window = ActiveTestEditor();
+  if (window == nullptr)
+    return;
+  TTestFile* file = files_.FindByTestId(window->EditedObject()->ObjectId());
+  TV_ASSERT(file != nullptr);
+  file->saveAsRequested = true;
+  window->Save();
+}
+
+void TOfflineShell::QueueFile(const QString& fileName) {
+  queue_.append(fileName);
+  queueTimer_.start();
+}
+
+void TOfflineShell::OpenQueue() {
+  const QStringList names = std::exchange(queue_, {});
+  if (QApplication::activeModalWidget() != nullptr || !mainForm_.isEnabled())
+    return;
+  for (const QString& name : names)
+    RunGuarded(&mainForm_, [&] { OpenFile(name); });
+}
+
+std::optional<std::filesystem::path> TOfflineShell::AskSaveFileName(TTestFile& file) {
+  if (TtvEditorForm* window = FindEditorWindow(file.testId))
+    window->ActivateWindow();
+  QString proposed = ToQString(file.title);
+  if (!file.fileName.empty())
+    proposed = QFileInfo(QStringOfPath(file.fileName)).absolutePath() + QLatin1Char('/') + proposed;
+  const std::optional<QString> chosen = saveDialog_(proposed);
+  if (!chosen)
+    return std::nullopt;
+  return PathOf(*chosen);
+}
+
+TtvTest* TOfflineShell::EditedTest(TTestFile& file) {
+  TtvEditorForm* window = FindEditorWindow(file.testId);
+  return window == nullptr ? nullptr : dynamic_cast<TtvTest*>(window->EditedObject());
+}
+
+void TOfflineShell::TestFileRenamed(TTestFile& file) {
+  if (TtvEditorForm* window = FindEditorWindow(file.testId))
+    window->setWindowTitle(ToQString(file.title));
+}

@@ -1,0 +1,155 @@
+// The document manager as a teacher meets it: the untitled test at start, New,
+// Open (also of a file handed over by a later start), Save As, a file that
+// cannot be read, and a window that closes with its file.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+
+#include "TestSupport.h"
+#include "editor/HandOverMessage.h"
+#include "editor/OfflineShell.h"
+#include "mod/qz2/qz2_Parser.h"
+#include "mod/tavoBase/TestQuestion.h"
+#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoShell/tvEditorForm.h"
+#include "mod/tavoSystem/StorageFacility.h"
+#include "mod/uniShell/MainForm.h"
+#include "mod/uniShell/RunGuarded.h"
+#include "mod/uniShell/UiText.h"
+
+namespace {
+
+// An editor window of a test as the test editor is one: it takes the test
+// from the storage facility.
+class TPlainTestEditor final : public TtvEditorForm {
+public:
+  static TtvEditorForm* Open(int64_t testId) {
+    auto* window = new TPlainTestEditor;
+    window->SetObject(StorageFacility().LoadObject(ClassRefOf<TtvTest>(), testId));
+    window->InitView();
+    window->show();
+    return window;
+  }
+  TtvTest& Test() const { return static_cast<TtvTest&>(*EditedObject()); }
+};
+
+const std::string kSample = std::string(TAVO_SOURCE_DIR) + "/examples/sample.qz2";
+
+class OfflineShellTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetErrorBoxHandler([this](QWidget*, const QString& text) { errors_.push_back(text); });
+    shell_ = std::make_unique<TOfflineShell>(main_, &TPlainTestEditor::Open);
+  }
+  void TearDown() override {
+    shell_.reset();
+    SetErrorBoxHandler({});
+  }
+  TPlainTestEditor* Editor(int index) const {
+    return dynamic_cast<TPlainTestEditor*>(main_.GetWindow(index));
+  }
+  void Idle() {
+    for (int i = 0; i < 3; ++i) {
+      QTest::qWait(5);
+      QApplication::processEvents();
+    }
+  }
+
+  TMainForm main_;
+  std::unique_ptr<TOfflineShell> shell_;
+  std::vector<QString> errors_;
+  TempDir dir_;
+};
+
+} // namespace
+
+TEST_F(OfflineShellTest, StartsUntitledAndNewCountsOn) {
+  shell_->Start(QString());
+  ASSERT_EQ(main_.WindowCount(), 1);
+  EXPECT_EQ(Editor(0)->windowTitle(), QString::fromUtf8("Безымянный 1"));
+  shell_->NewAction()->trigger();
+  ASSERT_EQ(main_.WindowCount(), 2);
+  EXPECT_EQ(Editor(1)->windowTitle(), QString::fromUtf8("Безымянный 2"));
+  // Numbers are not reused when a window closes.
+  delete Editor(1);
+  EXPECT_EQ(shell_->Files().Count(), 1);
+  shell_->NewAction()->trigger();
+  EXPECT_EQ(Editor(1)->windowTitle(), QString::fromUtf8("Безымянный 3"));
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(OfflineShellTest, AFileReplacesTheUntouchedStartupTestButNotAnEditedOne) {
+  shell_->Start(QString());
+  shell_->OpenFile(QString::fromStdString(kSample));
+  ASSERT_EQ(main_.WindowCount(), 1);
+  EXPECT_EQ(Editor(0)->windowTitle(), QStringLiteral("sample"));
+  EXPECT_GT(Editor(0)->Test().RootSection().FlatQuestionCount(), 0);
+
+  // Opened again, the same file only comes forward.
+  shell_->OpenFile(QString::fromStdString(kSample));
+  EXPECT_EQ(main_.WindowCount(), 1);
+
+  TOfflineShell::TEditorOpener opener = &TPlainTestEditor::Open;
+  shell_.reset();
+  shell_ = std::make_unique<TOfflineShell>(main_, opener);
+  shell_->Start(QString());
+  Editor(0)->Test().RootSection().AddQuestion(std::make_unique<TTestQuestion>());
+  shell_->OpenFile(QString::fromStdString(kSample));
+  EXPECT_EQ(main_.WindowCount(), 2);
+}
+
+TEST_F(OfflineShellTest, AFileThatCannotBeReadOpensNothing) {
+  const std::string broken = dir_.File("broken.qz2");
+  WriteFileBytes(broken, "not an archive");
+  shell_->QueueFile(QString::fromStdString(broken));
+  Idle();
+  EXPECT_EQ(main_.WindowCount(), 0);
+  EXPECT_EQ(shell_->Files().Count(), 0);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_TRUE(errors_[0].startsWith(QString::fromUtf8("Ошибка при открытии файла \"") +
+                                    QString::fromStdString(broken) + QStringLiteral("\": ")))
+      << errors_[0].toStdString();
+}
+
+TEST_F(OfflineShellTest, ALaterStartHandsOverItsFile) {
+  main_.CopyDataReceived(kOpenFileTag, QByteArray::fromStdString(kSample));
+  Idle();
+  ASSERT_EQ(main_.WindowCount(), 1);
+  EXPECT_EQ(Editor(0)->windowTitle(), QStringLiteral("sample"));
+  // Another tag is not ours.
+  main_.CopyDataReceived(0x12345678, QByteArray::fromStdString(kSample));
+  Idle();
+  EXPECT_EQ(main_.WindowCount(), 1);
+}
+
+TEST_F(OfflineShellTest, SaveAsWritesTheTestUnderTheNewNameAndRenamesItsWindow) {
+  shell_->OpenFile(QString::fromStdString(kSample));
+  TPlainTestEditor* editor = Editor(0);
+  editor->activateWindow();
+  QApplication::setActiveWindow(editor);
+  Idle();
+  main_.UpdateActions();
+  const QString target = QString::fromStdString(dir_.File("Контрольная #3.qz2"));
+  QString proposedName;
+  shell_->SetSaveDialog([&](const QString& proposed) -> std::optional<QString> {
+    proposedName = proposed;
+    return target;
+  });
+  ASSERT_EQ(main_.ActiveWindow(), editor);
+  shell_->SaveAsAction()->trigger();
+  EXPECT_TRUE(proposedName.endsWith(QStringLiteral("/sample"))) << proposedName.toStdString();
+  EXPECT_EQ(editor->windowTitle(), QString::fromUtf8("Контрольная #3"));
+  EXPECT_FALSE(editor->IsModified());
+  std::unique_ptr<TtvTestDocument> saved = LoadTestDocument(target.toStdString());
+  EXPECT_EQ(saved->Test()->RootSection().FlatQuestionCount(),
+            editor->Test().RootSection().FlatQuestionCount());
+
+  // A cancelled Save As writes nothing and says nothing.
+  shell_->SetSaveDialog([](const QString&) { return std::optional<QString>(); });
+  shell_->SaveAsAction()->trigger();
+  EXPECT_EQ(editor->windowTitle(), QString::fromUtf8("Контрольная #3"));
+  EXPECT_TRUE(errors_.empty());
+}
