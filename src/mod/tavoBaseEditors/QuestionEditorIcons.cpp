@@ -1,42 +1,43 @@
 #include "mod/tavoBaseEditors/QuestionEditorIcons.h"
 
-namespace {
-
-struct TIconSource {
-  const char* themeName; // nullptr: always the program's own picture
-  const char* resource;  // the program's picture
-};
-
-const TIconSource& Source(TEditorIcon icon) {
-  // Marks and kind pictures tell the program's own things apart and never
-  // come from the theme.
-  static const TIconSource sources[] = {
-      {"list-add", ":/tavoBaseEditors/editoricons/add.svg"},
-      {"list-remove", ":/uniShell/icons/delete.svg"},
-      {"go-up", ":/tavoBaseEditors/editoricons/up.svg"},
-      {"go-down", ":/tavoBaseEditors/editoricons/down.svg"},
-      {nullptr, ":/tavoBaseEditors/editoricons/add-negative.svg"},
-      {nullptr, ":/tavoBaseEditors/editoricons/fixed.svg"},
-      {nullptr, ":/tavoBaseEditors/editoricons/negative.svg"},
-      {nullptr, ":/tavoBaseEditors/editoricons/literal.svg"},
-      {nullptr, ":/tavoBaseEditors/editoricons/regexp.svg"},
-      {nullptr, ":/tavoBaseEditors/editoricons/error.svg"},
-      {nullptr, ":/tavoBaseEditors/editoricons/options.svg"},
-      {nullptr, ":/tavoBaseEditors/editoricons/options-changed.svg"},
-      {nullptr, ":/tavoBaseEditors/editoricons/add-pair.svg"},
-      {nullptr, ":/tavoBaseEditors/editoricons/add-item.svg"},
-      {nullptr, ":/tavoBaseEditors/editoricons/add-distractor.svg"},
-      {nullptr, ":/tavoBaseEditors/editoricons/add-category.svg"},
-  };
-  return sources[static_cast<int>(icon)];
-}
-
-} // namespace
+#include "mod/uniShell/VisualUtils.h"
 
 QIcon EditorIcon(TEditorIcon icon) {
-  const TIconSource& source = Source(icon);
-  const QIcon own(QString::fromLatin1(source.resource));
-  if (source.themeName == nullptr)
-    return own;
-  return QIcon::fromTheme(QString::fromLatin1(source.themeName), own);
+  // The common commands may come from the desktop theme; marks and kinds
+  // tell the program's own things apart and are always its own drawings.
+  switch (icon) {
+  case TEditorIcon::Add:
+    return CommandIcon("list-add", "add");
+  case TEditorIcon::Delete:
+    return CommandIcon("list-remove", "delete");
+  case TEditorIcon::MoveUp:
+    return CommandIcon("go-up", "up");
+  case TEditorIcon::MoveDown:
+    return CommandIcon("go-down", "down");
+  case TEditorIcon::AddNegative:
+    return ProgramIcon("add-negative");
+  case TEditorIcon::Fixed:
+    return ProgramIcon("fixed");
+  case TEditorIcon::Negative:
+    return ProgramIcon("negative");
+  case TEditorIcon::LiteralPattern:
+    return ProgramIcon("literal-pattern");
+  case TEditorIcon::RegExpPattern:
+    return ProgramIcon("regexp-pattern");
+  case TEditorIcon::PatternError:
+    return ProgramIcon("pattern-error");
+  case TEditorIcon::Options:
+    return ProgramIcon("options");
+  case TEditorIcon::OptionsChanged:
+    return ProgramIcon("options-changed");
+  case TEditorIcon::AddPair:
+    return ProgramIcon("add-pair");
+  case TEditorIcon::AddItem:
+    return ProgramIcon("add-item");
+  case TEditorIcon::AddDistractor:
+    return ProgramIcon("add-distractor");
+  case TEditorIcon::AddCategory:
+    return ProgramIcon("add-category");
+  }
+  return {};
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The pictures of the question editors' commands and marks: the desktop
 // theme's icon for the common commands where the theme has one, else the
-// program's own drawing (resources/editoricons).
+// program's own drawing (resources/icons).
 #include <QIcon>
 
 enum class TEditorIcon {
