@@ -41,7 +41,7 @@ public:
     return right_ && focused && (right_ == focused || right_->isAncestorOf(focused));
   }
 
-  int RowHeight() const override {
+  int RowHeight(int) const override {
     int height = kFrameHeight;
     for (const TPaperEditorFrame* frame : {left_, right_})
       if (frame)

@@ -45,7 +45,7 @@ void TPaperItemRow::SetCaption(const QString& caption) {
   caption_->setText(caption);
 }
 
-int TPaperItemRow::RowHeight() const {
+int TPaperItemRow::RowHeight(int) const {
   return FrameHeight(*frame_);
 }
 
@@ -53,7 +53,7 @@ void TPaperItemRow::ArrangeControls(int width) {
   if (caption_)
     caption_->setGeometry(0, 4, std::max(left_ - 4, 0), caption_->sizeHint().height());
   frame_->setGeometry(left_, 0, std::max(width - left_ - TEditorItemList::kSpacing, 0),
-                      RowHeight());
+                      FrameHeight(*frame_));
 }
 
 QWidget* TPaperItemRow::FocusTarget() const {
@@ -146,7 +146,7 @@ void TEditorItemList::Relayout() {
   const int width = RowWidth();
   int y = kSpacing;
   for (TEditorItemRow* row : rows_) {
-    const int height = row->RowHeight();
+    const int height = row->RowHeight(width);
     row->setGeometry(0, y, width, height);
     row->ArrangeControls(width);
     y += height + kSpacing;

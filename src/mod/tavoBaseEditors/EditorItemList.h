@@ -21,8 +21,9 @@ class TEditorItemRow : public QWidget {
 public:
   explicit TEditorItemRow(QWidget* parent = nullptr);
 
-  // The row's height now (its frames grow while they have the focus).
-  virtual int RowHeight() const = 0;
+  // The row's height now for the row's width (its frames grow while they
+  // have the focus).
+  virtual int RowHeight(int width) const = 0;
   // Places the row's controls for the row's width.
   virtual void ArrangeControls(int width) = 0;
   // The control that gets the focus when the row is focused.
@@ -56,7 +57,7 @@ public:
   // A short text at the left edge of the row (the item's number).
   void SetCaption(const QString& caption);
 
-  int RowHeight() const override;
+  int RowHeight(int width) const override;
   void ArrangeControls(int width) override;
   QWidget* FocusTarget() const override;
 

@@ -23,6 +23,14 @@
 
 namespace {
 
+int BoxWidth(int rowWidth) {
+  return std::max(rowWidth - TPatternRow::kBoxLeft - TEditorItemList::kSpacing, 0);
+}
+
+int ErrorWidth(int boxWidth) {
+  return std::max(boxWidth - 40, 0);
+}
+
 void SetPatternQuality(TTextPattern& pattern, float quality) {
   if (auto* basic = dynamic_cast<TBasicTextPattern*>(&pattern))
     basic->SetQuality(quality);
@@ -65,7 +73,8 @@ TPatternRow::TPatternRow(TSimpleQuestion& question, TTextPattern& pattern, int i
       grpPattern_(new QGroupBox(this)), imgKind_(new QLabel(grpPattern_)),
       edtText_(new TPatternFieldEdit(grpPattern_)), edtQuality_(new TPatternFieldEdit(grpPattern_)),
       lblPercent_(new QLabel(QStringLiteral("%"), grpPattern_)),
-      pbQuality_(new QProgressBar(grpPattern_)), btnOptions_(new QToolButton(grpPattern_)) {
+      pbQuality_(new QProgressBar(grpPattern_)), btnOptions_(new QToolButton(grpPattern_)),
+      lblError_(new QLabel(grpPattern_)) {
   BuildUi(index);
 }
 
@@ -128,20 +137,35 @@ void TPatternRow::BuildUi(int index) {
   connect(btnOptions_, &QToolButton::clicked, this, &TPatternRow::OpenOptions);
   ShowOptionsState();
 
-  // The box as tall as its fields need, at least as the designed 49 pixels.
-  boxHeight_ = std::max(kBoxHeight, edtText_->sizeHint().height() + 22);
+  lblError_->setObjectName(QStringLiteral("lblError"));
+  QPalette errorPalette = lblError_->palette();
+  errorPalette.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+  lblError_->setPalette(errorPalette);
+  lblError_->setWordWrap(true);
+  lblError_->hide();
   CheckRegExp();
 }
 
-int TPatternRow::RowHeight() const {
-  return boxHeight_;
+// The box is as tall as its fields need, at least as the designed 49 pixels,
+// and the error's lines more while the error shows.
+int TPatternRow::FieldsHeight() const {
+  return std::max(kBoxHeight, edtText_->sizeHint().height() + 22);
+}
+
+int TPatternRow::ErrorHeight(int boxWidth) const {
+  return error_.isEmpty() ? 0 : lblError_->heightForWidth(ErrorWidth(boxWidth)) + 4;
+}
+
+int TPatternRow::RowHeight(int width) const {
+  return FieldsHeight() + ErrorHeight(BoxWidth(width));
 }
 
 void TPatternRow::ArrangeControls(int width) {
-  const int boxWidth = std::max(width - kBoxLeft - TEditorItemList::kSpacing, 0);
-  grpPattern_->setGeometry(kBoxLeft, 0, boxWidth, boxHeight_);
+  const int boxWidth = BoxWidth(width);
+  const int fieldsHeight = FieldsHeight();
+  grpPattern_->setGeometry(kBoxLeft, 0, boxWidth, fieldsHeight + ErrorHeight(boxWidth));
   const int editHeight = edtText_->sizeHint().height();
-  const int editTop = (boxHeight_ - editHeight - 10) / 2;
+  const int editTop = (fieldsHeight - editHeight - 10) / 2;
   imgKind_->setGeometry(8, editTop + (editHeight - 16) / 2, 16, 16);
   const int textWidth = std::max(boxWidth - 136, 0);
   edtText_->setGeometry(32, editTop, textWidth, editHeight);
@@ -150,6 +174,8 @@ void TPatternRow::ArrangeControls(int width) {
   lblPercent_->setGeometry(qualityLeft + 43, editTop, 14, editHeight);
   pbQuality_->setGeometry(qualityLeft, editTop + editHeight + 2, 48, 8);
   btnOptions_->setGeometry(boxWidth - 34, editTop + (editHeight - 26) / 2, 26, 26);
+  if (!error_.isEmpty())
+    lblError_->setGeometry(32, fieldsHeight - 4, ErrorWidth(boxWidth), ErrorHeight(boxWidth) - 4);
 }
 
 QWidget* TPatternRow::FocusTarget() const {
@@ -228,4 +254,9 @@ void TPatternRow::CheckRegExp() {
   QPalette palette = edtText_->palette();
   palette.setColor(QPalette::Text, failed ? QColor(0x80, 0, 0) : QPalette().color(QPalette::Text));
   edtText_->setPalette(palette);
+  lblError_->setToolTip(error_);
+  lblError_->setAccessibleName(error_);
+  lblError_->setText(error_);
+  lblError_->setVisible(failed);
+  emit HeightChanged();
 }

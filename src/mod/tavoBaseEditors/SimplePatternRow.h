@@ -2,8 +2,8 @@
 // One pattern of a text-input question in its editor: a group box with the
 // pattern kind's picture, the pattern's text in the fixed font, its quality in
 // percent with a bar under it, and the button of the pattern's options. A
-// regular expression the engine refuses shows the error's message instead of
-// the kind's picture.
+// regular expression the engine refuses shows the error's picture instead of
+// the kind's and the error's message under the text.
 #include <QLineEdit>
 
 #include <functional>
@@ -55,7 +55,7 @@ public:
   // it has none.
   const QString& ErrorText() const { return error_; }
 
-  int RowHeight() const override;
+  int RowHeight(int width) const override;
   void ArrangeControls(int width) override;
   QWidget* FocusTarget() const override;
 
@@ -68,6 +68,8 @@ private:
   void OpenOptions();
   void ShowOptionsState();
   void CheckRegExp();
+  int FieldsHeight() const;
+  int ErrorHeight(int boxWidth) const;
 
   TSimpleQuestion& question_;
   TTextPattern& pattern_;
@@ -79,8 +81,8 @@ private:
   QLabel* lblPercent_;
   QProgressBar* pbQuality_;
   QToolButton* btnOptions_;
+  QLabel* lblError_;
   QString error_;
-  int boxHeight_ = kBoxHeight;
 };
 
 // The quality of a pattern that has one (literal and regular-expression

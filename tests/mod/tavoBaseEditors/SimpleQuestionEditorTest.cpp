@@ -169,12 +169,20 @@ TEST(SimpleQuestionEditor, RegularExpressionErrorIsShownWithItsMessageUntilTheTe
   EXPECT_TRUE(error.contains(QString::fromUtf8("(позиция "))) << error.toStdString();
   EXPECT_EQ(row->TextEdit()->toolTip(), error);
   EXPECT_EQ(Child<QLabel>(*row, "imgKind")->toolTip(), error);
+  // The message shows in full under the text, the row growing to hold it.
+  QLabel* message = Child<QLabel>(*row, "lblError");
+  EXPECT_TRUE(message->isVisible());
+  EXPECT_EQ(message->text(), error);
+  EXPECT_GT(row->height(), TPatternRow::kBoxHeight);
   Retype(row->TextEdit(), "(a)\\9");
   EXPECT_EQ(row->ErrorText(),
             QString::fromUtf8("Ошибка обработки регулярного выражения: Ссылка \"\\9\" не "
                               "поддерживается."));
+  const int grown = row->height();
   Retype(row->TextEdit(), "кот(ик)?");
   EXPECT_TRUE(row->ErrorText().isEmpty());
+  EXPECT_FALSE(message->isVisible());
+  EXPECT_LT(row->height(), grown);
   EXPECT_TRUE(row->TextEdit()->toolTip().isEmpty());
   EXPECT_EQ(ToQString(question.RightAnswer().Patterns(0)->GetText()),
             QString::fromUtf8("кот(ик)?"));
