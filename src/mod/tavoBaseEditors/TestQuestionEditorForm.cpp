@@ -80,8 +80,6 @@ public:
     chkRight_->setAccessibleDescription(Utf8ToQString("Вариант ответа %1").arg(index + 1));
     imgFixed_->setObjectName(QStringLiteral("imgFixed"));
     imgNegative_->setObjectName(QStringLiteral("imgNegative"));
-    // The box comes before the option's text in the Tab order.
-    setTabOrder(chkRight_, Viewer());
     ShowAnswer(answer);
   }
 
@@ -174,6 +172,9 @@ void TTestQuestionEditorForm::BuildItems() {
         SetRight(index, checked);
     });
     sbAnswers_->AddRow(row);
+    // The box comes before the option's text in the Tab order (once the row
+    // is in the window: a new parent rebuilds its part of the order).
+    setTabOrder(row->RightBox(), row->Viewer());
   }
 }
 

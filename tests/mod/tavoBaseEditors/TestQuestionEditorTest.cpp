@@ -253,3 +253,16 @@ TEST(TestQuestionEditor, IsMadeThroughTheRegistryAndRefusesAnotherKind) {
   TSimpleQuestion other;
   EXPECT_PROGRAMMING_ERROR(TTestQuestionEditorForm(other, &parent));
 }
+
+TEST(TestQuestionEditor, TabWalksTheFormulationThenEachOptionsBoxAndText) {
+  TTestQuestion question;
+  AddAnswers(question, {"a", "b"});
+  TChoiceWindow w(question);
+  w.form().setFocus();
+  std::vector<QWidget*> expected = {RightBox(w, 0), RowViewer(*w.form().Answers(), 0),
+                                    RightBox(w, 1), RowViewer(*w.form().Answers(), 1)};
+  for (QWidget* next : expected) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+  }
+}
