@@ -40,8 +40,11 @@ std::vector<fs::path> NamesInFolder(const std::vector<std::string>& files, const
   return names;
 }
 
+// `warnings`, when given, are what the exporter has to say about each
+// export that succeeded; they go to standard error.
 int RunExport(const std::vector<std::string>& arguments, const TCommand& command,
-              TTestExporter& exporter, TExeTestExporter* exeExporter) {
+              TTestExporter& exporter, TExeTestExporter* exeExporter,
+              const AnsiStringList* warnings) {
   std::vector<std::vector<std::string>> options = {{"--output", "-o"}, {"--dir", "-d"}};
   if (exeExporter)
     options.push_back({"--profile", "-p"});
@@ -87,10 +90,13 @@ int RunExport(const std::vector<std::string>& arguments, const TCommand& command
         exeExporter->SetProfile(profile.get());
       }
       exporter.ExportDocument(*opened.Document, targets[i]);
+      if (warnings)
+        for (const AnsiString& warning : *warnings)
+          PrintErrorLine(PathToAnsi(line.Files[i]) + ": " + warning);
       PrintLine(PathToAnsi(line.Files[i]) + " -> " + PathToAnsi(targets[i]));
-    } catch (const ETavoError& e) {
+    } catch (...) {
       // As in the editor, the first failure ends the export.
-      PrintErrorLine(exporter.FormatExportError(title, e.Message()));
+      PrintErrorLine(exporter.FormatExportError(title, CurrentExceptionMessage()));
       return kExitFailure;
     }
   }
@@ -101,10 +107,10 @@ int RunExport(const std::vector<std::string>& arguments, const TCommand& command
 
 int RunExportHtml(const std::vector<std::string>& arguments) {
   THtmlTestExporter exporter;
-  return RunExport(arguments, Commands()[3], exporter, nullptr);
+  return RunExport(arguments, Commands()[3], exporter, nullptr, &exporter.Warnings());
 }
 
 int RunExportExe(const std::vector<std::string>& arguments) {
   TExeTestExporter exporter(EmbeddedPlayerPrograms());
-  return RunExport(arguments, Commands()[4], exporter, &exporter);
+  return RunExport(arguments, Commands()[4], exporter, &exporter, nullptr);
 }

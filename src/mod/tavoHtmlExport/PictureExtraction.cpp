@@ -1,6 +1,7 @@
 #include "mod/tavoHtmlExport/PictureExtraction.h"
 
 #include <system_error>
+#include <unordered_map>
 
 #include "mod/tavoHtmlExport/OpaquePicture.h"
 #include "tech/MiscUtils/CodePage.h"
@@ -37,9 +38,36 @@ void CreateFolder(const fs::path& folder) {
                             {PathToAnsi(folder), error ? error.value() : ENOTDIR}));
 }
 
+// A test that shows one picture in many places holds one member per place,
+// all with the same bytes: each distinct PNG is decoded (and drawn onto white)
+// once. The results are kept until the extraction ends.
+class TPngConversions {
+public:
+  explicit TPngConversions(TExtractedPictures& report) : report_(report) {}
+
+  // The bytes to write for the PNG member `name`.
+  const std::string& FileBytes(const AnsiString& name, std::string bytes) {
+    auto [entry, isNew] = results_.try_emplace(std::move(bytes));
+    if (isNew) {
+      ++report_.Decoded;
+      entry->second = FlattenTransparentPng(entry->first);
+    }
+    if (entry->second.Outcome == TFlattenedPng::Failed)
+      report_.Warnings.push_back(Format(
+          Ansi("Рисунок \"%s\" не удалось преобразовать, он записан без изменений."), {name}));
+    return entry->second.Outcome == TFlattenedPng::Flattened ? entry->second.Bytes : entry->first;
+  }
+
+private:
+  TExtractedPictures& report_;
+  std::unordered_map<std::string, TFlattenedPng> results_; // by the member's bytes
+};
+
 } // namespace
 
-void ExtractPictures(TStream& archive, const fs::path& folder) {
+TExtractedPictures ExtractPictures(TStream& archive, const fs::path& folder) {
+  TExtractedPictures report;
+  TPngConversions conversions(report);
   TZipReader reader(&archive);
   bool folderMade = false;
   for (int i = 0; i < reader.EntryCount(); ++i) {
@@ -61,12 +89,12 @@ void ExtractPictures(TStream& archive, const fs::path& folder) {
     if (EndsWithText(name, ".png")) {
       AnsiString bytes = ReadStreamAsString(*reader.EntryStream());
       reader.CloseEntry();
-      const std::optional<std::string> opaque = FlattenTransparentPng(bytes);
-      output.Stream().WriteBytes(opaque ? *opaque : bytes);
+      output.Stream().WriteBytes(conversions.FileBytes(name, std::move(bytes)));
     } else {
       CopyStream(*reader.EntryStream(), output.Stream());
       reader.CloseEntry();
     }
     output.Commit();
   }
+  return report;
 }
