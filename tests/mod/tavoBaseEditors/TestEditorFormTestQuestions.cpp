@@ -290,8 +290,12 @@ TEST_F(TestEditorFormTest, TheEditorIsMadeOnceTheSelectionSettlesOnAnotherQuesti
   auto* error = form->findChild<QLabel*>(QStringLiteral("lblError"));
   ClickRow(form, 2);
   form->UpdateQuestionView();
-  EXPECT_EQ(form->QuestionView(), nullptr);
-  if (!HasChoiceEditor()) {
+  if (HasChoiceEditor()) {
+    ASSERT_NE(form->QuestionView(), nullptr);
+    EXPECT_EQ(&form->QuestionView()->Question(), form->ViewedQuestion());
+    EXPECT_FALSE(error->isVisible());
+  } else {
+    EXPECT_EQ(form->QuestionView(), nullptr);
     EXPECT_TRUE(error->isVisible());
     EXPECT_EQ(error->text(),
               QString::fromUtf8("Отсутствует редактор для объекта \"Вопрос с выбором ответа\"."));
