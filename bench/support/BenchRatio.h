@@ -69,7 +69,10 @@ struct TMedianRunOptions {
   // Repetitions in random order, so that a change of the machine's load during
   // the run falls on both sides of each figure alike.
   bool interleaved = false;
-  bool colours = true;
+  // The table in colours. The colour printer ends every row with a reset code
+  // after its line feed, so that the first bytes of the ratio line printed
+  // after the table would be that code: scripts read the last line.
+  bool colours = false;
 };
 
 // Runs the registered benchmarks with the command line's options.

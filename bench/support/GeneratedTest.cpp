@@ -1,5 +1,7 @@
 #include "GeneratedTest.h"
 
+#include <algorithm>
+
 #include "mod/paper/GPO.h"
 #include "mod/paper/Paper.h"
 #include "mod/paper/PaperObject.h"
@@ -20,10 +22,9 @@
 #include "tech/MiscUtils/FastStringStream.h"
 
 AnsiString TBenchWords::Text(size_t length) {
-  static const char* const kWords[] = {"уравнение", "корень",   "треугольник", "площадь",
-                                       "вычислите", "значение", "функция",     "график",
-                                       "число",     "сумма",    "x",           "=",
-                                       "2",         "15",       "(a + b)",     "ответ"};
+  static const char* const kWords[] = {
+      "уравнение", "корень", "треугольник", "площадь", "вычислите", "значение", "функция", "график",
+      "число",     "сумма",  "x",           "=",       "2",         "15",       "(a + b)", "ответ"};
   AnsiString out;
   while (out.size() < length) {
     seed_ = seed_ * 1103515245u + 12345u;
@@ -128,7 +129,9 @@ std::unique_ptr<TtvTestDocument> MakeGeneratedTest(const TGeneratedTestOptions& 
     Fill(formulation, words, 500);
     formulation.Add(std::make_unique<TLPO>());
     Fill(formulation, words, 300);
-    if (i % (kGeneratedQuestions / kGeneratedPictures) == 0 && pictures < kGeneratedPictures) {
+    if (options.pictureCount > 0 &&
+        i % std::max(1, kGeneratedQuestions / options.pictureCount) == 0 &&
+        pictures < options.pictureCount) {
       auto picture = std::make_unique<TGPO>();
       TFastStringStream image(options.pictureBytes ? options.pictureBytes(pictures, words)
                                                    : words.Noise(20000));

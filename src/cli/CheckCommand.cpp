@@ -53,10 +53,12 @@ int RunCheck(const std::vector<std::string>& arguments) {
       PrintLine(Format(Ansi("%s: OK \"%s\", вопросов: %d, разделов: %d, профилей: %d"),
                        {name, opened.Title, root.FlatQuestionCount(), sections.size(),
                         opened.Document->Collection()->Count()}));
-    } catch (const ETavoError& e) {
-      // One line per file, whatever the message holds.
+    } catch (...) {
+      // One line per file, whatever the message holds, and whatever failed:
+      // a file too large for the memory still leaves the next one checked.
       PrintErrorLine(Format(
-          "%s: %s", {name, NormalizeSpaces(ReplaceAll(e.Message(), "\r\n", " ", true).Text)}));
+          "%s: %s",
+          {name, NormalizeSpaces(ReplaceAll(CurrentExceptionMessage(), "\r\n", " ", true).Text)}));
       exitCode = kExitFailure;
     }
   }

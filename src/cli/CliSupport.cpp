@@ -1,6 +1,7 @@
 #include "CliSupport.h"
 
 #include <cstdio>
+#include <new>
 
 #include "mod/qz2/qz2_Parser.h"
 #include "mod/tavoBase/Question.h"
@@ -106,6 +107,10 @@ TOpenedTest OpenTestFile(const std::string& fileName) {
   } catch (const ETavoError& e) {
     throw ETavoError(
         Format(Ansi("Ошибка при открытии файла \"%s\": %s"), {PathToAnsi(fileName), e.Message()}));
+  } catch (const std::bad_alloc&) {
+    // A file too large for the memory is a file that could not be opened.
+    throw ETavoError(Format(Ansi("Ошибка при открытии файла \"%s\": %s"),
+                            {PathToAnsi(fileName), CurrentExceptionMessage()}));
   }
 }
 

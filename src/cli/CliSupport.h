@@ -53,7 +53,8 @@ void PrintUtf8(const std::string& text);
 
 // A test file opened as the editor opens it: the test's title is the file's
 // name without folder and extension. A failure gives "Ошибка при открытии
-// файла \"%s\": %s" with the file name and the reader's message.
+// файла \"%s\": %s" with the file name and the reader's message (or the
+// message of running out of memory).
 struct TOpenedTest {
   std::filesystem::path FileName;
   AnsiString Title;

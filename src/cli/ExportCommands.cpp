@@ -3,8 +3,6 @@
 // file goes into the folder (--dir, the current folder by default) under a
 // name made from its test's title, as the editor names the files of several
 // tests exported into one folder. Existing files are replaced.
-#include <system_error>
-
 #include "CliSupport.h"
 #include "Commands.h"
 #include "mod/tavoBase/tvTestDocument.h"
@@ -40,8 +38,11 @@ std::vector<fs::path> NamesInFolder(const std::vector<std::string>& files, const
   return names;
 }
 
+// `warnings`, when given, are what the exporter has to say about each
+// export that succeeded; they go to standard error.
 int RunExport(const std::vector<std::string>& arguments, const TCommand& command,
-              TTestExporter& exporter, TExeTestExporter* exeExporter) {
+              TTestExporter& exporter, TExeTestExporter* exeExporter,
+              const AnsiStringList* warnings) {
   std::vector<std::vector<std::string>> options = {{"--output", "-o"}, {"--dir", "-d"}};
   if (exeExporter)
     options.push_back({"--profile", "-p"});
@@ -66,19 +67,31 @@ int RunExport(const std::vector<std::string>& arguments, const TCommand& command
   const fs::path into = !output.empty()  ? fs::path(output).parent_path()
                         : folder.empty() ? fs::path(".")
                                          : fs::path(folder);
-  std::error_code error;
-  if (!into.empty())
-    fs::create_directories(into, error);
-  if (error || (!into.empty() && !fs::is_directory(into))) {
-    PrintErrorLine(Format(Ansi("Не удалось создать папку \"%s\"."), {PathToAnsi(into)}));
-    return kExitFailure;
+  if (!into.empty()) {
+    try {
+      CreateFolders(into);
+    } catch (const ETavoError& e) {
+      PrintErrorLine(e.Message());
+      return kExitFailure;
+    }
   }
   const std::vector<fs::path> targets =
       output.empty() ? NamesInFolder(line.Files, into, exporter.DefaultExtension())
                      : std::vector<fs::path>{output};
+  const auto titleOf = [&](size_t i) { return PathToAnsi(fs::path(line.Files[i]).stem()); };
+  // Nothing is written when a file would replace one of the tests, by its
+  // name or through a link: it would be lost before (or after) it is read.
+  for (size_t i = 0; i < targets.size(); ++i)
+    for (const std::string& file : line.Files)
+      if (SameFile(targets[i], file)) {
+        PrintErrorLine(exporter.FormatExportError(
+            titleOf(i), Format(Ansi("Нельзя записать \"%s\" поверх файла теста \"%s\"."),
+                               {PathToAnsi(targets[i]), PathToAnsi(file)})));
+        return kExitFailure;
+      }
 
   for (size_t i = 0; i < line.Files.size(); ++i) {
-    const AnsiString title = PathToAnsi(fs::path(line.Files[i]).stem());
+    const AnsiString title = titleOf(i);
     try {
       const TOpenedTest opened = OpenTestFile(line.Files[i]);
       std::unique_ptr<TtvTestProfile> profile;
@@ -87,10 +100,13 @@ int RunExport(const std::vector<std::string>& arguments, const TCommand& command
         exeExporter->SetProfile(profile.get());
       }
       exporter.ExportDocument(*opened.Document, targets[i]);
+      if (warnings)
+        for (const AnsiString& warning : *warnings)
+          PrintErrorLine(PathToAnsi(line.Files[i]) + ": " + warning);
       PrintLine(PathToAnsi(line.Files[i]) + " -> " + PathToAnsi(targets[i]));
-    } catch (const ETavoError& e) {
+    } catch (...) {
       // As in the editor, the first failure ends the export.
-      PrintErrorLine(exporter.FormatExportError(title, e.Message()));
+      PrintErrorLine(exporter.FormatExportError(title, CurrentExceptionMessage()));
       return kExitFailure;
     }
   }
@@ -101,10 +117,10 @@ int RunExport(const std::vector<std::string>& arguments, const TCommand& command
 
 int RunExportHtml(const std::vector<std::string>& arguments) {
   THtmlTestExporter exporter;
-  return RunExport(arguments, Commands()[3], exporter, nullptr);
+  return RunExport(arguments, Commands()[3], exporter, nullptr, &exporter.Warnings());
 }
 
 int RunExportExe(const std::vector<std::string>& arguments) {
   TExeTestExporter exporter(EmbeddedPlayerPrograms());
-  return RunExport(arguments, Commands()[4], exporter, &exporter);
+  return RunExport(arguments, Commands()[4], exporter, &exporter, nullptr);
 }

@@ -9,6 +9,7 @@
 #include "Commands.h"
 #include "mod/tavoStartup/tavoStartup.h"
 #include "tech/MiscUtils/Errors.h"
+#include "tech/MiscUtils/StandardStreams.h"
 
 namespace {
 
@@ -119,12 +120,9 @@ const std::vector<TCommand>& Commands() {
   return commands;
 }
 
-int main(int argc, char** argv) {
-  // Before anything else, in the fixed order of every program.
-  tavoStartup_RegisterScripts();
-  tavoStartup_RegisterExport();
+namespace {
 
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+int RunCommandLine(const std::vector<std::string>& arguments) {
   if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h" ||
       arguments[0] == "help") {
     PrintHelp();
@@ -143,12 +141,34 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "tavo %s: %s\nСправка: tavo %s --help\n", command.Name, e.what(),
                    command.Name);
       return kExitUsage;
-    } catch (const ETavoError& e) {
-      PrintErrorLine(e.Message());
-      return kExitFailure;
     }
   }
   std::fprintf(stderr, "tavo: неизвестная команда %s\nСправка: tavo --help\n",
                arguments[0].c_str());
   return kExitUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  ReserveStandardStreams();
+  int exitCode = kExitSuccess;
+  try {
+    // Before anything else, in the fixed order of every program.
+    tavoStartup_RegisterScripts();
+    tavoStartup_RegisterExport();
+    exitCode = RunCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (...) {
+    // A failure the command did not report itself, out of memory included.
+    PrintErrorLine(CurrentExceptionMessage());
+    exitCode = kExitFailure;
+  }
+  // What the command printed is its result: output that went nowhere is a
+  // failure, whatever the command thought of its work.
+  if (!StandardOutputWritten()) {
+    std::fprintf(stderr, "tavo: не удалось записать результат в стандартный вывод.\n");
+    if (exitCode == kExitSuccess)
+      exitCode = kExitFailure;
+  }
+  return exitCode;
 }

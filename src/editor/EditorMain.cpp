@@ -7,7 +7,12 @@
 
 #include "editor/EditorCommandLine.h"
 #include "editor/HandOverMessage.h"
+#include "editor/OfflineShell.h"
 #include "editor/SingleInstance.h"
+#include "mod/tavoBaseEditors/tavoBaseEditors_Main.h"
+#include "mod/tavoBaseEditors/tvTestEditorForm.h"
+#include "mod/tavoBaseEditors/tvTestOpener.h"
+#include "mod/tavoShell/tvEditorForm.h"
 #include "mod/tavoStartup/tavoStartup.h"
 #include "mod/uniShell/MainForm.h"
 #include "mod/uniShell/RegionalSettings.h"
@@ -34,6 +39,7 @@ int main(int argc, char** argv) {
   tavoStartup_RegisterModel();
   tavoStartup_RegisterScripts();
   tavoStartup_RegisterExport();
+  tavoBaseEditors_Register();
 
   TEditorApplication application(argc, argv);
   ApplyRegionalSettings();
@@ -58,14 +64,14 @@ int main(int argc, char** argv) {
   TMainForm mainForm;
   if (!mainForm.RunStartupChecks())
     return 0;
-  mainForm.setWindowTitle(Utf8ToQString("Таво"));
-  // Until a document manager takes the hooks, a later start brings the
-  // running copy forward.
-  mainForm.SetOnCopyData([&mainForm](uint32_t tag, const QByteArray&) {
-    if (tag == kOpenFileTag)
-      mainForm.BringToFront();
-  });
+  // The document manager takes the main window's hooks and opens the file
+  // of the command line, or a new untitled test.
+  TOfflineShell shell(mainForm,
+                      [](int64_t testId) -> TtvEditorForm* { return OpenTestEditor(testId); });
   instance.SetReceiver(
       [&mainForm](uint32_t tag, const QByteArray& data) { mainForm.CopyDataReceived(tag, data); });
+  // A start that fails (an untitled test that cannot be made) shows its
+  // message; the strip stays for New and Open.
+  RunGuarded(&mainForm, [&] { shell.Start(commandLine.FileName); });
   return QApplication::exec();
 }

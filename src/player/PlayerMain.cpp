@@ -18,6 +18,7 @@
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/FileStream.h"
+#include "tech/MiscUtils/StandardStreams.h"
 
 namespace {
 
@@ -81,9 +82,7 @@ int Run(bool checkOnly) {
   return kExitNoStudentWindow;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int RunCommandLine(int argc, char** argv) {
   bool checkOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--check") == 0) {
@@ -106,8 +105,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.MessageUtf8().c_str());
   } catch (const ETavoError& error) {
     std::fprintf(stderr, "Не удалось прочитать тест: %s\n", error.MessageUtf8().c_str());
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "Внутренняя ошибка программы: %s\n", error.what());
+  } catch (...) {
+    // Out of memory included: a test too large for this computer.
+    std::fprintf(stderr, "%s\n", AnsiToUtf8(CurrentExceptionMessage()).c_str());
   }
   return kExitDamaged;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  ReserveStandardStreams();
+  int exitCode = RunCommandLine(argc, argv);
+  // Scripts read what --check prints: output that went nowhere is a failure.
+  if (!StandardOutputWritten()) {
+    std::fprintf(stderr, "Не удалось записать результат в стандартный вывод.\n");
+    if (exitCode == kExitChecked)
+      exitCode = kExitDamaged;
+  }
+  return exitCode;
 }

@@ -12,20 +12,26 @@
 void TGPO::SetData(std::string_view formatName, TStream& image) {
   if (formatName.size() > static_cast<size_t>(kMaxFormatNameLength))
     TV_PROGRAMMING_ERROR("GPO.SetData: the format name is longer than 100 bytes");
-  data_.Clear();
+  auto data = std::make_shared<TFastMemoryStream>();
   try {
-    WriteLengthString(data_, formatName);
-    CopyStream(image, data_);
+    WriteLengthString(*data, formatName);
+    CopyStream(image, *data);
   } catch (...) {
-    data_.Clear();
+    data_ = std::make_shared<TFastMemoryStream>();
     Changed();
     throw;
   }
+  data_ = std::move(data);
+  Changed();
+}
+
+void TGPO::ShareData(const TGPO& other) {
+  data_ = other.data_;
   Changed();
 }
 
 AnsiString TGPO::GetDataFormat() const {
-  AnsiString bytes = data_.ToString();
+  AnsiString bytes = data_->ToString();
   if (bytes.empty())
     TV_PROGRAMMING_ERROR("GPO.GetDataFormat: the picture has no data");
   TFastStringStream data(std::move(bytes));
@@ -33,7 +39,7 @@ AnsiString TGPO::GetDataFormat() const {
 }
 
 AnsiString TGPO::GetData(TStream& image) const {
-  AnsiString bytes = data_.ToString();
+  AnsiString bytes = data_->ToString();
   if (bytes.empty())
     TV_PROGRAMMING_ERROR("GPO.GetData: the picture has no data");
   TFastStringStream data(std::move(bytes));
@@ -50,7 +56,7 @@ void TGPO::SetSourceFormat(std::string_view format) {
 }
 
 void TGPO::SetSourceData(std::string_view bytes) {
-  auto source = std::make_unique<TFastMemoryStream>();
+  auto source = std::make_shared<TFastMemoryStream>();
   source->WriteBytes(PaperSource::Deflate(bytes));
   source->Trim();
   source_ = std::move(source);
@@ -71,7 +77,7 @@ AnsiString TGPO::GetSourceData() const {
 void TGPO::EnsureSource() {
   if (source_)
     return;
-  source_ = std::make_unique<TFastMemoryStream>();
+  source_ = std::make_shared<TFastMemoryStream>();
   source_->WriteBytes(PaperSource::Deflate(""));
   sourceCrc32_ = 0;
   sourceSize_ = 0;
@@ -88,12 +94,19 @@ int64_t TGPO::CompressedSourceSize() {
 }
 
 void TGPO::SetCompressedSource(TStream& compressed, int32_t size, uint32_t crc32) {
-  auto source = std::make_unique<TFastMemoryStream>();
+  auto source = std::make_shared<TFastMemoryStream>();
   CopyStream(compressed, *source);
   source->Trim();
   source_ = std::move(source);
   sourceSize_ = size;
   sourceCrc32_ = crc32;
+  Changed();
+}
+
+void TGPO::ShareSource(const TGPO& other) {
+  source_ = other.source_;
+  sourceSize_ = other.sourceSize_;
+  sourceCrc32_ = other.sourceCrc32_;
   Changed();
 }
 
@@ -108,7 +121,7 @@ void TGPO::SaveData(TBagWriter& writer) {
   TPaperObject::SaveData(writer);
   writer.WriteVersion(2);
   // The picture's own streams: clones and comparisons may read them in place.
-  writer.WriteOwnBinary(data_, "Data");
+  writer.WriteOwnBinary(*data_, "Data");
   writer.WriteString(sourceFormat_, "SourceFormat");
   if (source_) {
     writer.WriteOwnBinary(*source_, "SourceData");
@@ -126,10 +139,10 @@ void TGPO::LoadData(TBagReader& reader) {
   TPaperObject::LoadData(reader);
   uint16_t version = reader.ReadVersion();
   CheckFormat(version < 3);
-  TFastMemoryStream data;
-  reader.ReadBinary(data);
+  auto data = std::make_shared<TFastMemoryStream>();
+  reader.ReadBinary(*data);
   AnsiString sourceFormat = reader.ReadString();
-  auto source = std::make_unique<TFastMemoryStream>();
+  auto source = std::make_shared<TFastMemoryStream>();
   uint32_t crc32 = 0;
   int32_t size = 0;
   if (version >= 2) {
@@ -151,14 +164,13 @@ void TGPO::LoadData(TBagReader& reader) {
   // Stored data is outside input: a picture without data (or without a
   // readable format name in front of its image) is refused here, as damaged
   // data, instead of failing later when the picture is saved or shown.
-  if (data.Size() == 0)
+  if (data->Size() == 0)
     throw ETavoError("GPO.LoadData: Picture data is missing.");
-  data.SetPosition(0);
-  ReadBoundedString(data, kMaxFormatNameLength);
+  data->SetPosition(0);
+  ReadBoundedString(*data, kMaxFormatNameLength);
+  data->SetPosition(0);
   source->Trim();
-  data_.Clear();
-  data.SetPosition(0);
-  CopyStream(data, data_);
+  data_ = std::move(data);
   sourceFormat_ = std::move(sourceFormat);
   source_ = std::move(source);
   sourceCrc32_ = crc32;

@@ -2,6 +2,10 @@
 // A picture of a paper: the image as displayed and, optionally, the clipboard
 // data it was pasted from (kept so that it can be pasted again in its richer
 // form), compressed.
+//
+// Both are never changed in place, only replaced, so pictures that show the
+// same image (one member of a test file used by many questions) can keep one
+// copy of it between them (ShareData, ShareSource).
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -16,11 +20,13 @@ public:
 
   // The picture as displayed: the format name as a string (32-bit length, then
   // the bytes), then the encoded image. A stored picture never has empty Data.
-  const TFastMemoryStream& Data() const { return data_; }
-  bool HasData() const { return const_cast<TFastMemoryStream&>(data_).Size() > 0; }
+  const TFastMemoryStream& Data() const { return *data_; }
+  bool HasData() const { return data_->Size() > 0; }
   // Data becomes the format name and the rest of the stream from its position;
   // a name over 100 bytes is a programming error; on failure Data is left empty.
   void SetData(std::string_view formatName, TStream& image);
+  // Data becomes the other picture's, kept once for both.
+  void ShareData(const TGPO& other);
   // Both fail on an empty Data with a programming error.
   AnsiString GetDataFormat() const;
   AnsiString GetData(TStream& image) const; // returns the format name
@@ -44,6 +50,8 @@ public:
   // Takes the compressed bytes from the stream's position to its end as they
   // are, with the size and CRC-32 of what they inflate to (not checked here).
   void SetCompressedSource(TStream& compressed, int32_t size, uint32_t crc32);
+  // The source (not its format) becomes the other picture's, kept once for both.
+  void ShareSource(const TGPO& other);
 
   void SaveData(TBagWriter& writer) override;
   void LoadData(TBagReader& reader) override;
@@ -57,9 +65,9 @@ public:
 private:
   void EnsureSource();
 
-  TFastMemoryStream data_;
+  std::shared_ptr<TFastMemoryStream> data_ = std::make_shared<TFastMemoryStream>();
   AnsiString sourceFormat_;
-  std::unique_ptr<TFastMemoryStream> source_; // raw deflate; none when absent
+  std::shared_ptr<TFastMemoryStream> source_; // raw deflate; none when absent
   uint32_t sourceCrc32_ = 0;
   int32_t sourceSize_ = 0;
 };

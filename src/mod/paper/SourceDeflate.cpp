@@ -36,9 +36,9 @@ void InflateInto(std::string_view compressed, int64_t maxSize,
   int64_t total = 0;
   int rc = Z_OK;
   while (rc != Z_STREAM_END) {
-    if (z.avail_in == 0) {
-      if (offset == compressed.size())
-        DecompressionError(); // the stream ends early
+    // When the input is all taken in, zlib may still hold output (the rest of a
+    // match): it is asked for that before the stream counts as ended early.
+    if (z.avail_in == 0 && offset < compressed.size()) {
       size_t piece = std::min<size_t>(compressed.size() - offset, 1u << 30);
       z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data() + offset));
       z.avail_in = static_cast<uInt>(piece);
@@ -50,7 +50,8 @@ void InflateInto(std::string_view compressed, int64_t maxSize,
     if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
       DecompressionError();
     size_t produced = sizeof out - z.avail_out;
-    if (rc == Z_BUF_ERROR && produced == 0 && z.avail_in != 0)
+    // No progress: damaged data, or the input ended inside the stream.
+    if (rc == Z_BUF_ERROR && produced == 0 && (z.avail_in != 0 || offset == compressed.size()))
       DecompressionError();
     total += static_cast<int64_t>(produced);
     if (total > maxSize)

@@ -2,6 +2,10 @@
 
 #include "tech/zip/ZipReader.h"
 
+int TZipResourceResolver::IndexOfResource(std::string_view name) {
+  return reader_.IndexOfEntry(name);
+}
+
 void TZipResourceResolver::OpenResource(std::string_view name) {
   reader_.OpenEntry(name);
 }

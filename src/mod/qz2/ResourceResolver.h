@@ -11,6 +11,9 @@ class TZipReader;
 class TResourceResolver {
 public:
   virtual ~TResourceResolver() = default;
+  // Which member the name finds (the same member always gives the same
+  // number), or -1 when none; the member need not be opened.
+  virtual int IndexOfResource(std::string_view name) = 0;
   // Opens the member for reading its data.
   virtual void OpenResource(std::string_view name) = 0;
   // For a compressed member: opens it for reading the compressed bytes as they
@@ -28,6 +31,7 @@ class TZipResourceResolver : public TResourceResolver {
 public:
   explicit TZipResourceResolver(TZipReader& reader) : reader_(reader) {}
 
+  int IndexOfResource(std::string_view name) override;
   void OpenResource(std::string_view name) override;
   bool OpenRawResource(std::string_view name, int32_t& uncompressedSize, uint32_t& crc32) override;
   TStream* ResourceStream() override;

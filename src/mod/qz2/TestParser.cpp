@@ -54,6 +54,10 @@ void ForEachItem(const TXmlElement& list, std::string_view itemName, Read read) 
 
 } // namespace
 
+TTestParser::TTestParser(TResourceResolver& resolver) : resolver_(resolver) {}
+
+TTestParser::~TTestParser() = default;
+
 void TTestParser::ReadDocument(const TXmlElement& root, TtvTestDocument& document) {
   TV_ASSERT(document.Test() && document.Collection());
   TtvTest& test = *document.Test();
@@ -141,24 +145,46 @@ void TTestParser::ReadContent(const TXmlElement& element, TPaper& paper) {
 void TTestParser::ReadPicture(const TXmlElement& element, TGPO& picture) {
   std::string_view source = element.GetAttribute("src");
   std::string_view format = ImageFormatOfExtension(TextAfterLast(source, '.'));
-  resolver_.OpenResource(source);
-  picture.SetData(format, *resolver_.ResourceStream());
-  resolver_.CloseResource();
+  picture.ShareData(ImageOf(source, format));
   AnsiString clipboardFormat;
   if (!element.FindAttribute("clipboardFormat", clipboardFormat))
     return;
   picture.SetSourceFormat(clipboardFormat);
-  std::string_view data = element.GetAttribute("clipboardData");
-  int32_t size = 0;
-  uint32_t crc32 = 0;
-  if (resolver_.OpenRawResource(data, size, crc32)) {
-    picture.SetCompressedSource(*resolver_.ResourceStream(), size, crc32);
-  } else {
-    // A stored member (written by another program): the picture compresses it.
-    resolver_.OpenResource(data);
-    picture.SetSourceData(ReadStreamAsString(*resolver_.ResourceStream()));
+  picture.ShareSource(SourceOf(element.GetAttribute("clipboardData")));
+}
+
+const TGPO& TTestParser::ImageOf(std::string_view source, std::string_view format) {
+  // A name that finds no member is opened all the same, for its message.
+  const int member = resolver_.IndexOfResource(source);
+  std::unique_ptr<TGPO>& image = images_[{member, AnsiString(format)}];
+  if (!image || member < 0) {
+    auto read = std::make_unique<TGPO>();
+    resolver_.OpenResource(source);
+    read->SetData(format, *resolver_.ResourceStream());
+    resolver_.CloseResource();
+    image = std::move(read);
   }
-  resolver_.CloseResource();
+  return *image;
+}
+
+const TGPO& TTestParser::SourceOf(std::string_view data) {
+  const int member = resolver_.IndexOfResource(data);
+  std::unique_ptr<TGPO>& source = sources_[member];
+  if (!source || member < 0) {
+    auto read = std::make_unique<TGPO>();
+    int32_t size = 0;
+    uint32_t crc32 = 0;
+    if (resolver_.OpenRawResource(data, size, crc32)) {
+      read->SetCompressedSource(*resolver_.ResourceStream(), size, crc32);
+    } else {
+      // A stored member (written by another program): the picture compresses it.
+      resolver_.OpenResource(data);
+      read->SetSourceData(ReadStreamAsString(*resolver_.ResourceStream()));
+    }
+    resolver_.CloseResource();
+    source = std::move(read);
+  }
+  return *source;
 }
 
 void TTestParser::ReadItems(const TXmlElement& list, std::string_view itemName,

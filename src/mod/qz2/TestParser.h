@@ -5,8 +5,13 @@
 // and attributes the reader does not look for are ignored, except inside list
 // elements, whose every child must have the list's item name.
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "tech/MiscUtils/AnsiString.h"
 
 class TArrangeQuestion;
 class TBindQuestion;
@@ -29,7 +34,8 @@ class TtvTestProfile;
 class TTestParser {
 public:
   // The resolver stays the caller's.
-  explicit TTestParser(TResourceResolver& resolver) : resolver_(resolver) {}
+  explicit TTestParser(TResourceResolver& resolver);
+  ~TTestParser();
 
   // Reads the root element into the document's test (whose root section it
   // fills) and profile collection, which must be new.
@@ -53,6 +59,14 @@ private:
   // The identifiers read, checked, and the test's identifier counter set.
   void ReadIdentifiers(const TXmlElement& root, TtvTest& test);
 
+  // Pictures whose members were read already, by member (and, for images,
+  // the format): every later picture that names the member shares the bytes
+  // of the one kept here instead of reading and keeping them again.
+  const TGPO& ImageOf(std::string_view source, std::string_view format);
+  const TGPO& SourceOf(std::string_view data);
+
   TResourceResolver& resolver_;      // not owned
   std::vector<int64_t> questionIds_; // in the order read
+  std::map<std::pair<int, AnsiString>, std::unique_ptr<TGPO>> images_;
+  std::map<int, std::unique_ptr<TGPO>> sources_;
 };

@@ -8,6 +8,7 @@
 
 #include "mod/qz2/CodePageUtf8.h"
 #include "tech/MiscUtils/CodePage.h"
+#include "tech/MiscUtils/Stream.h"
 #include "tech/MiscUtils/TextUtils.h"
 
 // expat normalises attribute values as XML asks (each tab, line feed and
@@ -15,8 +16,8 @@
 // their white space exactly as written. So the attributes are taken from the
 // start tag as it stands in the document: expat has checked the tag when it
 // reports it, and the raw value between the quotes only needs its references
-// resolved. The document is held whole in memory, so the raw tag is always at
-// hand, however the input was cut into buffers.
+// resolved. expat tokenises in its own input buffer, where the whole tag lies
+// while it is reported, however the input was cut into pieces.
 
 EXmlParsingError::EXmlParsingError() : ETavoError("XML parsing error.") {}
 
@@ -168,6 +169,7 @@ struct TTreeBuilder::TExpatEvents {
     if (builder->failed_)
       return;
     try {
+      Reached(*builder);
       action(*builder);
     } catch (...) {
       Fail(*builder, std::current_exception());
@@ -181,6 +183,23 @@ struct TTreeBuilder::TExpatEvents {
   static void Refuse(void* user) {
     Guard(user, [](TTreeBuilder&) { throw EXmlParsingError(); });
   }
+  // Every event says how far the parser has got, so that the next piece of
+  // input can be made as long as what it still holds unparsed.
+  static void Reached(TTreeBuilder& builder) {
+    auto p = static_cast<XML_Parser>(builder.parser_);
+    const XML_Index at = XML_GetCurrentByteIndex(p);
+    const int count = XML_GetCurrentByteCount(p);
+    if (at >= 0 && count >= 0)
+      builder.reported_ = std::max<int64_t>(builder.reported_, int64_t(at) + count);
+  }
+  // Comments, processing instructions and the rest (white space outside the
+  // document element) are only counted as progress.
+  static void Progress(void* user) {
+    Guard(user, [](TTreeBuilder&) {});
+  }
+  static void Comment(void* user, const XML_Char*) { Progress(user); }
+  static void Instruction(void* user, const XML_Char*, const XML_Char*) { Progress(user); }
+  static void Other(void* user, const XML_Char*, int) { Progress(user); }
 
   static void Start(void* user, const XML_Char* name, const XML_Char** attributes) {
     Guard(user, [&](TTreeBuilder& b) { b.StartElement(name, attributes); });
@@ -214,24 +233,29 @@ struct TTreeBuilder::TExpatEvents {
 TTreeBuilder::TTreeBuilder() = default;
 TTreeBuilder::~TTreeBuilder() = default;
 
+void TTreeBuilder::Parse(TStream& input) {
+  ParseInput([&input](char* buffer, int32_t count) { return input.Read(buffer, count); });
+}
+
 void TTreeBuilder::Parse(std::string_view document) {
+  ParseInput([&document](char* buffer, int32_t count) {
+    const size_t length = std::min(document.size(), size_t(count));
+    document.copy(buffer, length);
+    document.remove_prefix(length);
+    return int32_t(length);
+  });
+}
+
+void TTreeBuilder::ParseInput(const TReadInput& read) {
   TV_ASSERT(!root_ && !parser_ && !failed_);
-  // expat follows a UTF-16 byte order mark even when told the encoding; the
-  // raw start tags would then not be UTF-8.
-  if (document.starts_with("\xFF\xFE") || document.starts_with("\xFE\xFF"))
-    throw EXmlParsingError();
   std::unique_ptr<XML_ParserStruct, TParserFree> parser(XML_ParserCreate("UTF-8"));
   if (!parser)
     throw std::bad_alloc();
   XML_Parser p = parser.get();
   parser_ = p;
-  document_ = document;
   struct TDetach {
     TTreeBuilder& builder;
-    ~TDetach() {
-      builder.parser_ = nullptr;
-      builder.document_ = {};
-    }
+    ~TDetach() { builder.parser_ = nullptr; }
   } detach{*this};
 
   XML_SetUserData(p, this);
@@ -242,6 +266,10 @@ void TTreeBuilder::Parse(std::string_view document) {
   XML_SetEntityDeclHandler(p, &TExpatEvents::EntityDeclaration);
   XML_SetSkippedEntityHandler(p, &TExpatEvents::SkippedEntity);
   XML_SetXmlDeclHandler(p, &TExpatEvents::Declaration);
+  XML_SetCommentHandler(p, &TExpatEvents::Comment);
+  XML_SetProcessingInstructionHandler(p, &TExpatEvents::Instruction);
+  // The expanding kind: references are still resolved as without it.
+  XML_SetDefaultHandlerExpand(p, &TExpatEvents::Other);
   XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
 #if XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 4)
   // A document type declaration is refused as soon as it starts, so no entity
@@ -249,24 +277,64 @@ void TTreeBuilder::Parse(std::string_view document) {
   XML_SetBillionLaughsAttackProtectionMaximumAmplification(p, 100.0f);
   XML_SetBillionLaughsAttackProtectionActivationThreshold(p, 1u << 20);
 #endif
+#if XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 6)
+  // Newer parsers put off scanning a long token again by themselves.
+  XML_SetReparseDeferralEnabled(p, XML_TRUE);
+#endif
 
-  size_t offset = 0;
-  do {
-    size_t length = std::min(kInputBufferSize, document.size() - offset);
-    bool last = offset + length == document.size();
-    if (XML_Parse(p, document.data() + offset, int(length), last) != XML_STATUS_OK) {
+  int64_t fed = 0;
+  bool last = false;
+  while (!last) {
+    // As long as what the parser still holds, so that its scans of an
+    // unfinished token add up to a few times the token's length.
+    const int64_t held = fed - reported_;
+    const int64_t wanted = std::max<int64_t>(int64_t(kInputBufferSize), held);
+    if (wanted > INT32_MAX / 2)
+      throw EXmlParsingError(); // a token beyond any test document
+    auto* piece = static_cast<char*>(XML_GetBuffer(p, int(wanted)));
+    if (!piece) {
+      if (XML_GetErrorCode(p) == XML_ERROR_NO_MEMORY)
+        throw std::bad_alloc();
+      throw EXmlParsingError();
+    }
+    int32_t length = 0;
+    while (length < wanted) {
+      const int32_t got = read(piece + length, int32_t(wanted - length));
+      if (got <= 0) {
+        last = true;
+        break;
+      }
+      length += got;
+    }
+    // expat follows a UTF-16 byte order mark even when told the encoding;
+    // the raw start tags would then not be UTF-8.
+    if (fed == 0 && length >= 2 &&
+        (std::string_view(piece, 2) == "\xFF\xFE" || std::string_view(piece, 2) == "\xFE\xFF"))
+      throw EXmlParsingError();
+    fed += length;
+    if (XML_ParseBuffer(p, length, last) != XML_STATUS_OK) {
       if (error_)
         std::rethrow_exception(error_);
       throw EXmlParsingError();
     }
-    offset += length;
-  } while (offset < document.size());
+  }
   if (failed_ && error_)
     std::rethrow_exception(error_);
   if (!open_.empty() || !root_)
     throw EXmlParsingError();
   LinkChildren();
   parsed_ = true;
+}
+
+std::string_view TTreeBuilder::EventBytes() const {
+  auto p = static_cast<XML_Parser>(parser_);
+  int offset = 0;
+  int size = 0;
+  const char* buffer = XML_GetInputContext(p, &offset, &size);
+  const int count = XML_GetCurrentByteCount(p);
+  if (!buffer || offset < 0 || count < 0 || offset > size || count > size - offset)
+    throw EXmlParsingError();
+  return std::string_view(buffer + offset, size_t(count));
 }
 
 void TTreeBuilder::LinkChildren() {
@@ -307,7 +375,7 @@ void TTreeBuilder::StartElement(const char* name, const char** expatAttributes) 
   open_.push_back(elements_.size() - 1);
   if (!expatAttributes[0])
     return;
-  ReadRawAttributes();
+  ReadRawAttributes(EventBytes());
   size_t count = 0;
   while (expatAttributes[2 * count])
     ++count;
@@ -334,14 +402,10 @@ char* TTreeBuilder::ValueSpace(size_t size) {
   return valueBlocks_.back().get() + blockUsed_;
 }
 
-void TTreeBuilder::ReadRawAttributes() {
+void TTreeBuilder::ReadRawAttributes(std::string_view tag) {
   rawValues_.clear();
-  auto p = static_cast<XML_Parser>(parser_);
-  XML_Index at = XML_GetCurrentByteIndex(p);
-  int count = XML_GetCurrentByteCount(p);
-  if (at < 0 || count <= 0 || uint64_t(at) + uint64_t(count) > document_.size())
+  if (tag.empty() || tag[0] != '<')
     throw EXmlParsingError();
-  std::string_view tag = document_.substr(size_t(at), size_t(count));
   auto skipSpaces = [&](size_t& i) {
     while (i < tag.size() && IsXmlSpace(tag[i]))
       ++i;
@@ -383,7 +447,6 @@ void TTreeBuilder::CharacterData(const char* text, int length) {
     if (!IsXmlSpace(text[i]))
       throw EXmlParsingError();
   // A character reference to white space still is a reference in content.
-  XML_Index at = XML_GetCurrentByteIndex(static_cast<XML_Parser>(parser_));
-  if (at >= 0 && size_t(at) < document_.size() && document_[size_t(at)] == '&')
+  if (EventBytes().starts_with('&'))
     throw EXmlParsingError();
 }

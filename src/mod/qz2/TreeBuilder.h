@@ -6,6 +6,7 @@
 // malformation fail with EXmlParsingError.
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,9 +22,14 @@ public:
   EXmlParsingError();
 };
 
+class TStream;
+
 class TTreeBuilder {
 public:
-  // Bytes given to the parser at a time.
+  // Bytes given to the parser at a time, at least: while a token is not
+  // complete (a long attribute value, a long comment), each piece is as long
+  // as what the parser holds of it, so the parser, which scans an unfinished
+  // token again with every piece, scans each byte a few times at most.
   static constexpr size_t kInputBufferSize = 4096;
 
   TTreeBuilder();
@@ -31,22 +37,30 @@ public:
   TTreeBuilder(const TTreeBuilder&) = delete;
   TTreeBuilder& operator=(const TTreeBuilder&) = delete;
 
-  // Builds the tree of a whole document, which must be UTF-8. Errors of the
-  // code-page conversion of attribute values pass through as they are. A
-  // builder parses one document.
+  // Builds the tree of a whole document, which must be UTF-8, read from the
+  // stream's position to its end as it goes (errors of the stream pass
+  // through). Errors of the code-page conversion of attribute values pass
+  // through as they are. A builder parses one document.
+  void Parse(TStream& input);
   void Parse(std::string_view document);
   // The document element; null until a Parse has succeeded.
   const TXmlElement* Root() const { return parsed_ ? root_ : nullptr; }
 
 private:
   struct TExpatEvents;
+  // Gives up to `count` bytes of the document; 0 at its end.
+  using TReadInput = std::function<int32_t(char* buffer, int32_t count)>;
+
+  void ParseInput(const TReadInput& read);
+  // The bytes of the current event as written in the document.
+  std::string_view EventBytes() const;
 
   void StartElement(const char* name, const char** expatAttributes);
   void EndElement(const char* name);
   void CharacterData(const char* text, int length);
-  // The attribute values of the current event's start tag as they are
-  // written between their quotes, into rawValues_.
-  void ReadRawAttributes();
+  // The attribute values of the start tag as they are written between their
+  // quotes, into rawValues_.
+  void ReadRawAttributes(std::string_view tag);
   const AnsiString& NameText(const char* utf8Name);
 
   // Room for at least `size` bytes at the end of the last value block.
@@ -74,8 +88,8 @@ private:
   };
   std::unordered_map<std::string, AnsiString, TNameHash, std::equal_to<>> names_;
   std::vector<std::string_view> rawValues_; // of the start tag being read
-  std::string_view document_;
-  void* parser_ = nullptr; // XML_Parser while parsing
+  void* parser_ = nullptr;                  // XML_Parser while parsing
+  int64_t reported_ = 0;                    // bytes of the document up to the end of the last event
   bool failed_ = false;
   bool parsed_ = false;
   std::exception_ptr error_; // the first error of a handler

@@ -5,23 +5,24 @@
 #include "mod/qz2/TreeBuilder.h"
 #include "mod/tavoBase/tvTestDocument.h"
 #include "tech/MiscUtils/FileStream.h"
-#include "tech/MiscUtils/StreamUtils.h"
 #include "tech/zip/ZipReader.h"
 
 std::unique_ptr<TtvTestDocument> LoadTestDocumentFromStream(TStream& stream) {
   auto document = std::make_unique<TtvTestDocument>();
   TZipReader reader(&stream);
-  // The whole member first: a damaged "test.xml" fails with its CRC error
-  // before anything of it is parsed.
-  AnsiString xml;
-  reader.OpenEntry("test.xml");
-  xml = ReadStreamAsString(*reader.EntryStream());
-  reader.CloseEntry();
+  // "test.xml" goes through the parser as it is inflated. Its CRC is checked
+  // when the member is closed after the last byte; a member that fails to
+  // parse is read to its end all the same, so that a damaged "test.xml"
+  // fails with its CRC error rather than with what the damage did to it.
   TTreeBuilder tree;
-  tree.Parse(xml);
-  // The tree holds every value now; the text is not needed while the model
-  // is built, and the model and the tree together are the peak of memory.
-  AnsiString().swap(xml);
+  reader.OpenEntry("test.xml");
+  try {
+    tree.Parse(*reader.EntryStream());
+  } catch (...) {
+    reader.CloseEntry();
+    throw;
+  }
+  reader.CloseEntry();
   TZipResourceResolver resolver(reader);
   TTestParser parser(resolver);
   parser.ReadDocument(*tree.Root(), *document);

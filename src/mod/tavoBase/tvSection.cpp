@@ -102,9 +102,47 @@ int TtvSection::IndexOfSection(const TtvSection* section) const {
 }
 
 void TtvSection::DropFlatIndexes() {
-  for (TtvSection* section = this; section != nullptr; section = section->parent_) {
-    section->flatValid_ = false;
+  for (TtvSection* section = this; section != nullptr && section->flatList_;
+       section = section->parent_) {
+    section->flatList_.reset();
     section->positionsValid_ = false;
+  }
+}
+
+TtvSection* TtvSection::ObservedSectionByPlace() const {
+  if (!observers_.empty())
+    return const_cast<TtvSection*>(this);
+  return parent_ != nullptr ? parent_->observed_ : nullptr;
+}
+
+void TtvSection::UpdateObservedSection() {
+  // Where it stays the same, it stays the same below too.
+  TtvSection* observed = ObservedSectionByPlace();
+  if (observed_ == observed)
+    return;
+  observed_ = observed;
+  std::vector<TtvSection*> pending;
+  for (const auto& child : sections_)
+    pending.push_back(child.get());
+  while (!pending.empty()) {
+    TtvSection* section = pending.back();
+    pending.pop_back();
+    observed = section->ObservedSectionByPlace();
+    if (section->observed_ == observed)
+      continue;
+    section->observed_ = observed;
+    for (const auto& child : section->sections_)
+      pending.push_back(child.get());
+  }
+}
+
+template <class Tell> void TtvSection::TellObservers(Tell tell) {
+  for (TtvSection* observed = observed_; observed != nullptr;
+       observed = observed->parent_ != nullptr ? observed->parent_->observed_ : nullptr) {
+    // An observer may come or go while it is told.
+    const std::vector<ISectionObserver*> observers = observed->observers_;
+    for (ISectionObserver* observer : observers)
+      tell(*observer);
   }
 }
 
@@ -125,9 +163,8 @@ TQuestion* TtvSection::AddQuestion(std::unique_ptr<TQuestion> question) {
   questions_.push_back(std::move(question));
   added->section_ = this;
   added->AddListener(this);
-  const std::vector<ISectionObserver*> observers = observers_;
-  for (ISectionObserver* observer : observers)
-    observer->QuestionAdded(*added, *this);
+  DropFlatIndexes();
+  TellObservers([&](ISectionObserver& observer) { observer.QuestionAdded(*added, *this); });
   Changed();
   StructureChanged();
   return added;
@@ -139,21 +176,22 @@ TtvSection* TtvSection::AddSection(std::unique_ptr<TtvSection> section) {
     section.release(); // it stays with its parent
     throw ETavoError("Section already has parent.");
   }
-  for (const TtvSection* above = this; above != nullptr; above = above->parent_)
-    if (above == section.get()) {
-      section.release(); // owned by whoever owns the tree
-      TV_PROGRAMMING_ERROR("tvSection.AddSection: a section cannot contain itself.");
-    }
+  // Without subsections the section can only hold this one by being it.
+  const bool holdsThis =
+      section.get() == this || (!section->sections_.empty() && Root() == section.get());
+  if (holdsThis) {
+    section.release(); // owned by whoever owns the tree
+    TV_PROGRAMMING_ERROR("tvSection.AddSection: a section cannot contain itself.");
+  }
   TModifyGuard bracket(*this);
   TtvSection* added = section.get();
   sections_.push_back(std::move(section));
   added->parent_ = this;
   added->AddListener(this);
   added->structure_.AddListener(&structureListener_);
-  added->AddObserver(this);
-  const std::vector<ISectionObserver*> observers = observers_;
-  for (ISectionObserver* observer : observers)
-    observer->SectionAdded(*added, *this);
+  added->UpdateObservedSection();
+  DropFlatIndexes();
+  TellObservers([&](ISectionObserver& observer) { observer.SectionAdded(*added, *this); });
   Changed();
   StructureChanged();
   return added;
@@ -167,8 +205,8 @@ void TtvSection::Unlink(TQuestion& question) {
 void TtvSection::Unlink(TtvSection& section) {
   section.RemoveListener(this);
   section.structure_.RemoveListener(&structureListener_);
-  section.RemoveObserver(this);
   section.parent_ = nullptr;
+  section.UpdateObservedSection();
 }
 
 std::unique_ptr<TQuestion> TtvSection::ExtractQuestion(TQuestion* question) {
@@ -253,14 +291,24 @@ void TtvSection::MoveSection(int from, int to) {
   StructureChanged();
 }
 
-const std::vector<TQuestion*>& TtvSection::FlatIndex() const {
-  if (!flatValid_) {
-    flat_.clear();
-    positionsValid_ = false;
-    CollectQuestions(flat_);
-    flatValid_ = true;
-  }
-  return flat_;
+std::span<TQuestion* const> TtvSection::FlatIndex() const {
+  if (!flatList_)
+    FillFlatIndex(std::make_shared<std::vector<TQuestion*>>());
+  return std::span<TQuestion* const>(flatList_->data() + flatStart_, flatCount_);
+}
+
+void TtvSection::FillFlatIndex(const std::shared_ptr<std::vector<TQuestion*>>& list) const {
+  CheckNestingDepth();
+  const size_t start = list->size();
+  for (const auto& question : questions_)
+    list->push_back(question.get());
+  for (const auto& section : sections_)
+    section->FillFlatIndex(list);
+  // Valid only once the whole range is there; a subsection's index may stay
+  // valid when this one is not, never the other way round.
+  flatStart_ = start;
+  flatCount_ = list->size() - start;
+  flatList_ = list;
 }
 
 int TtvSection::FlatQuestionCount() const {
@@ -268,7 +316,7 @@ int TtvSection::FlatQuestionCount() const {
 }
 
 TQuestion* TtvSection::FlatQuestions(int index) const {
-  const std::vector<TQuestion*>& flat = FlatIndex();
+  const std::span<TQuestion* const> flat = FlatIndex();
   if (index < 0 || index >= static_cast<int>(flat.size()))
     throw ETavoError(
         Format("Bad flat question index %d (count=%d).", {index, static_cast<int>(flat.size())}));
@@ -276,7 +324,7 @@ TQuestion* TtvSection::FlatQuestions(int index) const {
 }
 
 int TtvSection::FlatIndexOf(const TQuestion* question) const {
-  const std::vector<TQuestion*>& flat = FlatIndex();
+  const std::span<TQuestion* const> flat = FlatIndex();
   if (!positionsValid_) {
     flatPositions_.clear();
     flatPositions_.reserve(flat.size());
@@ -328,12 +376,14 @@ void TtvSection::StripAuthorData() {
 
 void TtvSection::AddObserver(ISectionObserver* observer) {
   observers_.push_back(observer);
+  UpdateObservedSection();
 }
 
 void TtvSection::RemoveObserver(ISectionObserver* observer) {
   auto found = std::find(observers_.begin(), observers_.end(), observer);
   if (found != observers_.end())
     observers_.erase(found);
+  UpdateObservedSection();
 }
 
 void TtvSection::SaveData(TBagWriter& writer) {
@@ -388,18 +438,4 @@ void TtvSection::TStructureListener::ObjectChanged(TSolidInterfacedObject*) {
   CheckNestingDepth();
   owner_.DropFlatIndexes();
   owner_.structure_.Changed();
-}
-
-void TtvSection::SectionAdded(TtvSection& section, TtvSection& parent) {
-  CheckNestingDepth();
-  const std::vector<ISectionObserver*> observers = observers_;
-  for (ISectionObserver* observer : observers)
-    observer->SectionAdded(section, parent);
-}
-
-void TtvSection::QuestionAdded(TQuestion& question, TtvSection& section) {
-  CheckNestingDepth();
-  const std::vector<ISectionObserver*> observers = observers_;
-  for (ISectionObserver* observer : observers)
-    observer->QuestionAdded(question, section);
 }

@@ -10,14 +10,21 @@
 // order) honest. Observers (the test) hear of every question and section
 // added anywhere in the subtree.
 //
-// A change deep in the tree costs one notification per level above it; the
-// flat index is rebuilt only after structure changes, on first use.
+// A change deep in the tree costs one notification per level above it, and
+// inside a modification bracket (as while a test is read) one per level
+// whose bracket closes. Nothing else climbs the chain of parents when a
+// section or question is added: observers are reached through the nearest
+// observed section above, and dropping the flat indexes above a change stops
+// at the first that is already gone. So building a tree costs the same per
+// section at any depth. The flat index is rebuilt only after structure
+// changes, on first use.
 //
 // Every recursive walk checks the nesting depth first, so a tree nested too
 // deeply fails with "Превышена допустимая глубина вложенности." instead of
 // exhausting the stack; destroying a tree never recurses.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -37,10 +44,7 @@ public:
   virtual void QuestionAdded(TQuestion& question, TtvSection& section) = 0;
 };
 
-class TtvSection final : public TVersionedObjectEx,
-                         public IChangeListener,
-                         public IStorable,
-                         public ISectionObserver {
+class TtvSection final : public TVersionedObjectEx, public IChangeListener, public IStorable {
 public:
   TtvSection();
   ~TtvSection() override;
@@ -73,7 +77,8 @@ public:
   TQuestion* AddQuestion(std::unique_ptr<TQuestion> question);
   // Takes the section over. One that already has a parent fails with "Section
   // already has parent." and stays where it is; adding a section into itself
-  // or below itself is a programming error.
+  // or below itself is a programming error (only a section with subsections
+  // can hold this one, so only adding one of those looks up the parents).
   TtvSection* AddSection(std::unique_ptr<TtvSection> section);
   // Takes out without destroying; fails with "Can't extract a question which
   // is not contained in the given section." (or the same for a section).
@@ -108,6 +113,8 @@ public:
   // The structure aspect: its version and listeners.
   TAspectController& StructureAspect() { return structure_; }
   uint64_t StructureVersion() const { return structure_.Version(); }
+  // Observers of a section hear of additions anywhere in its subtree, those of
+  // the section itself first, then those of each section above.
   void AddObserver(ISectionObserver* observer);
   void RemoveObserver(ISectionObserver* observer); // the first occurrence
   int ObserverCount() const { return static_cast<int>(observers_.size()); }
@@ -115,8 +122,6 @@ public:
   void SaveData(TBagWriter& writer) override;
   void LoadData(TBagReader& reader) override;
   void ObjectChanged(TSolidInterfacedObject* subject) override;
-  void SectionAdded(TtvSection& section, TtvSection& parent) override;
-  void QuestionAdded(TQuestion& question, TtvSection& section) override;
 
 private:
   // Hears the subsections' structure aspects.
@@ -135,10 +140,22 @@ private:
   // section above it are dropped at once (so none is ever stale, even inside
   // a bracket), then the structure aspect changes.
   void StructureChanged();
+  // A valid flat index never lies below one that is not (building one builds
+  // every one below it), so the climb ends at the first index already gone.
   void DropFlatIndexes();
   void Unlink(TQuestion& question);
   void Unlink(TtvSection& section);
-  const std::vector<TQuestion*>& FlatIndex() const;
+  std::span<TQuestion* const> FlatIndex() const;
+  // Builds the flat index of this section and of every one below it as ranges
+  // of one list.
+  void FillFlatIndex(const std::shared_ptr<std::vector<TQuestion*>>& list) const;
+  // Sets the nearest observed section of this section and, where it changes,
+  // of the sections below it (after this section has moved, or its observers
+  // have come or gone), without recursion.
+  void UpdateObservedSection();
+  // What observed_ is to be, given the observers and the parent's.
+  TtvSection* ObservedSectionByPlace() const;
+  template <class Tell> void TellObservers(Tell tell);
   // Destroys every question and subsection without recursion.
   void DestroyContent();
 
@@ -150,8 +167,14 @@ private:
   TAspectController structure_;
   TStructureListener structureListener_;
   std::vector<ISectionObserver*> observers_; // not owned
-  mutable bool flatValid_ = false;
-  mutable std::vector<TQuestion*> flat_;
+  // This section when it has observers, else the nearest section above it
+  // that has some; nullptr when none has.
+  TtvSection* observed_ = nullptr;
+  // The flat index: a range of a list shared with the sections around it that
+  // were indexed at the same time; no list when the index is invalid.
+  mutable std::shared_ptr<const std::vector<TQuestion*>> flatList_;
+  mutable size_t flatStart_ = 0;
+  mutable size_t flatCount_ = 0;
   mutable bool positionsValid_ = false;
   mutable std::unordered_map<const TQuestion*, int> flatPositions_; // built on first FlatIndexOf
 };

@@ -12,6 +12,12 @@
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/TextUtils.h"
 
+namespace {
+
+constexpr size_t kShownTextLength = 400; // characters of a row's text
+
+} // namespace
+
 class TQuestionListModel::TListener final : public IChangeListener {
 public:
   explicit TListener(TQuestionListModel& model) : model_(model) {}
@@ -81,8 +87,11 @@ const QString& TQuestionListModel::RowText(const TRow& row) const {
   // made again only after the question changed.
   const uint64_t version = row.question->Version();
   if (row.textVersion != version) {
+    // A row shows one line: the text beyond what the widest column can show
+    // would only be laid out by the view, at every repaint, to be cut off.
     const AnsiString text = row.question->GetText();
-    row.text = HasNonBlank(text) ? ToQString(text) : Utf8ToQString("<безымянный>");
+    const std::string_view shown = std::string_view(text).substr(0, kShownTextLength);
+    row.text = HasNonBlank(shown) ? ToQString(shown) : Utf8ToQString("<безымянный>");
     row.textVersion = version;
   }
   return row.text;
@@ -92,6 +101,8 @@ QVariant TQuestionListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount())
     return {};
   const TRow& row = rows_[static_cast<size_t>(index.row())];
+  if (row.gone)
+    return {};
   const TQuestion& question = *row.question;
   switch (role) {
   case Qt::DisplayRole:
@@ -170,7 +181,7 @@ Qt::ItemFlags TQuestionListModel::flags(const QModelIndex& index) const {
 }
 
 TQuestion* TQuestionListModel::QuestionAt(int row) const {
-  if (row < 0 || row >= rowCount())
+  if (row < 0 || row >= rowCount() || rows_[static_cast<size_t>(row)].gone)
     return nullptr;
   return rows_[static_cast<size_t>(row)].question;
 }
@@ -203,15 +214,19 @@ void TQuestionListModel::SynchronizeRows() {
   const std::unordered_set<const TQuestion*> liveSet(live.begin(), live.end());
 
   // Rows whose question is gone, in runs from the end. Their pointers are
-  // only compared, never followed.
+  // only compared, never followed. Views read rows while they are told of a
+  // removal (a current row that moves on is scrolled to, the rows are laid
+  // out again), so every row going answers nothing from the first removal on.
+  for (TRow& row : rows_)
+    row.gone = liveSet.count(row.question) == 0;
   int firstChanged = rowCount();
   for (int i = rowCount() - 1; i >= 0;) {
-    if (liveSet.count(rows_[static_cast<size_t>(i)].question) != 0) {
+    if (!rows_[static_cast<size_t>(i)].gone) {
       --i;
       continue;
     }
     int first = i;
-    while (first > 0 && liveSet.count(rows_[static_cast<size_t>(first - 1)].question) == 0)
+    while (first > 0 && rows_[static_cast<size_t>(first - 1)].gone)
       --first;
     beginRemoveRows({}, first, i);
     for (int k = first; k <= i; ++k)

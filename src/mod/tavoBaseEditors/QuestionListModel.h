@@ -70,6 +70,7 @@ private:
     int number;                       // the row number shown; renumbered after a change
     mutable QString text;             // cached text column
     mutable uint64_t textVersion = 0; // the question's version of `text`; 0: none
+    bool gone = false;                // being removed: the question may be destroyed
   };
 
   static TRow MakeRow(TQuestion* question, int number);

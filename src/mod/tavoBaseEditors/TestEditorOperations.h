@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mod/uniShell/LabelEditorForm.h"
 #include "tech/ClassReg/ClassRegistry.h"
 #include "tech/MiscUtils/AnsiString.h"
 
@@ -45,7 +46,6 @@ void SetDisabled(const std::vector<TQuestion*>& questions, bool disabled);
 // The labels every selected question carries, in the first question's order;
 // `differ` tells whether the questions' labels are not all the same.
 AnsiStringList CommonLabels(const std::vector<TQuestion*>& questions, bool& differ);
-enum class TLabelEditResult { Cancel, Replace, Add, Remove };
 void ApplyLabels(const std::vector<TQuestion*>& questions, const AnsiStringList& labels,
                  TLabelEditResult result);
 

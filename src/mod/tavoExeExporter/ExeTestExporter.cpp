@@ -1,9 +1,6 @@
 #include "mod/tavoExeExporter/ExeTestExporter.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -191,7 +188,8 @@ void TExeTestExporter::WriteExeFile(const TtvTest& test, const TtvTestProfile& p
     throw EResNotFound(
         Format("Resource \"%s\" of type \"%s\" not found.", {programName, "RCDATA"}));
 
-  TOutputFile output(fileName);
+  // A program the student can start, as far as the umask lets others use it.
+  TOutputFile output(fileName, TOutputFile::Kind::Program);
   TStream& file = output.Stream();
   file.WriteBytes(*program);
   const int64_t start = file.Position();
@@ -215,9 +213,5 @@ void TExeTestExporter::WriteExeFile(const TtvTest& test, const TtvTestProfile& p
 
   file.SetPosition(0);
   file.WriteBytes(StreamDigest(DigestRipeMD160, file));
-  // Written like any file, then made a program the student can start.
-  if (::chmod(output.TempFileName().c_str(), 0755) != 0)
-    throw ETavoError(Format("Can't make file \"%s\" executable: error %d.",
-                            {PathToAnsi(output.TempFileName()), errno}));
   output.Commit();
 }

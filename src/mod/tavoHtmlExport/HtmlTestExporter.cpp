@@ -18,6 +18,29 @@
 
 namespace {
 
+// The folder's name as the start of the pictures' relative addresses in the
+// page: every ASCII character that a URI path segment cannot hold as it is is
+// percent-encoded, so that "#" does not start a fragment, "?" a query, "%" an
+// escape, or ":" a scheme. Letters beyond ASCII stay letters: the engine
+// writes the page in UTF-8 and encodes them in addresses itself.
+AnsiString AddressOfFolder(std::string_view name) {
+  static constexpr std::string_view kKept = "-._~!$&'()*+,;=@";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  AnsiString address;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 || (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+        (byte >= 'a' && byte <= 'z') || kKept.find(c) != std::string_view::npos) {
+      address += c;
+    } else {
+      address += '%';
+      address += kHex[byte >> 4];
+      address += kHex[byte & 15];
+    }
+  }
+  return address;
+}
+
 AnsiStringList PageParameters(std::string_view title, std::string_view imageFolderName) {
   return {Format("%s=%s", {"imageDir", imageFolderName}), Format("%s=%s", {"title", title})};
 }
@@ -37,41 +60,50 @@ void TransformTestArchive(TStream& archive, TStream& output, std::string_view ti
 
 void THtmlTestExporter::ExportDocument(const TtvTestDocument& document,
                                        const std::filesystem::path& fileName) {
+  warnings_.clear();
   // The archive is read once, right away, so its members are not deflated.
   TFastMemoryStream archive;
   SaveTestDocument(document, archive, wfSanitizeControls | wfHardSpaces | wfStoreMembers);
   // The folder's name goes into the page as program text; a file name that
   // has no such text fails here rather than giving the page wrong addresses.
   const std::string folderName = fileName.stem().native() + "_files";
-  const AnsiString imageFolderName = Utf8ToAnsi(folderName);
+  const AnsiString imageFolderAddress = AddressOfFolder(Utf8ToAnsi(folderName));
   // A title the engine cannot take fails before anything is written.
-  BuildXsltParameters(PageParameters(document.Test()->Name(), imageFolderName));
+  BuildXsltParameters(PageParameters(document.Test()->Name(), imageFolderAddress));
 
-  // The pictures are written while the engine makes the page, which takes
-  // most of the time and little of this program's; each side reads its own
-  // copy of the archive. A failure of the page is reported before one of the
+  // The engine makes the page while the pictures are written; it takes most
+  // of the time and little of this program's. Each side reads its own copy of
+  // the archive. The pictures are written on this thread, since Qt draws them
+  // (OpaquePicture.h). A failure of the page is reported before one of the
   // pictures, whose files then stay as written.
-  TFastStringStream pictureArchive(archive.ToString());
-  std::exception_ptr pictureError;
-  std::thread pictures([&] {
+  TFastStringStream pageArchive(archive.ToString());
+  std::exception_ptr pageError;
+  std::thread page([&] {
     try {
-      ExtractPictures(pictureArchive, fileName.parent_path() / folderName);
+      TOutputFile output(fileName);
+      TransformTestArchive(pageArchive, output.Stream(), document.Test()->Name(),
+                           imageFolderAddress);
+      output.Commit();
     } catch (...) {
-      pictureError = std::current_exception();
+      pageError = std::current_exception();
     }
   });
+  std::exception_ptr pictureError;
   try {
-    TOutputFile output(fileName);
     archive.SetPosition(0);
-    TransformTestArchive(archive, output.Stream(), document.Test()->Name(), imageFolderName);
-    output.Commit();
+    warnings_ = ExtractPictures(archive, fileName.parent_path() / folderName).Warnings;
   } catch (...) {
-    pictures.join();
-    throw;
+    pictureError = std::current_exception();
   }
-  pictures.join();
+  page.join();
+  if (pageError)
+    std::rethrow_exception(pageError);
   if (pictureError)
     std::rethrow_exception(pictureError);
+}
+
+const AnsiStringList& THtmlTestExporter::Warnings() const {
+  return warnings_;
 }
 
 AnsiString THtmlTestExporter::DefaultExtension() const {

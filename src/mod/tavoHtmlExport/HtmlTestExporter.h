@@ -15,16 +15,25 @@ class THtmlTestExporter : public TTestExporter {
 public:
   // The page is written through a temporary file, so a failed export leaves a
   // previous page as it was. The pictures are written while the engine runs,
-  // and those written stay when the page fails. The page title is the test's
-  // Name; a title with a double quote or a control character cannot be passed
-  // to the engine and fails with the parameter message before anything is
-  // written.
+  // on the calling thread, which must be the program's main thread (Qt draws
+  // them, see OpaquePicture.h); those written stay when the page fails. The
+  // page title is the test's Name; a title with a double quote or a control
+  // character cannot be passed to the engine and fails with the parameter
+  // message before anything is written. The page's addresses of the pictures
+  // are percent-encoded where the folder's name holds characters such as "#",
+  // "?", "%" or spaces.
   void ExportDocument(const TtvTestDocument& document,
                       const std::filesystem::path& fileName) override;
+  // What the last export has to say beyond its success: pictures written
+  // unchanged because they could not be converted (PictureExtraction.h).
+  const AnsiStringList& Warnings() const;
   AnsiString DefaultExtension() const override;
   AnsiString FileFilter() const override;
   AnsiString FolderPrompt() const override;
   AnsiString FormatExportError(std::string_view testTitle, std::string_view message) const override;
+
+private:
+  AnsiStringList warnings_;
 };
 
 // The page of a test archive (as SaveTestDocument writes it) into output:

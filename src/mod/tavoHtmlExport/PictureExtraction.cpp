@@ -1,6 +1,6 @@
 #include "mod/tavoHtmlExport/PictureExtraction.h"
 
-#include <system_error>
+#include <unordered_map>
 
 #include "mod/tavoHtmlExport/OpaquePicture.h"
 #include "tech/MiscUtils/CodePage.h"
@@ -29,18 +29,39 @@ bool IsPictureMember(std::string_view name) {
          !EndsWithText(name, ".dat");
 }
 
-void CreateFolder(const fs::path& folder) {
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error || !fs::is_directory(folder))
-    throw ETavoError(Format("Can't create folder \"%s\": error %d.",
-                            {PathToAnsi(folder), error ? error.value() : ENOTDIR}));
-}
+// A test that shows one picture in many places holds one member per place,
+// all with the same bytes: each distinct PNG is decoded (and drawn onto white)
+// once. The results are kept until the extraction ends.
+class TPngConversions {
+public:
+  explicit TPngConversions(TExtractedPictures& report) : report_(report) {}
+
+  // The bytes to write for the PNG member `name`.
+  const std::string& FileBytes(const AnsiString& name, std::string bytes) {
+    auto [entry, isNew] = results_.try_emplace(std::move(bytes));
+    if (isNew) {
+      ++report_.Decoded;
+      entry->second = FlattenTransparentPng(entry->first);
+    }
+    if (entry->second.Outcome == TFlattenedPng::Failed)
+      report_.Warnings.push_back(Format(
+          Ansi("Рисунок \"%s\" не удалось преобразовать, он записан без изменений."), {name}));
+    return entry->second.Outcome == TFlattenedPng::Flattened ? entry->second.Bytes : entry->first;
+  }
+
+private:
+  TExtractedPictures& report_;
+  std::unordered_map<std::string, TFlattenedPng> results_; // by the member's bytes
+};
 
 } // namespace
 
-void ExtractPictures(TStream& archive, const fs::path& folder) {
+TExtractedPictures ExtractPictures(TStream& archive, const fs::path& folder) {
+  TExtractedPictures report;
+  TPngConversions conversions(report);
   TZipReader reader(&archive);
+  // Each picture is synced once, the folder once at the end.
+  TOutputFileGroup written(folder);
   bool folderMade = false;
   for (int i = 0; i < reader.EntryCount(); ++i) {
     const AnsiString member = reader.EntryName(i);
@@ -53,20 +74,21 @@ void ExtractPictures(TStream& archive, const fs::path& folder) {
     if (name != MakeValidFileName(name) || !IsSafeMemberName(name))
       throw ETavoError(Format("Invalid file name: \"%s\".", {name}));
     if (!folderMade) {
-      CreateFolder(folder);
+      CreateFolders(folder);
       folderMade = true;
     }
-    TOutputFile output(folder / AnsiToPath(name));
+    auto output = std::make_unique<TOutputFile>(folder / AnsiToPath(name));
     reader.OpenEntry(member);
     if (EndsWithText(name, ".png")) {
       AnsiString bytes = ReadStreamAsString(*reader.EntryStream());
       reader.CloseEntry();
-      const std::optional<std::string> opaque = FlattenTransparentPng(bytes);
-      output.Stream().WriteBytes(opaque ? *opaque : bytes);
+      output->Stream().WriteBytes(conversions.FileBytes(name, std::move(bytes)));
     } else {
-      CopyStream(*reader.EntryStream(), output.Stream());
+      CopyStream(*reader.EntryStream(), output->Stream());
       reader.CloseEntry();
     }
-    output.Commit();
+    written.Add(std::move(output));
   }
+  written.Finish();
+  return report;
 }

@@ -1,5 +1,6 @@
 #include "mod/tavoHtmlExport/XsltProcessor.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +61,49 @@ fs::path MakeWorkFolder() {
   return folder;
 }
 
+// What the engine writes on standard error, kept in the work folder.
+constexpr const char* kMessagesFileName = "messages.txt";
+
+// The engine reads the document into a tree and walks it recursively, so its
+// own limits would refuse deep tests that this program reads: libxml2 stops
+// at 256 nested elements (about 125 nested sections), libxslt at 3000 nested
+// template calls, and the engine's recursion outgrows its stack at about 6000
+// nested sections. This program's reader refuses a test only when its own
+// stack runs short, tens of thousands of sections deep; the engine takes
+// about ten times the stack per section that the reader takes, so it runs
+// with 32 times this program's stack limit and with its counting limits out
+// of the way (these are far above any depth the stack allows).
+constexpr const char* kNoCountingLimit = "1000000000";
+constexpr uint64_t kEngineStackShare = 32;
+
+std::vector<std::string> EngineLimitOptions() {
+  return {"--huge",         "--maxparserdepth", kNoCountingLimit, "--maxdepth",
+          kNoCountingLimit, "--maxvars",        kNoCountingLimit};
+}
+
+uint64_t EngineStackLimit() {
+  rlimit own{};
+  if (::getrlimit(RLIMIT_STACK, &own) != 0 || own.rlim_cur == RLIM_INFINITY)
+    return 0; // the engine inherits ours, which is enough
+  return uint64_t(own.rlim_cur) * kEngineStackShare;
+}
+
+// The engine to run, or the message that it is missing.
+fs::path InstalledEngine() {
+  fs::path program = XsltEngineProgram();
+  if (const char* setting = std::getenv("TAVO_XSLT"); setting && *setting) {
+    if (::access(program.c_str(), X_OK) != 0)
+      throw ETavoError(Format(Ansi("Программа XSLT \"%s\", заданная переменной окружения "
+                                   "TAVO_XSLT, не найдена или не запускается."),
+                              {PathToAnsi(program)}));
+  } else if (program.empty()) {
+    throw ETavoError(Ansi("Для экспорта в HTML нужна программа xsltproc, а она не установлена. "
+                          "Установите пакет xsltproc (например, командой "
+                          "\"sudo apt install xsltproc\")."));
+  }
+  return program;
+}
+
 void WriteWholeFile(const fs::path& name, std::string_view bytes) {
   TFileStream file(name, FileOpenMode::Create);
   file.WriteBytes(bytes);
@@ -114,9 +158,16 @@ fs::path XsltWorkFolder() {
          Format("$%s-xalan-20515916$-%d", {ProgramName(), static_cast<long>(::geteuid())});
 }
 
+fs::path XsltMessagesFile() {
+  return XsltWorkFolder() / kMessagesFileName;
+}
+
 void RunXslt(TStream& input, std::string_view stylesheet, TStream& output,
              const AnsiStringList& parameters) {
-  std::vector<std::string> arguments = BuildXsltParameters(parameters);
+  std::vector<std::string> arguments = EngineLimitOptions();
+  const std::vector<std::string> parameterArguments = BuildXsltParameters(parameters);
+  arguments.insert(arguments.end(), parameterArguments.begin(), parameterArguments.end());
+  const fs::path engine = InstalledEngine();
   const fs::path folder = MakeWorkFolder();
   // Held until the run ends, whatever its outcome.
   std::unique_ptr<TFileStream> lock = WaitCreateFileExclusive(folder / ".lock");
@@ -126,7 +177,13 @@ void RunXslt(TStream& input, std::string_view stylesheet, TStream& output,
     // The source document is read from standard input ("-").
     arguments.push_back(stylesheetFile.native());
     arguments.push_back("-");
-    const int exitCode = RunProcess(XsltEngineProgram(), arguments, input, output);
+    // What the engine says of the document is its own affair: it stays
+    // in the work folder, for whoever wants to know why a run failed, and
+    // the failure is told by the exit code.
+    TChildProcessOptions options;
+    options.ErrorFile = folder / kMessagesFileName;
+    options.StackLimit = EngineStackLimit();
+    const int exitCode = RunProcess(engine, arguments, input, output, options);
     if (exitCode != 0)
       throw ETavoError(Format("Xalan exit code = %d.", {exitCode}));
   } catch (const ETavoError& e) {

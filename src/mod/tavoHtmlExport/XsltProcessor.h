@@ -3,7 +3,9 @@
 //
 // The engine is the outside program xsltproc (libxslt), found on PATH; the
 // environment variable TAVO_XSLT may name another program that takes the same
-// command line. Runs share a work folder in the temporary folder, named
+// command line (xsltproc's options --huge, --maxparserdepth, --maxdepth and
+// --maxvars, then --param NAME VALUE for each parameter, the stylesheet and
+// "-"). Runs share a work folder in the temporary folder, named
 // "$<program>-xalan-20515916$-<user id>", which holds the stylesheet of the run
 // and the ".lock" file that running copies of this program hold in turn, so
 // that one run never overwrites the stylesheet of another. The user id keeps
@@ -34,12 +36,19 @@ std::filesystem::path XsltEngineProgram();
 
 // The work folder (not created).
 std::filesystem::path XsltWorkFolder();
+// The file in the work folder that keeps what the engine wrote on its
+// standard error during the last run.
+std::filesystem::path XsltMessagesFile();
 
 // Transforms the input stream (from its position to its end) with the
-// stylesheet into the output stream. Fails with the parameter messages above;
-// with the messages of GetTempDirectory, or "Ошибка при создании каталога для
-// временных файлов \"%s\"." for the work folder; and with "XSLT processing
-// failed: %s" wrapping "Xalan exit code = %d." when the engine fails, or the
-// message of a failure to start it or to feed it.
+// stylesheet into the output stream. The engine takes documents of any depth
+// this program reads, and its diagnostics go into XsltMessagesFile, not to
+// the terminal. Fails with the parameter messages above; with a message
+// saying that xsltproc must be installed (or that the program TAVO_XSLT names
+// does not start) when there is no engine; with the messages of
+// GetTempDirectory, or "Ошибка при создании каталога для временных файлов
+// \"%s\"." for the work folder; and with "XSLT processing failed: %s"
+// wrapping "Xalan exit code = %d." when the engine fails, or the message of a
+// failure to start it or to feed it.
 void RunXslt(TStream& input, std::string_view stylesheet, TStream& output,
              const AnsiStringList& parameters);

@@ -4,6 +4,7 @@
 
 #include "mod/tavoScript/tvVarList.h"
 #include "tech/MiscUtils/CodePage.h"
+#include "tech/MiscUtils/Decimal.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/Format.h"
 #include "tech/MiscUtils/TextUtils.h"
@@ -33,6 +34,12 @@ const TPsHostDeclarations& HostDeclarations() {
   return declarations;
 }
 
+// Parsed once for every script the program compiles.
+const std::shared_ptr<const TPsHostScope>& HostScope() {
+  static const std::shared_ptr<const TPsHostScope> scope = PsPrepareHost(HostDeclarations());
+  return scope;
+}
+
 // The engine checks every float result of a routine: a result that is not a
 // finite number stops the script with the engine's own run-time error.
 const TPsHostBindings& HostBindings() {
@@ -44,7 +51,7 @@ const TPsHostBindings& HostBindings() {
     b.Bind("FloatToString", [](TPsHostCall& call) {
       const int64_t digits = call.IntArg(1);
       const int decimals = digits < 0 ? 0 : digits > kMaxDecimals ? kMaxDecimals : int(digits);
-      call.SetStr(FormatFloatDecimals(call.FloatArg(0), decimals));
+      call.SetStr(FormatDecimal(call.FloatArg(0), decimals, ','));
     });
     b.Bind("Error", [](TPsHostCall& call) { call.Stop(call.StrArg(0)); });
     b.Bind("Power",
@@ -72,9 +79,7 @@ std::unique_ptr<TtvCompiledScript> TtvPascalScriptVM::Compile(const AnsiStringLi
     source += line + "\r\n";
   std::shared_ptr<const TPsProgram> program;
   try {
-    program = PsCompile(source, HostDeclarations());
-  } catch (const EPsUnitNotFound& e) {
-    throw ETavoError(Format("Unit \"%s\" not found.", {e.Unit()}));
+    program = PsCompile(source, HostScope());
   } catch (const EPsCompileError& e) {
     throw ETavoError(Ansi("Ошибка компиляции сценария:\r\n") + e.Message());
   }

@@ -5,9 +5,9 @@
 //
 // Failures, by their messages:
 //   a NUL character in a line: "Недопустимый символ в тексте сценария.";
-//   a uses clause: "Unit \"%s\" not found.";
-//   any other compile error: "Ошибка компиляции сценария:\r\n%s" with the
-//     compiler's "Строка L, столбец C: ..." text;
+//   a compile error, a uses clause naming a unit other than System
+//     included: "Ошибка компиляции сценария:\r\n%s" with the compiler's
+//     "Строка L, столбец C: ..." text;
 //   a fault while running, Error included: "Ошибка выполнения сценария:\r\n%s"
 //     with the engine's text (Error's message alone);
 //   too long a run: "Превышено допустимое время выполнения сценария.".

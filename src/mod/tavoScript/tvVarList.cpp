@@ -1,12 +1,11 @@
 #include "mod/tavoScript/tvVarList.h"
 
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
 #include "tech/Bag/BagWriter.h"
+#include "tech/MiscUtils/Decimal.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/Format.h"
 
@@ -18,27 +17,6 @@ void CheckVarType(uint8_t varType) {
 }
 
 } // namespace
-
-AnsiString FormatFloatDecimals(double value, int decimals) {
-  if (std::isnan(value))
-    return "NAN";
-  if (std::isinf(value))
-    return value > 0 ? "INF" : "-INF";
-  decimals = decimals < 0 ? 0 : decimals;
-  const int length = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-  AnsiString text(static_cast<size_t>(length), '\0');
-  std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, value);
-  const size_t point = text.find('.');
-  if (point != AnsiString::npos) {
-    size_t end = text.size();
-    while (end > point + 1 && text[end - 1] == '0')
-      --end;
-    text.resize(end == point + 1 ? point : end);
-    if (point < text.size())
-      text[point] = ',';
-  }
-  return text == "-0" ? AnsiString("0") : text;
-}
 
 // --- TtvVar
 
@@ -82,12 +60,19 @@ AnsiString TtvVar::ValueText() const {
   case kInt64:
     return std::to_string(int64Value_);
   default:
-    return FormatFloatDecimals(doubleValue_, 3);
+    return FormatDecimal(doubleValue_, 3, ',');
   }
 }
 
 std::unique_ptr<TtvVar> TtvVar::Clone() const {
-  return CloneObject(*this);
+  // Field by field: a variable is cloned for every script run that used it.
+  auto copy = std::make_unique<TtvVar>();
+  copy->name_ = name_;
+  copy->varType_ = varType_;
+  copy->stringValue_ = stringValue_;
+  copy->int64Value_ = int64Value_;
+  copy->doubleValue_ = doubleValue_;
+  return copy;
 }
 
 void TtvVar::SaveData(TBagWriter& writer) {

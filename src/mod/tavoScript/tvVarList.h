@@ -29,8 +29,9 @@ public:
   double DoubleValue() const { return doubleValue_; }
   void SetDoubleValue(double value);
 
-  // A string as it is, an integer in decimal, a double with at most three
-  // decimals (2.5 gives "2,5", 2.0 gives "2").
+  // A string as it is, an integer in decimal, a double as FormatDecimal
+  // writes it with at most three decimals and a comma (2.5 gives "2,5", 2.0
+  // gives "2", 0.0625 gives "0,063").
   AnsiString ValueText() const;
   std::unique_ptr<TtvVar> Clone() const;
 
@@ -73,8 +74,3 @@ private:
 };
 
 TV_CLASS_REF(TtvVarList, TVersionedObjectEx);
-
-// `value` with at most `decimals` digits after a comma, trailing zeros (and a
-// bare comma) dropped, rounded to the nearest; a value that rounds to zero
-// is "0", never "-0". Not-a-number and the infinities are "NAN", "INF" and "-INF".
-AnsiString FormatFloatDecimals(double value, int decimals);

@@ -60,8 +60,13 @@ TtvmodScript::TtvmodScript() : script_{"begin", "", "end."} {}
 
 TtvmodScript::~TtvmodScript() = default;
 
-void TtvmodScript::SetScript(const AnsiStringList& lines) {
+void TtvmodScript::Forget() {
   compiled_.reset();
+  vm_.reset();
+}
+
+void TtvmodScript::SetScript(const AnsiStringList& lines) {
+  Forget();
   if (lines == script_)
     return;
   script_ = lines;
@@ -75,11 +80,12 @@ void TtvmodScript::Apply(std::unique_ptr<TQuestion>& question, TtvAlterantList& 
 void TtvmodScript::Apply(std::unique_ptr<TQuestion>& question, TtvAlterantList& alterants,
                          int timeLimitMs) {
   TV_ASSERT(question != nullptr);
-  std::unique_ptr<TtvScriptVM> vm = CreateRegisteredObject<TtvScriptVM>("tvPascalScriptVM");
+  if (vm_ == nullptr)
+    vm_ = CreateRegisteredObject<TtvScriptVM>("tvPascalScriptVM");
   if (compiled_ == nullptr)
-    compiled_ = vm->Compile(script_);
+    compiled_ = vm_->Compile(script_);
   TtvVarList vars;
-  vm->Run(*compiled_, vars, timeLimitMs);
+  vm_->Run(*compiled_, vars, timeLimitMs);
 
   auto record = std::make_unique<TtvaltVars>();
   const std::vector<int> counts = ReplacePlaceholders(*question, vars);
@@ -101,7 +107,7 @@ void TtvmodScript::ReadData(TBagReader& reader) {
   TtvModifier::ReadData(reader);
   const uint16_t version = reader.ReadVersion();
   CheckFormat(version < 3);
-  compiled_.reset();
+  Forget();
   AnsiStringList lines;
   reader.ReadStrings(lines);
   if (version < 2)

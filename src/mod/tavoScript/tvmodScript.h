@@ -69,8 +69,11 @@ protected:
   void ReadData(TBagReader& reader) override;
 
 private:
+  void Forget();
+
   AnsiStringList script_;
-  std::unique_ptr<TtvCompiledScript> compiled_; // of script_, made on first use
+  std::unique_ptr<TtvScriptVM> vm_;             // the engine, found on first use
+  std::unique_ptr<TtvCompiledScript> compiled_; // of script_ by vm_, made on first use
 };
 
 TV_CLASS_REF(TtvmodScript, TtvModifier);

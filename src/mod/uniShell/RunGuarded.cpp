@@ -2,8 +2,6 @@
 
 #include <QMessageBox>
 
-#include <new>
-
 #include "mod/uniShell/UiText.h"
 #include "tech/MiscUtils/Errors.h"
 
@@ -19,18 +17,8 @@ TErrorBoxHandler& ErrorBoxHandler() {
 QString ErrorText(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
-  } catch (const ETavoError& e) {
-    return ToQString(e.Message());
-  } catch (const EProgrammingError& e) {
-    return Utf8ToQString("Внутренняя ошибка программы: ") + ToQString(e.Message()) +
-           QStringLiteral(" (") + QString::fromLocal8Bit(e.File().c_str()) + QStringLiteral(":") +
-           QString::number(e.Line()) + QStringLiteral(").");
-  } catch (const std::bad_alloc&) {
-    return Utf8ToQString("Недостаточно памяти для выполнения операции.");
-  } catch (const std::exception& e) {
-    return Utf8ToQString("Внутренняя ошибка программы: ") + QString::fromLocal8Bit(e.what());
   } catch (...) {
-    return Utf8ToQString("Внутренняя ошибка программы.");
+    return ToQString(CurrentExceptionMessage());
   }
 }
 

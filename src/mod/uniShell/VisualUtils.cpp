@@ -141,7 +141,10 @@ QPixmap LoadPngResource(const QString& name) {
 }
 
 QIcon CommandIcon(const char* themeName, const char* ownName) {
-  return QIcon::fromTheme(QString::fromLatin1(themeName),
-                          QIcon(QStringLiteral(":/uniShell/icons/") + QString::fromLatin1(ownName) +
-                                QStringLiteral(".svg")));
+  return QIcon::fromTheme(QString::fromLatin1(themeName), ProgramIcon(ownName));
+}
+
+QIcon ProgramIcon(const char* ownName) {
+  return QIcon(QStringLiteral(":/uniShell/icons/") + QString::fromLatin1(ownName) +
+               QStringLiteral(".svg"));
 }

@@ -75,3 +75,6 @@ QPixmap LoadPngResource(const QString& name);
 // The icon of a command: the desktop theme's icon of that name when the theme
 // has one, else the program's own drawing resources/icons/OWNNAME.svg.
 QIcon CommandIcon(const char* themeName, const char* ownName);
+// The program's own drawing resources/icons/OWNNAME.svg, for pictures that
+// mean the program's own things (marks, kinds) and never come from a theme.
+QIcon ProgramIcon(const char* ownName);

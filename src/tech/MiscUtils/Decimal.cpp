@@ -1,6 +1,7 @@
 #include "tech/MiscUtils/Decimal.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -174,45 +175,83 @@ bool DecimalsWithin(std::string_view a, std::string_view b, std::string_view tol
   return DecimalsWithin(StrToDecimal(a), StrToDecimal(b), StrToDecimal(tolerance));
 }
 
-AnsiString FormatDecimal(double value, int digits, char separator) {
-  digits = std::clamp(digits, 0, 20);
-  if (std::isnan(value))
-    return "NAN";
-  if (std::isinf(value))
-    return value < 0 ? "-INF" : "INF";
-  // A double carries 15 significant decimal digits; the digits beyond them are
-  // noise of the binary representation and are never shown.
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
-  AnsiString mantissa; // 15 digits d.dddddddddddddd without the point
-  for (const char* p = buffer; *p && *p != 'e'; ++p)
-    if (IsDigit(*p))
-      mantissa += *p;
-  const int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
-  const bool negative = value < 0;
-  if (value != 0 && exponent >= 18) {
-    // Too many integer digits for the pattern: exponent form, as "1.5E20".
-    AnsiString m = mantissa;
-    const size_t last = m.find_last_not_of('0');
-    m.resize(last + 1);
-    AnsiString out = negative ? "-" : "";
-    out += m[0];
-    if (m.size() > 1)
-      out += separator + m.substr(1);
-    return out + "E" + std::to_string(exponent);
+namespace {
+
+// Adds one unit in the last place of a digit string; false when it overflows
+// (all nines, which become all zeros).
+bool IncrementDigits(AnsiString& digits) {
+  for (size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return true;
+    }
+    digits[i] = '0';
   }
+  return false;
+}
+
+} // namespace
+
+TSignificantDigits SignificantDigits(double value) {
+  TSignificantDigits out;
+  if (value == 0) {
+    out.Digits.assign(15, '0');
+    return out;
+  }
+  out.Negative = value < 0;
+  const double magnitude = std::fabs(value);
+  // 17 significant digits, correctly rounded: they settle the rounding to 15
+  // unless the 16th and 17th read "50", where only the exact value can tell
+  // whether it lies on the half or above it (or just below).
+  char buffer[40];
+  const auto printed = std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude,
+                                     std::chars_format::scientific, 16);
+  *printed.ptr = '\0';
+  const std::string_view text(buffer, size_t(printed.ptr - buffer));
+  AnsiString digits;
+  for (char c : text.substr(0, text.find('e')))
+    if (IsDigit(c))
+      digits += c;
+  out.Exponent = std::atoi(text.data() + text.find('e') + 1);
+  bool up = digits.compare(15, 2, "50") > 0;
+  if (digits.compare(15, 2, "50") == 0) {
+    // A double's exact decimal expansion has at most 767 significant digits.
+    char exact[800];
+    std::snprintf(exact, sizeof exact, "%.766e", magnitude);
+    // The 16th digit: the first after the point is the 2nd.
+    up = exact[16] >= '5';
+  }
+  digits.resize(15);
+  if (up && !IncrementDigits(digits)) {
+    digits = "1" + AnsiString(14, '0');
+    ++out.Exponent;
+  }
+  out.Digits = digits;
+  return out;
+}
+
+TRoundedDecimal RoundDecimal(double value, int digits) {
+  digits = std::max(digits, 0);
+  const TSignificantDigits significant = SignificantDigits(value);
+  const AnsiString& mantissa = significant.Digits;
+  const int exponent = significant.Exponent;
   // Place the digits: integer part and fraction at exact decimal positions.
   AnsiString intPart, fraction;
   if (value == 0) {
     intPart = "0";
   } else if (exponent >= 0) {
-    if (mantissa.size() < size_t(exponent) + 1)
-      mantissa.resize(size_t(exponent) + 1, '0');
-    intPart = mantissa.substr(0, size_t(exponent) + 1);
-    fraction = mantissa.substr(size_t(exponent) + 1);
+    const size_t intDigits = size_t(exponent) + 1;
+    intPart = mantissa.substr(0, intDigits);
+    if (intPart.size() < intDigits)
+      intPart.resize(intDigits, '0');
+    if (mantissa.size() > intDigits)
+      fraction = mantissa.substr(intDigits);
   } else {
     intPart = "0";
-    fraction = AnsiString(size_t(-exponent - 1), '0') + mantissa;
+    // Digits far below the ones shown need not be placed.
+    const size_t zeros = size_t(-exponent - 1);
+    fraction = zeros > size_t(digits) ? AnsiString(size_t(digits) + 1, '0')
+                                      : AnsiString(zeros, '0') + mantissa;
   }
   // Round half away from zero at `digits` fraction digits, on the decimal digits.
   if (fraction.size() > size_t(digits)) {
@@ -220,27 +259,48 @@ AnsiString FormatDecimal(double value, int digits, char separator) {
     fraction.resize(size_t(digits));
     if (up) {
       AnsiString all = intPart + fraction;
-      int i = int(all.size()) - 1;
-      while (i >= 0 && all[size_t(i)] == '9')
-        all[size_t(i--)] = '0';
-      if (i < 0)
+      if (!IncrementDigits(all))
         all.insert(all.begin(), '1');
-      else
-        ++all[size_t(i)];
       intPart = all.substr(0, all.size() - fraction.size());
       fraction = all.substr(all.size() - fraction.size());
     }
   }
-  const size_t last = fraction.find_last_not_of('0');
-  fraction.resize(last == AnsiString::npos ? 0 : last + 1);
+  fraction.resize(size_t(digits), '0');
   StripLeadingZeros(intPart);
   if (intPart.empty())
     intPart = "0";
-  AnsiString out;
+  TRoundedDecimal out;
+  out.Negative = significant.Negative &&
+                 (intPart != "0" || fraction.find_first_not_of('0') != AnsiString::npos);
+  out.IntDigits = std::move(intPart);
+  out.FractionDigits = std::move(fraction);
+  return out;
+}
+
+AnsiString FormatDecimal(double value, int digits, char separator) {
+  digits = std::clamp(digits, 0, 20);
+  if (std::isnan(value))
+    return "NAN";
+  if (std::isinf(value))
+    return value < 0 ? "-INF" : "INF";
+  const TSignificantDigits significant = SignificantDigits(value);
+  if (value != 0 && significant.Exponent >= 18) {
+    // Too many integer digits for the pattern: exponent form, as "1.5E20".
+    AnsiString m = significant.Digits;
+    m.resize(m.find_last_not_of('0') + 1);
+    AnsiString out = significant.Negative ? "-" : "";
+    out += m[0];
+    if (m.size() > 1)
+      out += separator + m.substr(1);
+    return out + "E" + std::to_string(significant.Exponent);
+  }
+  TRoundedDecimal rounded = RoundDecimal(value, digits);
+  AnsiString& fraction = rounded.FractionDigits;
+  const size_t last = fraction.find_last_not_of('0');
+  fraction.resize(last == AnsiString::npos ? 0 : last + 1);
   // A value that rounds to zero is shown without a sign.
-  if (negative && !(intPart == "0" && fraction.empty()))
-    out += '-';
-  out += intPart;
+  AnsiString out = rounded.Negative ? "-" : "";
+  out += rounded.IntDigits;
   if (!fraction.empty())
     out += separator + fraction;
   return out;

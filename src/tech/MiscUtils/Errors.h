@@ -44,6 +44,14 @@ public:
   const char* what() const noexcept override { return "Operation aborted."; }
 };
 
+// The message of the exception being handled, for a program that reports a
+// failure and goes on or ends (call it only inside a catch block): an
+// ETavoError's own message; "Недостаточно памяти." for std::bad_alloc;
+// "Внутренняя ошибка программы: %s" with the description of any other
+// std::exception (a programming error with its source file and line); and
+// "Внутренняя ошибка программы." for anything else.
+AnsiString CurrentExceptionMessage();
+
 #define TV_PROGRAMMING_ERROR(message) throw EProgrammingError((message), __FILE__, __LINE__)
 #define TV_ASSERT(condition)                                                                       \
   do {                                                                                             \

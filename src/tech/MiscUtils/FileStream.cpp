@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/FileUtils.h"
 #include "tech/MiscUtils/Format.h"
@@ -26,12 +27,26 @@ TFileStream::TFileStream(const std::filesystem::path& name, FileOpenMode mode) :
   do {
     fd_ = ::open(name.c_str(), flags, 0666);
   } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) {
-    const int error = errno;
-    throw ETavoError(Format(mode == FileOpenMode::Create ? "Can't create file \"%s\": error %d."
-                                                         : "Can't open file \"%s\": error %d.",
-                            {PathToAnsi(name), error}));
+  int error = fd_ < 0 ? errno : 0;
+  // A folder opens for reading like a file and fails only at the first read;
+  // it is refused here, with the reason a user understands.
+  struct stat st {};
+  if (fd_ >= 0 && mode == FileOpenMode::Read && ::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    error = EISDIR;
   }
+  if (fd_ >= 0)
+    return;
+  if (mode == FileOpenMode::Create)
+    throw ETavoError(CreateFailure(name, error));
+  throw ETavoError(Format(Ansi("Не удалось открыть файл \"%s\": %s."),
+                          {PathToAnsi(name), SystemErrorText(error)}));
+}
+
+AnsiString TFileStream::CreateFailure(const std::filesystem::path& name, int error) {
+  return Format(Ansi("Не удалось создать файл \"%s\": %s."),
+                {PathToAnsi(name), SystemErrorText(error)});
 }
 
 TFileStream::TFileStream(int fd, std::filesystem::path name) : fd_(fd), name_(std::move(name)) {
@@ -49,6 +64,16 @@ int TFileStream::Fd() const {
   return fd_;
 }
 
+void TFileStream::FailRead(int error) const {
+  throw ETavoError(
+      Format(Ansi("Ошибка чтения файла \"%s\": %s."), {PathToAnsi(name_), SystemErrorText(error)}));
+}
+
+void TFileStream::FailWrite(int error) const {
+  throw ETavoError(Format(Ansi("Ошибка записи в файл \"%s\": %s."),
+                          {PathToAnsi(name_), SystemErrorText(error)}));
+}
+
 int32_t TFileStream::Read(void* buffer, int32_t count) {
   if (count < 0)
     TV_PROGRAMMING_ERROR("FileStream.Read: negative count.");
@@ -59,7 +84,7 @@ int32_t TFileStream::Read(void* buffer, int32_t count) {
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0)
-      throw ETavoError("Stream read error");
+      FailRead(errno);
     if (n == 0)
       break;
     done += static_cast<int32_t>(n);
@@ -76,8 +101,9 @@ int32_t TFileStream::Write(const void* buffer, int32_t count) {
     const ssize_t n = ::write(Fd(), in + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR)
       continue;
+    // Nothing written without an error: the disk is full.
     if (n <= 0)
-      throw ETavoError("Stream write error");
+      FailWrite(n < 0 ? errno : ENOSPC);
     done += static_cast<int32_t>(n);
   }
   return done;
@@ -96,7 +122,7 @@ int64_t TFileStream::Seek(int64_t offset, SeekOrigin origin) {
 int64_t TFileStream::Size() {
   struct stat st {};
   if (::fstat(Fd(), &st) != 0)
-    throw ETavoError("Stream read error");
+    FailRead(errno);
   return static_cast<int64_t>(st.st_size);
 }
 
@@ -108,14 +134,14 @@ void TFileStream::SetSize(int64_t newSize) {
     result = ::ftruncate(Fd(), static_cast<off_t>(newSize));
   } while (result != 0 && errno == EINTR);
   if (result != 0)
-    throw ETavoError("Stream write error");
+    FailWrite(errno);
   if (Position() > newSize)
     Seek(newSize, SeekOrigin::Beginning);
 }
 
 void TFileStream::Sync() {
   if (::fsync(Fd()) != 0)
-    throw ETavoError("Stream write error");
+    FailWrite(errno);
 }
 
 void TFileStream::Close() {
@@ -126,5 +152,5 @@ void TFileStream::Close() {
   // The descriptor is gone after close() even when it reports an error, so it
   // is never retried.
   if (::close(fd) != 0 && errno != EINTR)
-    throw ETavoError("Stream write error");
+    FailWrite(errno);
 }

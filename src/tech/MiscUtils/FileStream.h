@@ -2,6 +2,7 @@
 // A stream over an open file of the system (a POSIX file descriptor it owns).
 #include <filesystem>
 
+#include "tech/MiscUtils/AnsiString.h"
 #include "tech/MiscUtils/Stream.h"
 
 enum class FileOpenMode {
@@ -12,16 +13,22 @@ enum class FileOpenMode {
 
 class TFileStream : public TStream {
 public:
-  // Fails with "Can't open file \"%s\": error %d." or, for Create,
-  // "Can't create file \"%s\": error %d." (the name, the system error code).
+  // Fails with "Не удалось открыть файл \"%s\": %s." (a folder included) or,
+  // for Create, "Не удалось создать файл \"%s\": %s." (the name, the reason
+  // of SystemErrorText).
   TFileStream(const std::filesystem::path& name, FileOpenMode mode);
-  // Takes ownership of an open descriptor.
+  // The failure of creating a file: "Не удалось создать файл \"%s\": %s."
+  // (the name, the reason of SystemErrorText).
+  static AnsiString CreateFailure(const std::filesystem::path& name, int error);
+  // Takes ownership of an open descriptor; `name` is the file the messages
+  // name.
   TFileStream(int fd, std::filesystem::path name);
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;
 
-  // Failures of the system raise "Stream read error" / "Stream write error".
+  // Failures of the system raise "Ошибка чтения файла \"%s\": %s." and
+  // "Ошибка записи в файл \"%s\": %s." (the name, the reason).
   int32_t Read(void* buffer, int32_t count) override;
   int32_t Write(const void* buffer, int32_t count) override;
   int64_t Seek(int64_t offset, SeekOrigin origin) override;
@@ -30,7 +37,7 @@ public:
 
   // Writes the file's data through to the disk.
   void Sync();
-  // Closes the file; a failure (a late write error) raises "Stream write error".
+  // Closes the file; a failure (a late write error) raises the write error.
   // Closing twice does nothing.
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
@@ -39,6 +46,8 @@ public:
 
 private:
   int Fd() const;
+  [[noreturn]] void FailRead(int error) const;
+  [[noreturn]] void FailWrite(int error) const;
 
   int fd_ = -1;
   std::filesystem::path name_;

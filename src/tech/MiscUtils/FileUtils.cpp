@@ -55,6 +55,79 @@ fs::path AnsiToPath(std::string_view text) {
   return fs::path(AnsiToUtf8(text));
 }
 
+AnsiString SystemErrorText(int error) {
+  // The texts of the failures a user meets with files; the system's own texts
+  // are English unless its Russian messages are installed.
+  static const struct {
+    int Code;
+    const char* Text;
+  } kTexts[] = {
+      {ENOENT, "нет такого файла или папки"},
+      {ENOTDIR, "часть пути не является папкой"},
+      {EISDIR, "это папка"},
+      {EEXIST, "файл уже существует"},
+      {EACCES, "нет прав доступа"},
+      {EPERM, "операция не разрешена"},
+      {EROFS, "файловая система доступна только для чтения"},
+      {ENOSPC, "нет места на диске"},
+      {EDQUOT, "превышена дисковая квота"},
+      {EFBIG, "файл слишком велик"},
+      {ENAMETOOLONG, "слишком длинное имя файла"},
+      {ELOOP, "слишком много символических ссылок"},
+      {EIO, "ошибка ввода-вывода"},
+      {EMFILE, "открыто слишком много файлов"},
+      {ENFILE, "открыто слишком много файлов"},
+      {ENOMEM, "недостаточно памяти"},
+      {ETXTBSY, "файл занят запущенной программой"},
+      {EBUSY, "файл или устройство заняты"},
+      {EBADF, "файл не открыт для этой операции"},
+      {ENXIO, "устройство недоступно"},
+      {ENODEV, "устройство недоступно"},
+  };
+  for (const auto& entry : kTexts)
+    if (entry.Code == error)
+      return Ansi(entry.Text);
+  return Format(Ansi("системная ошибка %d"), {error});
+}
+
+bool CreateFolders(const fs::path& folder) {
+  std::error_code error;
+  const bool made = fs::create_directories(folder, error);
+  if (error || !fs::is_directory(folder)) {
+    // A file of that name is in the way rather than a part of the path.
+    std::error_code ignored;
+    const int reason = fs::exists(fs::symlink_status(folder, ignored)) ? EEXIST
+                       : error                                         ? error.value()
+                                                                       : ENOTDIR;
+    throw ETavoError(Format(Ansi("Не удалось создать папку \"%s\": %s."),
+                            {PathToAnsi(folder), SystemErrorText(reason)}));
+  }
+  return made;
+}
+
+void SyncFolder(const fs::path& folder) {
+  const fs::path name = folder.empty() ? fs::path(".") : folder;
+  const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int error = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    if (::fsync(fd) != 0)
+      error = errno;
+    ::close(fd);
+  }
+  // EINVAL: a file system without syncing of folders, where a rename is
+  // durable (or not) by its own rules.
+  if (error != 0 && error != EINVAL)
+    throw ETavoError(Format(Ansi("Ошибка записи в папку \"%s\": %s."),
+                            {PathToAnsi(name), SystemErrorText(error)}));
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+  struct stat first {
+  }, second{};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 bool DeleteFileForce(const fs::path& name) {
   struct stat st {};
   if (::lstat(name.c_str(), &st) != 0)

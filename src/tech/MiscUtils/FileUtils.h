@@ -13,6 +13,24 @@ AnsiString PathToAnsi(const std::filesystem::path& path);
 // Program text (code page 1251) as a path.
 std::filesystem::path AnsiToPath(std::string_view text);
 
+// The system's reason for a failure, as the messages of the program give it
+// ("нет места на диске"); a code without a text of its own gives "системная
+// ошибка %d".
+AnsiString SystemErrorText(int error);
+
+// Makes the folder and its parents; true when the folder itself was made.
+// Fails with "Не удалось создать папку \"%s\": %s." (the folder, the reason).
+bool CreateFolders(const std::filesystem::path& folder);
+
+// Writes the entries of the folder (new and renamed files) through to the
+// disk. File systems that cannot sync a folder are accepted; other failures
+// raise "Ошибка записи в папку \"%s\": %s.".
+void SyncFolder(const std::filesystem::path& folder);
+
+// Whether both names lead to one file (the same device and inode, links
+// followed); false when either does not exist.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // Makes the file writable, then deletes it; true on success.
 bool DeleteFileForce(const std::filesystem::path& name);
 

@@ -4,12 +4,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include "tech/MiscUtils/Errors.h"
 
@@ -105,10 +108,42 @@ public:
   posix_spawnattr_t attr;
 };
 
+// Raises this process's soft stack limit to `bytes` for its lifetime, so
+// that a child started meanwhile inherits it. Threads starting children at the
+// same time take turns, so that each restores the limit it found.
+class TInheritedStackLimit {
+public:
+  explicit TInheritedStackLimit(uint64_t bytes) {
+    if (bytes == 0)
+      return;
+    lock_ = std::unique_lock<std::mutex>(Mutex());
+    if (::getrlimit(RLIMIT_STACK, &old_) != 0 || old_.rlim_cur == RLIM_INFINITY)
+      return;
+    rlimit raised = old_;
+    raised.rlim_cur = std::max<rlim_t>(old_.rlim_cur, std::min<rlim_t>(old_.rlim_max, bytes));
+    changed_ = raised.rlim_cur != old_.rlim_cur && ::setrlimit(RLIMIT_STACK, &raised) == 0;
+  }
+  ~TInheritedStackLimit() {
+    if (changed_)
+      ::setrlimit(RLIMIT_STACK, &old_);
+  }
+  TInheritedStackLimit(const TInheritedStackLimit&) = delete;
+  TInheritedStackLimit& operator=(const TInheritedStackLimit&) = delete;
+
+private:
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  std::unique_lock<std::mutex> lock_;
+  rlimit old_{};
+  bool changed_ = false;
+};
+
 } // namespace
 
 int RunProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-               TStream& input, TStream& output) {
+               TStream& input, TStream& output, const TChildProcessOptions& options) {
   TFd inRead, inWrite, outRead, outWrite;
   {
     int in[2], out[2];
@@ -133,6 +168,9 @@ int RunProcess(const std::filesystem::path& program, const std::vector<std::stri
   // SIGPIPE at its default.
   if (posix_spawn_file_actions_adddup2(&setup.actions, inRead.Get(), 0) != 0 ||
       posix_spawn_file_actions_adddup2(&setup.actions, outWrite.Get(), 1) != 0 ||
+      (!options.ErrorFile.empty() &&
+       posix_spawn_file_actions_addopen(&setup.actions, 2, options.ErrorFile.c_str(),
+                                        O_WRONLY | O_CREAT | O_TRUNC, 0600) != 0) ||
       posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3) != 0)
     throw ETavoError("DuplicateHandle failed.");
   sigset_t defaults;
@@ -152,8 +190,11 @@ int RunProcess(const std::filesystem::path& program, const std::vector<std::stri
   argv.push_back(nullptr);
 
   pid_t pid = 0;
-  if (posix_spawn(&pid, path.c_str(), &setup.actions, &setup.attr, argv.data(), environ) != 0)
-    throw ETavoError("CreateProcess failed.");
+  {
+    const TInheritedStackLimit stack(options.StackLimit);
+    if (posix_spawn(&pid, path.c_str(), &setup.actions, &setup.attr, argv.data(), environ) != 0)
+      throw ETavoError("CreateProcess failed.");
+  }
   TChild child(pid);
   inRead.Close();
   outWrite.Close();

@@ -19,10 +19,6 @@ EPsCompileError::EPsCompileError(int line, int column, const AnsiString& descrip
     : ETavoError(Format(Ansi("Строка %d, столбец %d: %s"), {line, column, Sentence(description)})),
       line_(line), column_(column), description_(description) {}
 
-EPsUnitNotFound::EPsUnitNotFound(int line, int column, const AnsiString& description,
-                                 const AnsiString& unit)
-    : EPsCompileError(line, column, description), unit_(unit) {}
-
 EPsRuntimeError::EPsRuntimeError(int line, const AnsiString& description)
     : EPsRuntimeError(line, description,
                       line > 0 ? Format(Ansi("Строка %d: %s"), {line, Sentence(description)})
@@ -40,26 +36,27 @@ EPsTimeLimitExceeded::EPsTimeLimitExceeded()
 TPsProgram::TPsProgram() = default;
 TPsProgram::~TPsProgram() = default;
 
-std::shared_ptr<const TPsProgram> PsCompile(std::string_view source,
-                                            const TPsHostDeclarations& host) {
-  auto program = std::shared_ptr<TPsProgram>(new TPsProgram());
-  program->tree_ = std::make_unique<TPsTree>();
-  TPsTree& tree = *program->tree_;
-  TPsParser parser(tree);
+std::shared_ptr<const TPsHostScope> PsPrepareHost(const TPsHostDeclarations& host) {
+  auto scope = std::make_shared<TPsHostScope>();
   try {
-    for (const auto& [name, existing] : host.types)
-      parser.DeclareHostType(name, existing);
-    for (const auto& heading : host.routines)
-      parser.DeclareHostRoutine(heading);
+    TPsParser::DeclareHost(host, *scope);
   } catch (const TPsSyntaxError& e) {
     TV_PROGRAMMING_ERROR("PascalScript: bad host declaration: " + e.description);
   }
+  return scope;
+}
+
+std::shared_ptr<const TPsProgram> PsCompile(std::string_view source,
+                                            const std::shared_ptr<const TPsHostScope>& host) {
+  auto program = std::shared_ptr<TPsProgram>(new TPsProgram());
+  program->host_ = host;
+  program->tree_ = std::make_unique<TPsTree>();
+  TPsTree& tree = *program->tree_;
+  TPsParser parser(tree, host.get());
   try {
     parser.ParseProgram(source);
     TPsCodeGen(tree, program->code_).Generate();
   } catch (const TPsSyntaxError& e) {
-    if (!e.unit.empty())
-      throw EPsUnitNotFound(e.line, e.col, e.description, e.unit);
     throw EPsCompileError(e.line, e.col, e.description);
   }
   // Only the types stay; the code replaces the tree.
@@ -69,12 +66,21 @@ std::shared_ptr<const TPsProgram> PsCompile(std::string_view source,
   return program;
 }
 
+std::shared_ptr<const TPsProgram> PsCompile(std::string_view source,
+                                            const TPsHostDeclarations& host) {
+  return PsCompile(source, PsPrepareHost(host));
+}
+
 void TPsHostBindings::Bind(const AnsiString& name, TPsHostFunction fn) {
   functions_[PsKey(name)] = std::move(fn);
 }
 
 const TPsHostFunction* TPsHostBindings::Find(const AnsiString& name) const {
-  auto it = functions_.find(PsKey(name));
+  return FindKey(PsKey(name));
+}
+
+const TPsHostFunction* TPsHostBindings::FindKey(const AnsiString& key) const {
+  auto it = functions_.find(key);
   return it == functions_.end() ? nullptr : &it->second;
 }
 
@@ -122,8 +128,9 @@ TPsRunResult PsRun(const std::shared_ptr<const TPsProgram>& program, const TPsHo
                    const TPsRunLimits& limits) {
   const TPsCode& code = program->Code();
   std::vector<const TPsHostFunction*> functions;
+  functions.reserve(code.hosts.size());
   for (const auto& h : code.hosts) {
-    const TPsHostFunction* fn = hosts.Find(h.name);
+    const TPsHostFunction* fn = hosts.FindKey(h.key);
     if (!fn)
       TV_PROGRAMMING_ERROR("PascalScript: host routine not bound: " + h.name);
     functions.push_back(fn);

@@ -10,9 +10,9 @@
 // A compiled program is immutable and may be run any number of times. The
 // script reaches nothing but the built-in routines and the host routines the
 // caller declares and binds: no files, no network, no evaluation of text.
-#include <map>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,17 +32,6 @@ public:
 private:
   int line_, column_;
   AnsiString description_;
-};
-
-// A uses clause: scripts may use no unit. The description is the whole
-// "Unit \"X\" not found." text.
-class EPsUnitNotFound : public EPsCompileError {
-public:
-  EPsUnitNotFound(int line, int column, const AnsiString& description, const AnsiString& unit);
-  const AnsiString& Unit() const { return unit_; }
-
-private:
-  AnsiString unit_;
 };
 
 // A run-time error: a fault of the script (division by zero, a bad index,
@@ -81,6 +70,11 @@ struct TPsHostDeclarations {
 };
 
 struct TPsTree;
+struct TPsHostScope;
+
+// The host declarations parsed once, for compiling any number of scripts.
+// A bad declaration is a programming error.
+std::shared_ptr<const TPsHostScope> PsPrepareHost(const TPsHostDeclarations& host);
 
 class TPsProgram {
 public:
@@ -91,11 +85,16 @@ public:
   const std::vector<TPsGlobalInfo>& Globals() const { return code_.globals; }
 
 private:
-  friend std::shared_ptr<const TPsProgram> PsCompile(std::string_view, const TPsHostDeclarations&);
-  std::unique_ptr<TPsTree> tree_; // keeps the types alive
+  friend std::shared_ptr<const TPsProgram> PsCompile(std::string_view,
+                                                     const std::shared_ptr<const TPsHostScope>&);
+  std::shared_ptr<const TPsHostScope> host_; // the host routines the code names
+  std::unique_ptr<TPsTree> tree_;            // keeps the types alive
   TPsCode code_;
 };
 
+std::shared_ptr<const TPsProgram> PsCompile(std::string_view source,
+                                            const std::shared_ptr<const TPsHostScope>& host);
+// The same, preparing the declarations first.
 std::shared_ptr<const TPsProgram> PsCompile(std::string_view source,
                                             const TPsHostDeclarations& host = {});
 
@@ -104,9 +103,11 @@ class TPsHostBindings {
 public:
   void Bind(const AnsiString& name, TPsHostFunction fn);
   const TPsHostFunction* Find(const AnsiString& name) const;
+  // The same by the upper-cased name.
+  const TPsHostFunction* FindKey(const AnsiString& key) const;
 
 private:
-  std::map<AnsiString, TPsHostFunction> functions_; // by upper-cased name
+  std::unordered_map<AnsiString, TPsHostFunction> functions_; // by upper-cased name
 };
 
 // How a global's declared type reads back.

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "tech/MiscUtils/AnsiString.h"
+#include "tech/PascalScript/PsFormat.h"
 #include "tech/PascalScript/PsTypes.h"
 #include "tech/PascalScript/PsValues.h"
 
 // X(name, operand kinds of a, b, c, d) with kinds: r register, i immediate,
 // k number constant, s string constant, j jump target, g global slot, t type,
-// x array descriptor, R routine, H host routine, n count, '-' unused.
+// x array descriptor, R routine, H host routine, n count, l argument list,
+// '-' unused.
 // clang-format off
 #define PS_OPCODES(X) \
   X(NOP, "----")                                                                                   \
@@ -83,6 +85,10 @@
   X(WRAP, "rri-")     /* a = b wrapped to integer kind c */                                        \
   X(MINK, "rk--")     /* a = min(a, constant b) */                                                 \
   X(MAXK, "rk--")     /* a = max(a, constant b) */                                                 \
+  X(MINI, "rrr-")     /* a = min(b, c) */                                                          \
+  X(MAXI, "rrr-")                                                                                  \
+  X(MINF, "rrr-")                                                                                  \
+  X(MAXF, "rrr-")                                                                                  \
   X(ABS32, "rr--")                                                                                 \
   X(ABS64, "rr--")                                                                                 \
   X(ODD, "rr--")                                                                                   \
@@ -126,9 +132,12 @@
   X(STRTOFLOAT, "rr--")                                                                            \
   X(COPYS, "rrrr")    /* a = Copy(b, c, d) */                                                      \
   X(POS, "rrr-")      /* a = Pos(b, c) */                                                          \
-  X(UPPER, "rr--")                                                                                 \
-  X(LOWER, "rr--")                                                                                 \
-  X(TRIM, "rr--")                                                                                  \
+  X(UPPER, "rri-")    /* c = 1: Cyrillic letters too (AnsiUpperCase) */                            \
+  X(LOWER, "rri-")                                                                                 \
+  X(TRIM, "rri-")     /* c: 0 both ends, 1 the left one, 2 the right one */                        \
+  X(INTTOHEX, "rrri") /* a = IntToHex(b, c), b's two's complement in d bits */                     \
+  X(FORMAT, "rr-l")   /* a = Format(b, the values of argument list d) */                           \
+  X(FMTFLOAT, "rrr-") /* a = FormatFloat(b, c) */                                                  \
   X(STROFCHAR, "rrr-")                                                                             \
   X(DELETE, "rrr-")   /* Delete(a^, b, c) */                                                       \
   X(INSERT, "rrr-")   /* Insert(a, b^, c) */                                                       \
@@ -210,9 +219,16 @@ struct TPsCodeRoutine {
 
 struct TPsHostInfo {
   AnsiString name;                    // as declared
+  AnsiString key;                     // upper-cased name, to find its binding
   std::vector<const TPsType*> params; // parameter types (all passed by value)
   std::vector<int32_t> paramSlots;    // slot of each parameter after Result
   const TPsType* result = nullptr;    // or null for a procedure
+};
+
+// A value given to Format: where it is and what it is.
+struct TPsFormatArg {
+  int32_t reg;        // slot of the current frame
+  TPsFormatKind kind; // how Format reads it
 };
 
 struct TPsGlobalInfo {
@@ -233,8 +249,9 @@ struct TPsCode {
   std::vector<TPsCodeRoutine> routines; // user routines by index
   TPsCodeRoutine main;                  // the main block (its frame begins with the globals)
   std::vector<TPsHostInfo> hosts;       // host routines by index
-  std::vector<TPsGlobalInfo> globals;   // in declaration order
-  int32_t globalSlots = 0;              // size of the global area
+  std::vector<std::vector<TPsFormatArg>> formatArgs; // the argument lists of Format calls
+  std::vector<TPsGlobalInfo> globals;                // in declaration order
+  int32_t globalSlots = 0;                           // size of the global area
 };
 
 const char* PsOpcodeName(TPsOpcode op);

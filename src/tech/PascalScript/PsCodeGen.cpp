@@ -157,6 +157,7 @@ void TPsCodeGen::Generate() {
   for (const auto& h : tree_.hostRoutines) {
     TPsHostInfo info;
     info.name = h->name;
+    info.key = PsKey(h->name);
     info.result = h->result;
     int32_t slot = h->result ? h->result->slots : 0;
     for (const auto& p : h->params) {
@@ -185,10 +186,12 @@ void TPsCodeGen::Generate() {
 
 void TPsCodeGen::GenBody(const TPsStmt* body, int32_t fixed, TPsOpcode end, TPsCodeRoutine& out) {
   size_t start = code_.code.size();
+  size_t formatStart = code_.formatArgs.size();
   int32_t measured = 0;
   for (int pass = 0; pass < 2; ++pass) {
     code_.code.resize(start);
     code_.lines.resize(start);
+    code_.formatArgs.resize(formatStart);
     blockBase_ = fixed;
     blockDepth_ = blockMax_ = 0;
     blockSize_ = pass == 0 ? -1 : measured;

@@ -50,6 +50,23 @@ TPsIntKind WrapKind(const TPsType* t) {
   return t->kind == TPsTypeKind::Integer ? t->intKind : TPsIntKind::U8;
 }
 
+// As Delphi passes a value in an array of const: every integer kind but
+// Int64 as a 32-bit Integer.
+TPsFormatKind FormatKind(const TPsType* t) {
+  switch (t->kind) {
+  case TPsTypeKind::Integer:
+    return t->intKind == TPsIntKind::S64 ? TPsFormatKind::Int64 : TPsFormatKind::Int32;
+  case TPsTypeKind::Float:
+    return TPsFormatKind::Float;
+  case TPsTypeKind::String:
+    return TPsFormatKind::String;
+  case TPsTypeKind::Char:
+    return TPsFormatKind::Char;
+  default:
+    return TPsFormatKind::Boolean;
+  }
+}
+
 } // namespace
 
 TPsCodeGen::TOperand TPsCodeGen::GenOperand(const TPsExpr& e) {
@@ -508,14 +525,44 @@ void TPsCodeGen::GenBuiltin(const TPsExpr& e, int32_t dst) {
     Emit(TPsOpcode::POS, dst, r(0), r(1));
     break;
   case TPsBuiltin::UpperCase:
-    Emit(TPsOpcode::UPPER, dst, r(0));
+  case TPsBuiltin::AnsiUpperCase:
+    Emit(TPsOpcode::UPPER, dst, r(0), b == TPsBuiltin::AnsiUpperCase);
     break;
   case TPsBuiltin::LowerCase:
-    Emit(TPsOpcode::LOWER, dst, r(0));
+  case TPsBuiltin::AnsiLowerCase:
+    Emit(TPsOpcode::LOWER, dst, r(0), b == TPsBuiltin::AnsiLowerCase);
     break;
   case TPsBuiltin::Trim:
-    Emit(TPsOpcode::TRIM, dst, r(0));
+    Emit(TPsOpcode::TRIM, dst, r(0), 0);
     break;
+  case TPsBuiltin::TrimLeft:
+    Emit(TPsOpcode::TRIM, dst, r(0), 1);
+    break;
+  case TPsBuiltin::TrimRight:
+    Emit(TPsOpcode::TRIM, dst, r(0), 2);
+    break;
+  case TPsBuiltin::IntToHex:
+    Emit(TPsOpcode::INTTOHEX, dst, r(0), r(1), e.opType->intKind == TPsIntKind::S64 ? 64 : 32);
+    break;
+  case TPsBuiltin::FormatFloat:
+    Emit(TPsOpcode::FMTFLOAT, dst, r(0), r(1));
+    break;
+  case TPsBuiltin::Format: {
+    std::vector<TPsFormatArg> list;
+    for (size_t i = 1; i < e.args.size(); ++i)
+      list.push_back({r(i), FormatKind(e.args[i]->type)});
+    code_.formatArgs.push_back(std::move(list));
+    Emit(TPsOpcode::FORMAT, dst, r(0), 0, static_cast<int32_t>(code_.formatArgs.size() - 1));
+    break;
+  }
+  case TPsBuiltin::Max:
+  case TPsBuiltin::Min: {
+    const bool isFloat = e.opType->kind == TPsTypeKind::Float;
+    const TPsOpcode op = b == TPsBuiltin::Max ? (isFloat ? TPsOpcode::MAXF : TPsOpcode::MAXI)
+                                              : (isFloat ? TPsOpcode::MINF : TPsOpcode::MINI);
+    Emit(op, dst, r(0), r(1));
+    break;
+  }
   case TPsBuiltin::StringOfChar:
     Emit(TPsOpcode::STROFCHAR, dst, r(0), r(1));
     break;

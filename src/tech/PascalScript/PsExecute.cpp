@@ -1,4 +1,5 @@
 // The instruction loop of the script machine.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -6,6 +7,7 @@
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/Format.h"
+#include "tech/PascalScript/PsFormat.h"
 #include "tech/PascalScript/PsMachine.h"
 #include "tech/PascalScript/PsRuntime.h"
 
@@ -351,6 +353,18 @@ void TPsMachine::Execute() {
           if (R(I.a).i < numbers[I.b].i)
             R(I.a).i = numbers[I.b].i;
           break;
+        case TPsOpcode::MINI:
+          R(I.a).i = std::min(R(I.b).i, R(I.c).i);
+          break;
+        case TPsOpcode::MAXI:
+          R(I.a).i = std::max(R(I.b).i, R(I.c).i);
+          break;
+        case TPsOpcode::MINF:
+          R(I.a).f = R(I.c).f < R(I.b).f ? R(I.c).f : R(I.b).f;
+          break;
+        case TPsOpcode::MAXF:
+          R(I.a).f = R(I.c).f > R(I.b).f ? R(I.c).f : R(I.b).f;
+          break;
         case TPsOpcode::ABS32: {
           int64_t x = R(I.b).i;
           R(I.a).i = Wrap32(x < 0 ? 0 - U(x) : U(x));
@@ -574,11 +588,15 @@ void TPsMachine::Execute() {
         case TPsOpcode::LOWER: {
           std::string text(PsView(R(I.b).s));
           Spend(static_cast<int64_t>(text.size()) >> 4);
-          for (char& c : text) {
-            if (I.op == TPsOpcode::UPPER && c >= 'a' && c <= 'z')
-              c = static_cast<char>(c - 32);
-            if (I.op == TPsOpcode::LOWER && c >= 'A' && c <= 'Z')
-              c = static_cast<char>(c + 32);
+          if (I.c != 0) {
+            text = I.op == TPsOpcode::UPPER ? AnsiUpperCase(text) : AnsiLowerCase(text);
+          } else {
+            for (char& c : text) {
+              if (I.op == TPsOpcode::UPPER && c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 32);
+              if (I.op == TPsOpcode::LOWER && c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c + 32);
+            }
           }
           AssignText(R(I.a), text);
           break;
@@ -586,14 +604,35 @@ void TPsMachine::Execute() {
         case TPsOpcode::TRIM: {
           std::string_view s = PsView(R(I.b).s);
           size_t from = 0, to = s.size();
-          while (from < to && static_cast<unsigned char>(s[from]) <= ' ')
+          while (I.c != 2 && from < to && static_cast<unsigned char>(s[from]) <= ' ')
             ++from;
-          while (to > from && static_cast<unsigned char>(s[to - 1]) <= ' ')
+          while (I.c != 1 && to > from && static_cast<unsigned char>(s[to - 1]) <= ' ')
             --to;
           if (from == 0 && to == s.size())
             AssignStr(R(I.a), R(I.b).s);
           else
             AssignText(R(I.a), s.substr(from, to - from));
+          break;
+        }
+        case TPsOpcode::INTTOHEX: {
+          const AnsiString hex = PsHexDigits(R(I.b).i, I.d == 64);
+          const int64_t n = std::max<int64_t>(R(I.c).i, static_cast<int64_t>(hex.size()));
+          Spend(n >> 4);
+          TPsStr* s = heap_.NewStr(n);
+          const size_t zeros = static_cast<size_t>(n) - hex.size();
+          std::memset(s->Data(), '0', zeros);
+          std::memcpy(s->Data() + zeros, hex.data(), hex.size());
+          heap_.Release(R(I.a).h);
+          R(I.a).s = s;
+          break;
+        }
+        case TPsOpcode::FORMAT:
+          FormatValues(R(I.a), PsView(R(I.b).s), code_.formatArgs[static_cast<size_t>(I.d)], base);
+          break;
+        case TPsOpcode::FMTFLOAT: {
+          std::string_view pattern = PsView(R(I.b).s);
+          Spend(static_cast<int64_t>(pattern.size()) >> 4);
+          AssignText(R(I.a), PsFormatFloatPattern(pattern, R(I.c).f));
           break;
         }
         case TPsOpcode::STROFCHAR: {

@@ -16,6 +16,69 @@ namespace {
 // string and array work one unit per 16 bytes.
 constexpr int64_t kBudget = 1 << 16;
 
+// The stack of the last machine a thread ended, kept for its next run: a
+// script run then costs no allocation of the whole stack, whatever the
+// allocator would do with a block of that size (hand back memory used
+// before, or map fresh pages and consolidate its free lists).
+// Set when the thread's spare stack is gone: a machine that outlives it (one
+// kept by a static object, destroyed after the thread's objects) frees its
+// stack itself. Trivially destructible, so readable until the thread ends.
+thread_local bool spareStackGone = false;
+
+class TSpareStack {
+public:
+  ~TSpareStack() {
+    std::free(block_);
+    spareStackGone = true;
+  }
+  TSpareStack() = default;
+  TSpareStack(const TSpareStack&) = delete;
+  TSpareStack& operator=(const TSpareStack&) = delete;
+
+  // A block of at least `slots` slots, not cleared; null when there is no
+  // memory. `slots` becomes the size of the block.
+  TPsSlot* Take(size_t& slots) {
+    if (block_ != nullptr && slots_ >= slots) {
+      TPsSlot* block = block_;
+      block_ = nullptr;
+      slots = slots_;
+      return block;
+    }
+    std::free(block_);
+    block_ = nullptr;
+    return static_cast<TPsSlot*>(std::malloc(slots * sizeof(TPsSlot)));
+  }
+  // Keeps the block unless one is kept already or it is too large to keep.
+  void GiveBack(TPsSlot* block, size_t slots) {
+    if (block_ == nullptr && slots <= kMaxKeptSlots) {
+      block_ = block;
+      slots_ = slots;
+    } else {
+      std::free(block);
+    }
+  }
+
+private:
+  static constexpr size_t kMaxKeptSlots = size_t(2) << 20; // 16 MiB
+  TPsSlot* block_ = nullptr;
+  size_t slots_ = 0;
+};
+
+thread_local TSpareStack spareStack;
+
+TPsSlot* TakeStack(size_t& slots) {
+  if (spareStackGone)
+    return static_cast<TPsSlot*>(std::malloc(slots * sizeof(TPsSlot)));
+  return spareStack.Take(slots);
+}
+
+void GiveBackStack(TPsSlot* block, size_t slots) {
+  if (spareStackGone)
+    std::free(block);
+  else
+    spareStack.GiveBack(block, slots);
+}
+
 } // namespace
 
 // ---- host calls -------------------------------------------------------------
@@ -92,7 +155,8 @@ TPsMachine::TPsMachine(const TPsCode& code, std::vector<const TPsHostFunction*> 
 }
 
 TPsMachine::~TPsMachine() {
-  std::free(stack_);
+  if (stack_ != nullptr)
+    GiveBackStack(stack_, stackCapacity_);
 }
 
 void TPsMachine::Fault(const AnsiString& message) const {
@@ -118,14 +182,19 @@ void TPsMachine::Spend(int64_t units) {
 
 void TPsMachine::Run() {
   // The global area is counted against the memory limit; the frames have a
-  // fixed stack of their own. calloc leaves untouched pages unmapped.
+  // fixed stack of their own. Only the main block's frame is cleared here:
+  // every call clears the frame it opens, so the rest of the stack is never
+  // read before it is written, and a run costs only the stack it uses.
   heap_.Charge(int64_t(code_.globalSlots) * 8);
   int64_t total = int64_t(code_.globalSlots) + limits_.stackSlots;
   if (code_.main.frameSize > total)
     heap_.OutOfMemory();
-  stack_ = static_cast<TPsSlot*>(std::calloc(static_cast<size_t>(total), sizeof(TPsSlot)));
+  TV_ASSERT(stack_ == nullptr);
+  stackCapacity_ = static_cast<size_t>(total);
+  stack_ = TakeStack(stackCapacity_);
   if (!stack_)
     heap_.OutOfMemory();
+  std::memset(stack_, 0, static_cast<size_t>(code_.main.frameSize) * sizeof(TPsSlot));
   stackEnd_ = stack_ + total;
   frames_.clear();
   handlers_.clear();
@@ -373,4 +442,46 @@ void TPsMachine::CallHost(int32_t index, TPsSlot* frame) {
     throw;
   }
   releaseArgs();
+}
+
+void TPsMachine::FormatValues(TPsSlot& dst, std::string_view pattern,
+                              const std::vector<TPsFormatArg>& args, const TPsSlot* base) {
+  std::vector<TPsFormatValue> values;
+  values.reserve(args.size());
+  for (const TPsFormatArg& a : args) {
+    const TPsSlot& slot = base[a.reg];
+    TPsFormatValue v;
+    v.kind = a.kind;
+    switch (a.kind) {
+    case TPsFormatKind::Float:
+      v.f = slot.f;
+      break;
+    case TPsFormatKind::String:
+      v.s = PsView(slot.s);
+      break;
+    case TPsFormatKind::Char:
+      v.c = static_cast<char>(slot.i);
+      break;
+    default:
+      v.i = slot.i;
+      break;
+    }
+    values.push_back(v);
+  }
+  Spend(static_cast<int64_t>(pattern.size() + args.size()) >> 4);
+  AnsiString text;
+  const size_t room = std::min<size_t>(heap_.Available(), INT32_MAX - 64);
+  switch (PsFormat(pattern, values, room, text)) {
+  case TPsFormatResult::Done:
+    break;
+  case TPsFormatResult::BadFormat:
+    Fault(Format(Ansi("Неверный формат \"%s\" или несовместимый аргумент"),
+                 {pattern.substr(0, 100)}));
+  case TPsFormatResult::NoArgument:
+    Fault(Format(Ansi("Нет аргумента для формата \"%s\""), {pattern.substr(0, 100)}));
+  case TPsFormatResult::TooLong:
+    heap_.OutOfMemory();
+  }
+  Spend(static_cast<int64_t>(text.size()) >> 4);
+  AssignText(dst, text);
 }

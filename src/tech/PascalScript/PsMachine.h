@@ -103,6 +103,8 @@ private:
   void Delete(TPsSlot& slot, int64_t index, int64_t count);
   void Insert(TPsStr* src, TPsSlot& slot, int64_t index);
   void CallHost(int32_t index, TPsSlot* frame);
+  void FormatValues(TPsSlot& dst, std::string_view pattern, const std::vector<TPsFormatArg>& args,
+                    const TPsSlot* base);
 
   const TPsCode& code_;
   std::vector<const TPsHostFunction*> hosts_;
@@ -110,6 +112,7 @@ private:
   TPsHeap heap_;
   TPsSlot* stack_ = nullptr; // globals, then the frames
   TPsSlot* stackEnd_ = nullptr;
+  size_t stackCapacity_ = 0;       // slots of the block stack_ points to
   std::vector<TFrame> frames_;     // active frames, the current one last
   std::vector<THandler> handlers_; // active try statements, innermost last
   AnsiString lastException_;       // what ExceptionParam returns

@@ -1,45 +1,17 @@
 // Program structure and declarations: constants, types, variables, routines.
 #include "tech/PascalScript/PsParser.h"
 
+#include "tech/PascalScript/PascalScript.h"
+
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/Format.h"
 
-namespace {
-
-// Enumeration given to RaiseException, with the names scripts know.
-const char* const kExceptionNames[] = {"erNoError",
-                                       "erCannotImport",
-                                       "erInvalidType",
-                                       "erInternalError",
-                                       "erInvalidHeader",
-                                       "erInvalidOpcode",
-                                       "erInvalidOpcodeParameter",
-                                       "erNoMainProc",
-                                       "erOutOfGlobalVarsRange",
-                                       "erOutOfProcRange",
-                                       "erOutOfRange",
-                                       "erOutOfStackRange",
-                                       "erTypeMismatch",
-                                       "erUnexpectedEof",
-                                       "erVersionError",
-                                       "erDivideByZero",
-                                       "erMathError",
-                                       "erCouldNotCallProc",
-                                       "erOutofRecordRange",
-                                       "erOutOfMemory",
-                                       "erException",
-                                       "erNullPointerException",
-                                       "erNullVariantError",
-                                       "erInterfaceNotSupported",
-                                       "erCustomError"};
-
-} // namespace
-
-TPsParser::TPsParser(TPsTree& tree) : tree_(tree), types_(tree.types) {
-  PushScope(); // built-ins
-  DeclareBuiltins();
-  PushScope(); // host declarations
+TPsParser::TPsParser(TPsTree& tree, const TPsHostScope* host)
+    : tree_(tree), types_(tree.types), host_(host) {
+  if (host_)
+    for (const auto& r : host_->routines)
+      tree_.hostRoutines.push_back(r.get());
 }
 
 // ---- tokens ---------------------------------------------------------------
@@ -128,59 +100,29 @@ const TPsSymbol* TPsParser::Lookup(const AnsiString& key) const {
     if (found != it->end())
       return &found->second;
   }
+  for (const TPsScope* shared : {host_ ? &host_->scope : nullptr, &PsBuiltinScope()}) {
+    if (!shared)
+      continue;
+    auto found = shared->find(key);
+    if (found != shared->end())
+      return &found->second;
+  }
   return nullptr;
 }
 
-void TPsParser::DeclareBuiltins() {
-  auto type = [&](const char* name, const TPsType* t) {
-    Declare(name, TPsSymKind::Type, 0, 0).type = t;
-  };
-  type("ShortInt", types_.Int(TPsIntKind::S8));
-  type("Byte", types_.Int(TPsIntKind::U8));
-  type("SmallInt", types_.Int(TPsIntKind::S16));
-  type("Word", types_.Int(TPsIntKind::U16));
-  type("Integer", types_.Integer());
-  type("LongInt", types_.Integer());
-  type("Cardinal", types_.Int(TPsIntKind::U32));
-  type("LongWord", types_.Int(TPsIntKind::U32));
-  type("Int64", types_.Int64());
-  type("Single", types_.Float(TPsFloatKind::Single));
-  type("Double", types_.Double());
-  type("Extended", types_.Extended());
-  type("Real", types_.Double());
-  type("Boolean", types_.Boolean());
-  type("Char", types_.Char());
-  type("AnsiChar", types_.Char());
-  type("AnsiString", types_.String());
-
-  auto constant = [&](const char* name, const TPsType* t, int64_t v) {
-    TPsSymbol& s = Declare(name, TPsSymKind::Const, 0, 0);
-    s.cv.type = t;
-    s.cv.i = v;
-  };
-  constant("False", types_.Boolean(), 0);
-  constant("True", types_.Boolean(), 1);
-  constant("MaxInt", types_.Integer(), INT32_MAX);
-  constant("MaxLongInt", types_.Integer(), INT32_MAX);
-
-  auto ex = std::make_unique<TPsType>();
-  ex->kind = TPsTypeKind::Enum;
-  ex->name = "TIFException";
-  for (const char* n : kExceptionNames)
-    ex->enumNames.push_back(n);
-  ex->high = static_cast<int64_t>(ex->enumNames.size()) - 1;
-  exceptionType_ = types_.Add(std::move(ex));
-  type("TIFException", exceptionType_);
-  for (size_t i = 0; i < exceptionType_->enumNames.size(); ++i)
-    constant(kExceptionNames[i], exceptionType_, static_cast<int64_t>(i));
-
-  for (int i = 0; i < kPsBuiltinCount; ++i) {
-    auto b = static_cast<TPsBuiltin>(i);
-    Declare(PsBuiltinName(b), TPsSymKind::Builtin, 0, 0).builtin = b;
-  }
-}
-
 // ---- host declarations ----------------------------------------------------
+
+void TPsParser::DeclareHost(const TPsHostDeclarations& declarations, TPsHostScope& host) {
+  // Host headings declare no types of their own: the scratch tree stays empty.
+  TPsTree scratch;
+  TPsParser parser(scratch, nullptr);
+  parser.PushScope();
+  for (const auto& [name, existing] : declarations.types)
+    parser.DeclareHostType(name, existing);
+  for (const auto& heading : declarations.routines)
+    parser.DeclareHostRoutine(heading, host);
+  host.scope = std::move(parser.scopes_.back());
+}
 
 void TPsParser::DeclareHostType(const AnsiString& name, const AnsiString& typeName) {
   const TPsSymbol* s = Lookup(PsKey(typeName));
@@ -188,7 +130,7 @@ void TPsParser::DeclareHostType(const AnsiString& name, const AnsiString& typeNa
   Declare(name, TPsSymKind::Type, 0, 0).type = s->type;
 }
 
-void TPsParser::DeclareHostRoutine(std::string_view heading) {
+void TPsParser::DeclareHostRoutine(std::string_view heading, TPsHostScope& host) {
   Start(heading);
   bool isFunction = false;
   AnsiString name;
@@ -213,9 +155,9 @@ void TPsParser::DeclareHostRoutine(std::string_view heading) {
   r->result = result;
   r->isHost = true;
   r->defined = true;
-  r->index = static_cast<int32_t>(tree_.hostRoutines.size());
+  r->index = static_cast<int32_t>(host.routines.size());
   Declare(name, TPsSymKind::Routine, line, col).routine = r.get();
-  tree_.hostRoutines.push_back(std::move(r));
+  host.routines.push_back(std::move(r));
 }
 
 // ---- program --------------------------------------------------------------
@@ -230,14 +172,12 @@ void TPsParser::ParseProgram(std::string_view source) {
   }
   // uses = "uses" ident { "," ident } ";"   (only the system unit exists)
   if (Accept(TPsTok::kwUses)) {
-    for (;;) {
-      AnsiString unit = tok_.kind == TPsTok::Ident ? tok_.text : AnsiString();
+    do {
+      const int line = tok_.line, col = tok_.col;
+      const AnsiString unit = ExpectIdent();
       if (AnsiCompareText(unit, "System") != 0)
-        throw TPsSyntaxError{tok_.line, tok_.col, Format("Unit \"%s\" not found.", {unit}), unit};
-      Next();
-      if (!Accept(TPsTok::Comma))
-        break;
-    }
+        ErrorAt(line, col, Format(Ansi("Модуль \"%s\" не найден"), {unit}));
+    } while (Accept(TPsTok::Comma));
     Expect(TPsTok::Semicolon);
   }
   ParseDeclarations(true);

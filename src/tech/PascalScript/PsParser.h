@@ -22,14 +22,29 @@ struct TPsSymbol {
   TPsBuiltin builtin = TPsBuiltin::Break; // Builtin
 };
 
+struct TPsHostDeclarations;
+
+using TPsScope = std::unordered_map<AnsiString, TPsSymbol>; // by upper-cased name
+
+// The names every script knows: the predefined types and constants and the
+// built-in routines. Made once and shared by every compilation.
+const TPsScope& PsBuiltinScope();
+
+// What the host program adds to the language, parsed once for any number of
+// compilations; it lives in a scope between the built-ins and the script's
+// globals.
+struct TPsHostScope {
+  std::vector<std::unique_ptr<TPsRoutine>> routines; // by index
+  TPsScope scope;                                    // the host's types and routines
+};
+
 class TPsParser {
 public:
-  explicit TPsParser(TPsTree& tree);
+  // host: the host's declarations, or null for none.
+  TPsParser(TPsTree& tree, const TPsHostScope* host);
 
-  // Host declarations, made before the script is parsed; they live in a scope
-  // between the built-ins and the script's globals.
-  void DeclareHostType(const AnsiString& name, const AnsiString& typeName);
-  void DeclareHostRoutine(std::string_view heading);
+  // Parses the host's declarations into `host`.
+  static void DeclareHost(const TPsHostDeclarations& declarations, TPsHostScope& host);
 
   // Parses a whole script into the tree.
   void ParseProgram(std::string_view source);
@@ -59,7 +74,10 @@ private:
   void PopScope();
   TPsSymbol& Declare(const AnsiString& name, TPsSymKind kind, int line, int col);
   const TPsSymbol* Lookup(const AnsiString& key) const;
-  void DeclareBuiltins();
+
+  // host declarations
+  void DeclareHostType(const AnsiString& name, const AnsiString& typeName);
+  void DeclareHostRoutine(std::string_view heading, TPsHostScope& host);
 
   // declarations (PsParser.cpp)
   void ParseDeclarations(bool global);
@@ -109,6 +127,7 @@ private:
   // built-ins (PsParserBuiltins.cpp)
   std::unique_ptr<TPsExpr> ParseBuiltin(TPsBuiltin b, int line, int col);
   std::unique_ptr<TPsExpr> ParseLowHigh(bool high, int line, int col);
+  std::unique_ptr<TPsExpr> ParseFormat(int line, int col);
 
   // typing (PsTyping.cpp)
 public:
@@ -143,12 +162,12 @@ private:
   TPsToken tok_;  // current token
   TPsToken peek_; // the one after it, when peeked
   bool hasPeek_ = false;
-  std::vector<std::unordered_map<AnsiString, TPsSymbol>> scopes_; // innermost last
+  const TPsHostScope* host_;      // the host's declarations, or null
+  std::vector<TPsScope> scopes_;  // the script's own, innermost last
   std::vector<TWithScope> withs_; // open with statements, innermost last
   int nextWithId_ = 1;
   TPsRoutine* routine_ = nullptr; // routine whose body is being read, or null
   int loopDepth_ = 0;             // loops around the current statement
   int finallyLoopDepth_ = -1;     // loopDepth_ at the innermost enclosing finally block, or -1
   int nesting_ = 0;               // statement nesting, bounded by kMaxNesting
-  const TPsType* exceptionType_ = nullptr; // TIFException
 };

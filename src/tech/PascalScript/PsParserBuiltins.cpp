@@ -63,6 +63,32 @@ std::unique_ptr<TPsExpr> TPsParser::ParseLowHigh(bool high, int line, int col) {
   ErrorAt(line, col, Ansi("Ожидается массив, строка или порядковый тип"));
 }
 
+// format_call = "Format" "(" expr "," "[" [ expr { "," expr } ] "]" ")"
+// The values in brackets are Delphi's array of const: integers, floats,
+// strings, characters and booleans, each passed as its own kind.
+std::unique_ptr<TPsExpr> TPsParser::ParseFormat(int line, int col) {
+  auto n = NewExpr(TPsEK::Builtin, types_.String(), line, col);
+  n->builtin = static_cast<int>(TPsBuiltin::Format);
+  Expect(TPsTok::LParen);
+  Adopt(*n, Coerce(ParseExpr(), types_.String()));
+  Expect(TPsTok::Comma);
+  Expect(TPsTok::LBracket);
+  if (tok_.kind != TPsTok::RBracket) {
+    do {
+      auto value = ParseExpr();
+      const TPsTypeKind k = value->type->kind;
+      if (k != TPsTypeKind::Integer && k != TPsTypeKind::Float && k != TPsTypeKind::String &&
+          k != TPsTypeKind::Char && k != TPsTypeKind::Boolean)
+        ErrorAt(value->line, value->col,
+                Format(Ansi("Значение типа \"%s\" нельзя передать в Format"), {value->type->name}));
+      Adopt(*n, std::move(value));
+    } while (Accept(TPsTok::Comma));
+  }
+  Expect(TPsTok::RBracket);
+  Expect(TPsTok::RParen);
+  return n;
+}
+
 // builtin_call = builtin_ident [ "(" [ expr { "," expr } ] ")" ]
 std::unique_ptr<TPsExpr> TPsParser::ParseBuiltin(TPsBuiltin b, int line, int col) {
   const AnsiString name = PsBuiltinName(b);
@@ -75,6 +101,8 @@ std::unique_ptr<TPsExpr> TPsParser::ParseBuiltin(TPsBuiltin b, int line, int col
   case TPsBuiltin::Low:
   case TPsBuiltin::High:
     return ParseLowHigh(b == TPsBuiltin::High, line, col);
+  case TPsBuiltin::Format:
+    return ParseFormat(line, col);
   case TPsBuiltin::Pi: {
     if (Accept(TPsTok::LParen))
       Expect(TPsTok::RParen);
@@ -129,7 +157,11 @@ std::unique_ptr<TPsExpr> TPsParser::ParseBuiltin(TPsBuiltin b, int line, int col
   case TPsBuiltin::StrToFloat:
   case TPsBuiltin::UpperCase:
   case TPsBuiltin::LowerCase:
+  case TPsBuiltin::AnsiUpperCase:
+  case TPsBuiltin::AnsiLowerCase:
   case TPsBuiltin::Trim:
+  case TPsBuiltin::TrimLeft:
+  case TPsBuiltin::TrimRight:
     arity(1, 1);
     stringArg(0);
     return finish(node(b == TPsBuiltin::StrToInt     ? types_.Integer()
@@ -144,6 +176,22 @@ std::unique_ptr<TPsExpr> TPsParser::ParseBuiltin(TPsBuiltin b, int line, int col
     arity(1, 1);
     floatArg(0);
     return finish(node(types_.String()));
+  case TPsBuiltin::FormatFloat:
+    arity(2, 2);
+    stringArg(0);
+    floatArg(1);
+    return finish(node(types_.String()));
+  case TPsBuiltin::IntToHex: {
+    // The value's own kind says whether its two's complement has 32 or 64 bits.
+    arity(2, 2);
+    RequireInteger(*args[0]);
+    const TPsType* valueType = args[0]->type;
+    intArg(0);
+    intArg(1);
+    auto n = node(types_.String());
+    n->opType = valueType;
+    return finish(std::move(n));
+  }
   case TPsBuiltin::Length: {
     arity(1, 1);
     const TPsType* t = args[0]->type;
@@ -246,6 +294,27 @@ std::unique_ptr<TPsExpr> TPsParser::ParseBuiltin(TPsBuiltin b, int line, int col
       return fold(v);
     }
     return finish(node(types_.Int64()));
+  case TPsBuiltin::Max:
+  case TPsBuiltin::Min: {
+    arity(2, 2);
+    RequireNumeric(*args[0]);
+    RequireNumeric(*args[1]);
+    const bool ints = IsInt(args[0]->type) && IsInt(args[1]->type);
+    const TPsType* t = ints ? IntResultType(*args[0], *args[1]) : types_.Extended();
+    for (auto& a : args)
+      a = ints ? Coerce(std::move(a), t) : ToFloat(std::move(a));
+    if (allConst()) {
+      const bool firstWins = (b == TPsBuiltin::Max) == (ints ? args[0]->cv.i >= args[1]->cv.i
+                                                             : args[0]->cv.f >= args[1]->cv.f);
+      TPsConstValue v = args[firstWins ? 0 : 1]->cv;
+      if (ints)
+        v.type = IntConstType(v.i);
+      return fold(v);
+    }
+    auto n = node(t);
+    n->opType = t;
+    return finish(std::move(n));
+  }
   case TPsBuiltin::Odd:
     arity(1, 1);
     RequireInteger(*args[0]);
@@ -296,7 +365,7 @@ std::unique_ptr<TPsExpr> TPsParser::ParseBuiltin(TPsBuiltin b, int line, int col
     return finish(node(types_.String()));
   case TPsBuiltin::RaiseException:
     arity(2, 2);
-    args[0] = Coerce(std::move(args[0]), exceptionType_);
+    args[0] = Coerce(std::move(args[0]), types_.Exception());
     stringArg(1);
     return finish(node(nullptr));
   case TPsBuiltin::Delete:

@@ -1,5 +1,7 @@
 #include "tech/PascalScript/PsRuntime.h"
 
+#include "tech/MiscUtils/Decimal.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -25,19 +27,11 @@ AnsiString PsFormatFloat(double v) {
     return "Nan";
   if (std::isinf(v))
     return v > 0 ? "+Inf" : "-Inf";
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
-  std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
-  // sci is "[-]d.ddddddddddddddde[+-]xx"
-  bool negative = sci[0] == '-';
-  if (negative)
-    sci.remove_prefix(1);
-  size_t e = sci.find('e');
-  std::string digits;
-  for (char c : sci.substr(0, e))
-    if (c != '.')
-      digits += c;
-  int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
+  // The program's 15 significant digits, rounded as every number text is.
+  const TSignificantDigits significant = SignificantDigits(v);
+  const bool negative = significant.Negative;
+  std::string digits = significant.Digits;
+  const int exponent = significant.Exponent;
   while (digits.size() > 1 && digits.back() == '0')
     digits.pop_back();
   AnsiString out = negative ? "-" : "";

@@ -98,7 +98,6 @@ struct TPsSyntaxError {
   int line;
   int col;
   AnsiString description;
-  AnsiString unit = {}; // set when a uses clause names a unit
 };
 
 class TPsScanner {

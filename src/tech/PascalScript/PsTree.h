@@ -165,9 +165,9 @@ struct TPsStmt {
 // Everything the compiler knows about a script after parsing.
 struct TPsTree {
   TPsTypeTable types;
-  std::vector<std::unique_ptr<TPsRoutine>> routines;     // user routines, by index
-  std::vector<std::unique_ptr<TPsRoutine>> hostRoutines; // host routines, by index
-  std::vector<std::unique_ptr<TPsVariable>> globals;     // in declaration order
-  int32_t globalSlots = 0;                               // size of the global area
-  std::unique_ptr<TPsStmt> main;                         // the main block
+  std::vector<std::unique_ptr<TPsRoutine>> routines; // user routines, by index
+  std::vector<const TPsRoutine*> hostRoutines;       // host routines, by index
+  std::vector<std::unique_ptr<TPsVariable>> globals; // in declaration order
+  int32_t globalSlots = 0;                           // size of the global area
+  std::unique_ptr<TPsStmt> main;                     // the main block
 };

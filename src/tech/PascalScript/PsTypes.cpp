@@ -9,46 +9,12 @@ const TPsField* TPsType::FindField(const AnsiString& key) const {
   return nullptr;
 }
 
-TPsTypeTable::TPsTypeTable() {
-  static const char* const intNames[] = {"ShortInt", "Byte",     "SmallInt", "Word",
-                                         "Integer",  "Cardinal", "Int64"};
-  for (int i = 0; i < 7; ++i) {
-    auto t = std::make_unique<TPsType>();
-    t->kind = TPsTypeKind::Integer;
-    t->intKind = static_cast<TPsIntKind>(i);
-    t->name = intNames[i];
-    t->low = PsIntMin(t->intKind);
-    t->high = PsIntMax(t->intKind);
-    ints_[i] = Add(std::move(t));
-  }
-  static const char* const floatNames[] = {"Single", "Double", "Extended"};
-  for (int i = 0; i < 3; ++i) {
-    auto t = std::make_unique<TPsType>();
-    t->kind = TPsTypeKind::Float;
-    t->floatKind = static_cast<TPsFloatKind>(i);
-    t->name = floatNames[i];
-    floats_[i] = Add(std::move(t));
-  }
-  auto c = std::make_unique<TPsType>();
-  c->kind = TPsTypeKind::Char;
-  c->name = "Char";
-  c->high = 255;
-  char_ = Add(std::move(c));
-  auto b = std::make_unique<TPsType>();
-  b->kind = TPsTypeKind::Boolean;
-  b->name = "Boolean";
-  b->enumNames = {"False", "True"};
-  b->high = 1;
-  boolean_ = Add(std::move(b));
-  auto s = std::make_unique<TPsType>();
-  s->kind = TPsTypeKind::String;
-  s->name = "string";
-  string_ = Add(std::move(s));
-}
+namespace {
 
-const TPsType* TPsTypeTable::Add(std::unique_ptr<TPsType> type) {
-  TPsType& t = *type;
+// The slot count and field offsets of a type.
+void Lay(TPsType& t) {
   switch (t.kind) {
+
   case TPsTypeKind::String:
   case TPsTypeKind::DynArray:
     t.slots = 1;
@@ -78,6 +44,84 @@ const TPsType* TPsTypeTable::Add(std::unique_ptr<TPsType> type) {
     t.slots = 1;
     break;
   }
+}
+
+// Names of the values of TIFException, as scripts know them.
+const char* const kExceptionNames[] = {"erNoError",
+                                       "erCannotImport",
+                                       "erInvalidType",
+                                       "erInternalError",
+                                       "erInvalidHeader",
+                                       "erInvalidOpcode",
+                                       "erInvalidOpcodeParameter",
+                                       "erNoMainProc",
+                                       "erOutOfGlobalVarsRange",
+                                       "erOutOfProcRange",
+                                       "erOutOfRange",
+                                       "erOutOfStackRange",
+                                       "erTypeMismatch",
+                                       "erUnexpectedEof",
+                                       "erVersionError",
+                                       "erDivideByZero",
+                                       "erMathError",
+                                       "erCouldNotCallProc",
+                                       "erOutofRecordRange",
+                                       "erOutOfMemory",
+                                       "erException",
+                                       "erNullPointerException",
+                                       "erNullVariantError",
+                                       "erInterfaceNotSupported",
+                                       "erCustomError"};
+
+} // namespace
+
+const TPsPredefinedTypes& PsPredefinedTypes() {
+  // Never destroyed: compiled programs may outlive every other static object.
+  static const TPsPredefinedTypes* const predefined = [] {
+    auto* p = new TPsPredefinedTypes();
+    auto make = [](TPsTypeKind kind, const char* name) {
+      auto* t = new TPsType();
+      t->kind = kind;
+      t->name = name;
+      return t;
+    };
+    static const char* const intNames[] = {"ShortInt", "Byte",     "SmallInt", "Word",
+                                           "Integer",  "Cardinal", "Int64"};
+    for (int i = 0; i < 7; ++i) {
+      TPsType* t = make(TPsTypeKind::Integer, intNames[i]);
+      t->intKind = static_cast<TPsIntKind>(i);
+      t->low = PsIntMin(t->intKind);
+      t->high = PsIntMax(t->intKind);
+      p->ints[i] = t;
+    }
+    static const char* const floatNames[] = {"Single", "Double", "Extended"};
+    for (int i = 0; i < 3; ++i) {
+      TPsType* t = make(TPsTypeKind::Float, floatNames[i]);
+      t->floatKind = static_cast<TPsFloatKind>(i);
+      p->floats[i] = t;
+    }
+    TPsType* c = make(TPsTypeKind::Char, "Char");
+    c->high = 255;
+    p->character = c;
+    TPsType* b = make(TPsTypeKind::Boolean, "Boolean");
+    b->enumNames = {"False", "True"};
+    b->high = 1;
+    p->boolean = b;
+    TPsType* s = make(TPsTypeKind::String, "string");
+    Lay(*s);
+    p->string = s;
+    TPsType* e = make(TPsTypeKind::Enum, "TIFException");
+    for (const char* n : kExceptionNames)
+      e->enumNames.push_back(n);
+    e->high = static_cast<int64_t>(e->enumNames.size()) - 1;
+    p->exception = e;
+    return p;
+  }();
+  return *predefined;
+}
+
+const TPsType* TPsTypeTable::Add(std::unique_ptr<TPsType> type) {
+  Lay(*type);
   types_.push_back(std::move(type));
   return types_.back().get();
 }

@@ -61,30 +61,37 @@ struct TPsType {
 // The largest value the program accepts, in slots (so that sizes never overflow).
 inline constexpr int64_t kPsMaxTypeSlots = int64_t(1) << 23;
 
-// Owns every type of one compiled program, with the predefined ones at hand.
+// The predefined types, made once and shared by every compiled program.
+struct TPsPredefinedTypes {
+  const TPsType* ints[7];   // by TPsIntKind
+  const TPsType* floats[3]; // by TPsFloatKind
+  const TPsType* character; // Char
+  const TPsType* boolean;   // Boolean
+  const TPsType* string;    // string
+  const TPsType* exception; // TIFException, the kinds RaiseException takes
+};
+const TPsPredefinedTypes& PsPredefinedTypes();
+
+// Owns the types one compiled program declares, with the predefined ones at hand.
 class TPsTypeTable {
 public:
-  TPsTypeTable();
-  const TPsType* Int(TPsIntKind k) const { return ints_[static_cast<int>(k)]; }
+  const TPsType* Int(TPsIntKind k) const { return predefined_.ints[static_cast<int>(k)]; }
   const TPsType* Integer() const { return Int(TPsIntKind::S32); }
   const TPsType* Int64() const { return Int(TPsIntKind::S64); }
-  const TPsType* Float(TPsFloatKind k) const { return floats_[static_cast<int>(k)]; }
+  const TPsType* Float(TPsFloatKind k) const { return predefined_.floats[static_cast<int>(k)]; }
   const TPsType* Double() const { return Float(TPsFloatKind::Double); }
   const TPsType* Extended() const { return Float(TPsFloatKind::Extended); }
-  const TPsType* Char() const { return char_; }
-  const TPsType* Boolean() const { return boolean_; }
-  const TPsType* String() const { return string_; }
+  const TPsType* Char() const { return predefined_.character; }
+  const TPsType* Boolean() const { return predefined_.boolean; }
+  const TPsType* String() const { return predefined_.string; }
+  const TPsType* Exception() const { return predefined_.exception; }
 
   // Takes a new type, fills in its slot count and field offsets, and keeps it.
   const TPsType* Add(std::unique_ptr<TPsType> type);
 
 private:
-  std::vector<std::unique_ptr<TPsType>> types_; // everything, predefined first
-  const TPsType* ints_[7];                      // by TPsIntKind
-  const TPsType* floats_[3];                    // by TPsFloatKind
-  const TPsType* char_;                         // Char
-  const TPsType* boolean_;                      // Boolean
-  const TPsType* string_;                       // string
+  const TPsPredefinedTypes& predefined_ = PsPredefinedTypes();
+  std::vector<std::unique_ptr<TPsType>> types_; // the program's own
 };
 
 // Range of an integer kind.

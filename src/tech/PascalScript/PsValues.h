@@ -114,6 +114,8 @@ public:
 
   // Objects alive now.
   size_t LiveObjects() const;
+  // Bytes a run may still take.
+  size_t Available() const { return limit_ - used_; }
   // Reserves bytes outside the heap (the global area) against the limit.
   void Charge(int64_t bytes);
   [[noreturn]] void OutOfMemory() const;

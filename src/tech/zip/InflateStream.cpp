@@ -34,24 +34,26 @@ int32_t TInflateStream::Read(void* buffer, int32_t count) {
   z.next_out = static_cast<Bytef*>(buffer);
   z.avail_out = static_cast<uInt>(count);
   while (z.avail_out > 0) {
-    if (z.avail_in == 0) {
-      const int32_t got = source_->Read(input_.data(), kInputBlock);
-      // The source ended inside the deflate stream.
-      if (got <= 0)
-        throw ETavoError(kDecompressionError);
-      z.next_in = input_.data();
-      z.avail_in = static_cast<uInt>(got);
-    }
+    // zlib may still hold output when every input byte has been taken in (the
+    // rest of a long match, or bits already in its buffer), so it is asked
+    // first; only when it cannot go on with what it has is more input fetched.
     const int rc = inflate(&z, Z_NO_FLUSH);
     if (rc == Z_STREAM_END) {
       finished_ = true;
       break;
     }
-    // Z_BUF_ERROR only means that no progress was possible with the input at
-    // hand; the loop then fetches more. Anything else, or no progress while
-    // input is waiting, is damaged data.
-    if (rc != Z_OK && !(rc == Z_BUF_ERROR && z.avail_in == 0))
+    if (rc == Z_OK)
+      continue;
+    // Z_BUF_ERROR: no progress was possible with the input at hand. Anything
+    // else, or no progress while input is waiting, is damaged data.
+    if (rc != Z_BUF_ERROR || z.avail_in != 0)
       throw ETavoError(kDecompressionError);
+    const int32_t got = source_->Read(input_.data(), kInputBlock);
+    // The source ended inside the deflate stream.
+    if (got <= 0)
+      throw ETavoError(kDecompressionError);
+    z.next_in = input_.data();
+    z.avail_in = static_cast<uInt>(got);
   }
   const auto done = static_cast<int32_t>(count - static_cast<int32_t>(z.avail_out));
   position_ += done;

@@ -43,6 +43,7 @@ TZipReader::TZipReader(TStream* input) : input_(input) {
   Check(int64_t(directoryOffset) + int64_t(directorySize) <= size - kEndRecordSize);
   Check(GetU16(end + 20) == 0);
   directoryOffset_ = directoryOffset;
+  inflationLimit_ = std::min(kInflationCeiling, std::max(kInflationFloor, kInflationRatio * size));
 
   // The directory's size has been checked against the archive's, so reading it
   // whole allocates no more than the archive holds.
@@ -84,6 +85,7 @@ TZipReader::TZipReader(TStream* input) : input_(input) {
     Check(int64_t(entry.LocalHeaderOffset) + kLocalHeaderSize + entry.CompressedSize <= bound);
     bounds_[order[i]] = bound;
   }
+  inflatedOnce_.assign(entries_.size(), false);
 }
 
 TZipReader::~TZipReader() {
@@ -128,6 +130,14 @@ void TZipReader::Open(std::string_view name, bool raw) {
   Check(dataStart <= bound);
   Check(dataStart + entry.CompressedSize <= bound);
   input_->SetPosition(dataStart);
+
+  if (!raw && entry.Method == kMethodDeflated && !inflatedOnce_[size_t(index)]) {
+    if (inflated_ + int64_t(entry.UncompressedSize) > inflationLimit_)
+      throw ETavoError(Format(Ansi("Файл \"%s\" распаковывается в слишком большой объём данных."),
+                              {entry.Name}));
+    inflated_ += int64_t(entry.UncompressedSize);
+    inflatedOnce_[size_t(index)] = true;
+  }
 
   limiter_ = std::make_unique<TInputFilterStream>(input_, int64_t(entry.CompressedSize));
   if (!raw) {

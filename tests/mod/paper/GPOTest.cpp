@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagWriter.h"
+#include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/FastStringStream.h"
 #include "tech/MiscUtils/StreamUtils.h"
 
@@ -120,8 +121,10 @@ TEST(GPO, DamagedDataFailsWithItsMessage) {
 }
 
 TEST(GPO, SourceRoundTrip) {
-  for (const std::string& bytes :
-       {std::string(), std::string("a"), Sample(100000, false), Sample(70000, true)}) {
+  // Zero bytes just beyond 64 KiB: zlib has taken in every compressed byte
+  // while the end of the run is still to come.
+  for (const std::string& bytes : {std::string(), std::string("a"), Sample(100000, false),
+                                   Sample(70000, true), std::string(65537, '\0')}) {
     TPaper paper;
     auto* picture = static_cast<TGPO*>(paper.Add(std::make_unique<TGPO>()));
     uint64_t version = paper.Version();
@@ -182,6 +185,56 @@ TEST(GPO, BadCompressedSources) {
     TFastStringStream in(c.compressed);
     picture.SetCompressedSource(in, c.size, c.crc);
     EXPECT_TAVO_ERROR(picture.GetSourceData(), c.message);
+  }
+}
+
+// Pictures sharing one image and one source keep one copy of each; whatever
+// changes one of them afterwards (new data, a new source, stripping, loading)
+// replaces its copy and leaves the others as they were.
+TEST(GPO, SharedBytesAreNeverChangedUnderTheOtherPictures) {
+  const std::string image = Sample(40000, true);
+  const std::string source = Sample(30000, false);
+  TGPO original;
+  TFastStringStream in(image);
+  original.SetData("PNGObject", in);
+  original.SetSourceData(source);
+  using Change = void (*)(TGPO&);
+  const Change changes[] = {
+      [](TGPO& p) {
+        TFastStringStream other("other");
+        p.SetData("JPEGImage", other);
+      },
+      [](TGPO& p) { p.SetSourceData("other"); },
+      [](TGPO& p) { p.StripAuthorData(); },
+      [](TGPO& p) {
+        TGPO small;
+        TFastStringStream other("x");
+        small.SetData("PNGObject", other);
+        AssignObject(small, p);
+      },
+  };
+  for (const Change change : changes) {
+    TPaper paper;
+    auto* first = static_cast<TGPO*>(paper.Add(std::make_unique<TGPO>()));
+    auto* second = static_cast<TGPO*>(paper.Add(std::make_unique<TGPO>()));
+    const uint64_t version = paper.Version();
+    for (TGPO* picture : {first, second}) {
+      picture->ShareData(original);
+      picture->ShareSource(original);
+    }
+    EXPECT_EQ(paper.Version(), version + 4);
+    EXPECT_EQ(&first->Data(), &original.Data());
+    EXPECT_EQ(&second->Data(), &original.Data());
+    EXPECT_EQ(first->SourceSize(), int32_t(source.size()));
+    EXPECT_EQ(Compressed(*first), Compressed(original));
+    change(*first);
+    for (const TGPO* kept :
+         {static_cast<const TGPO*>(second), static_cast<const TGPO*>(&original)}) {
+      TFastMemoryStream shown;
+      EXPECT_EQ(kept->GetData(shown), "PNGObject");
+      EXPECT_EQ(shown.ToString(), image);
+      EXPECT_EQ(kept->GetSourceData(), source);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tech/MiscUtils/AnsiString.h"
+#include "tech/MiscUtils/FastStringStream.h"
 
 struct TArchiveMember {
   AnsiString Name;
@@ -30,3 +31,17 @@ AnsiString FixtureArchive(const std::string& name);
 // A document through the whole reader and writer, in memory.
 std::unique_ptr<TtvTestDocument> LoadArchive(const AnsiString& archive);
 AnsiString SaveArchive(const TtvTestDocument& document, uint32_t flags = 0);
+
+// A read-only stream over bytes that counts what its readers take from it.
+class TCountingStream : public TFastStringStream {
+public:
+  explicit TCountingStream(AnsiString data) : TFastStringStream(std::move(data)) {}
+  int32_t Read(void* buffer, int32_t count) override {
+    const int32_t got = TFastStringStream::Read(buffer, count);
+    ++Reads;
+    BytesRead += got;
+    return got;
+  }
+  int Reads = 0;
+  int64_t BytesRead = 0;
+};

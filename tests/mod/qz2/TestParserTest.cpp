@@ -5,8 +5,10 @@
 #include "Qz2TestSupport.h"
 #include "TestSupport.h"
 #include "mod/paper/GPO.h"
+#include "mod/qz2/qz2_Parser.h"
 #include "mod/tavoBase/ArrangeQuestion.h"
 #include "mod/tavoBase/BindQuestion.h"
+#include "mod/tavoBase/PaperQuestion.h"
 #include "mod/tavoBase/SimpleQuestion.h"
 #include "mod/tavoBase/TestQuestion.h"
 #include "mod/tavoBase/TextPatternBasic.h"
@@ -17,6 +19,7 @@
 #include "mod/tavoBase/tvTestProfileCollection.h"
 #include "mod/tavoScript/tvmodScript.h"
 #include "mod/tavoStartup/tavoStartup.h"
+#include "tech/MiscUtils/FastMemoryStream.h"
 
 namespace {
 
@@ -322,19 +325,91 @@ TEST_F(TestParser, ArchiveFaultsAreReportedBeforeAnythingIsRead) {
   AnsiString damagedXml = MakeArchive({{"test.xml", true, kDocument}});
   damagedXml[damagedXml.find("title=\"S\"") + 7] = 'T';
   EXPECT_TAVO_ERROR(LoadArchive(damagedXml), "Файл \"test.xml\" поврежден (ошибка CRC).");
+  // The document is parsed as it is read, and here the damage makes it fail
+  // early: the member is still read to its end, and its CRC error reported.
+  damagedXml[damagedXml.find("<tavoTest")] = '*';
+  EXPECT_TAVO_ERROR(LoadArchive(damagedXml), "Файл \"test.xml\" поврежден (ошибка CRC).");
   EXPECT_TAVO_ERROR(LoadArchive("not an archive"), "Файл поврежден или имеет неизвестный формат.");
 }
 
-TEST_F(TestParser, DeepSectionsEndInTheNestingError) {
+TEST_F(TestParser, AMemberUsedByManyPicturesIsReadAndKeptOnce) {
+  const std::string image(64 << 10, 'i');
+  const std::string source = "{\\rtf1 " + std::string(10000, 's') + "}";
+  std::string questions;
+  const int count = 50;
+  for (int i = 1; i <= count; ++i)
+    questions += "<question type=\"select\" id=\"" + std::to_string(i) +
+                 "\" weight=\"1\" enabled=\"true\"><content>"
+                 // The same members under names that differ in case only.
+                 "<img src=\"images/" +
+                 std::string(i % 2 ? "a.png" : "A.PNG") +
+                 "\" clipboardFormat=\"Rich Text Format\" clipboardData=\"images/a.dat\"/>"
+                 "<img src=\"images/b.png\"/></content></question>";
+  const std::string xml = "<tavoTest version=\"2\"><section title=\"\"><questions>" + questions +
+                          "</questions></section></tavoTest>";
+  for (bool sourceStored : {false, true}) {
+    SCOPED_TRACE(sourceStored);
+    TCountingStream input(MakeArchive({{"images/a.png", true, image},
+                                       {"images/a.dat", sourceStored, source},
+                                       {"images/b.png", false, image},
+                                       {"test.xml", false, xml}}));
+    std::unique_ptr<TtvTestDocument> document = LoadTestDocumentFromStream(input);
+    // Each member once (and the directory and headers): far less than the
+    // pictures hold together.
+    EXPECT_LT(input.BytesRead, 2 * input.Size());
+    const TtvSection& root = document->Test()->RootSection();
+    ASSERT_EQ(root.QuestionCount(), count);
+    auto picture = [&](int question, int index) -> const TGPO& {
+      return dynamic_cast<const TGPO&>(
+          *dynamic_cast<TPaperQuestion&>(*root.Questions(question)).Formulation().Objects(index));
+    };
+    TFastMemoryStream shown;
+    picture(count - 1, 0).GetData(shown);
+    EXPECT_EQ(shown.ToString(), image);
+    EXPECT_EQ(picture(count - 1, 0).GetSourceData(), source);
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(&picture(i, 0).Data(), &picture(0, 0).Data());
+      EXPECT_EQ(&picture(i, 1).Data(), &picture(0, 1).Data());
+      EXPECT_EQ(picture(i, 0).SourceCrc32(), picture(0, 0).SourceCrc32());
+    }
+    EXPECT_NE(&picture(0, 0).Data(), &picture(0, 1).Data());
+  }
+}
+
+namespace {
+
+// Sections nested `depth` levels below the root section.
+AnsiString NestedSections(int depth) {
   std::string xml = "<tavoTest version=\"2\">";
-  const int depth = 1000;
   for (int i = 0; i < depth; ++i)
     xml += "<section title=\"\"><sections>";
+  xml += "<section title=\"bottom\"/>";
   for (int i = 0; i < depth; ++i)
     xml += "</sections></section>";
   xml += "</tavoTest>";
-  AnsiString archive = MakeArchive({{"test.xml", false, xml}});
+  return MakeArchive({{"test.xml", false, xml}});
+}
+
+} // namespace
+
+TEST_F(TestParser, DeepSectionsEndInTheNestingError) {
+  const AnsiString archive = NestedSections(1000);
   RunWithSmallStack([&] {
     EXPECT_TAVO_ERROR(LoadArchive(archive), "Превышена допустимая глубина вложенности.");
   });
+  // Far deeper than any stack: each level costs the same, so the reader soon
+  // reaches the guard (it used to climb every level above each new one and
+  // took many minutes).
+  EXPECT_TAVO_ERROR(LoadArchive(NestedSections(200000)),
+                    "Превышена допустимая глубина вложенности.");
+}
+
+TEST_F(TestParser, ReadsSectionsAsDeepAsTheStackAllows) {
+  std::unique_ptr<TtvTestDocument> document = LoadArchive(NestedSections(500));
+  int depth = 0;
+  const TtvSection* section = &document->Test()->RootSection();
+  for (; section->SectionCount() == 1; section = section->Sections(0))
+    ++depth;
+  EXPECT_EQ(depth, 500);
+  EXPECT_EQ(section->Name(), "bottom");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Qz2TestSupport.h"
 #include "TestSupport.h"
 #include "mod/qz2/TreeBuilder.h"
 #include "tech/MiscUtils/CodePage.h"
@@ -123,6 +124,32 @@ TEST(TreeBuilder, ReadsTagsThatCrossInputBuffers) {
   const TXmlElement& b = builder.Root()->Child(0);
   EXPECT_EQ(b.GetAttribute("v"), value);
   EXPECT_EQ(b.GetAttribute("w"), "&");
+}
+
+TEST(TreeBuilder, LongTokensAreFedInPiecesAsLongAsWhatThePartHolds) {
+  // Read from a stream in pieces of 4 KiB, a token of 4 MiB would take a
+  // thousand pieces, each making the parser scan all of the token so far
+  // again. The pieces grow with what the parser holds, so a dozen do.
+  const std::string big(4 << 20, 'x');
+  struct TCase {
+    std::string Document;
+    std::string Tree;
+  } cases[] = {
+      {"<a v=\"" + big + "\"/>", "a[v=" + big + "]"},
+      {"<a><!--" + big + "--><b/></a>", "a{b}"},
+      {"<?pi " + big + "?><a/>", "a"},
+      {"<a" + big + "/>", "a" + big},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Document.substr(0, 10));
+    TCountingStream input(c.Document);
+    TTreeBuilder builder;
+    builder.Parse(input);
+    ASSERT_NE(builder.Root(), nullptr);
+    EXPECT_EQ(Dump(*builder.Root()), c.Tree);
+    EXPECT_LT(input.Reads, 40);
+    EXPECT_EQ(input.BytesRead, static_cast<int64_t>(c.Document.size()));
+  }
 }
 
 TEST(TreeBuilder, ConversionErrorsOfValuesPassThrough) {

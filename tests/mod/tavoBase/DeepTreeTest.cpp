@@ -63,6 +63,38 @@ TEST(DeepTree, ATestTakingTheChainFailsAndIsStillDestroyed) {
   test.reset();
 }
 
+// The way the test file reader builds a test: each section is added empty
+// below the one being read, whose bracket stays open until its content is
+// read. Nothing of that climbs the chain, so the chain grows level by level
+// at the same cost at any depth (before, each level cost a walk over every
+// level above it, and this chain took hours).
+TEST(DeepTree, ATestGrowsAChainFromTheTopInsideOpenBrackets) {
+  RegisterProbeClasses();
+  TtvTest test;
+  {
+    TtvTest::TLoadingGuard loading(test);
+    std::vector<std::unique_ptr<TModifyGuard>> brackets;
+    brackets.push_back(std::make_unique<TModifyGuard>(test));
+    TtvSection* section = &test.RootSection();
+    for (int level = 1; level < kDepth; ++level) {
+      brackets.push_back(std::make_unique<TModifyGuard>(*section));
+      section = section->AddSection(std::make_unique<TtvSection>());
+    }
+    section->AddQuestion(MakeProbe(1))->SetTag(7);
+    // Brackets close from the bottom up, each telling only the level above.
+    while (!brackets.empty())
+      brackets.pop_back();
+  }
+  int depth = 0;
+  const TtvSection* section = &test.RootSection();
+  for (; section->SectionCount() == 1; section = section->Sections(0))
+    ++depth;
+  EXPECT_EQ(depth, kDepth - 1);
+  ASSERT_EQ(section->QuestionCount(), 1);
+  EXPECT_EQ(section->Questions(0)->Tag(), 7);
+  EXPECT_EQ(test.LastUsedQuestionTag(), 0); // loading hands out no identifiers
+}
+
 // The stored form of the chain, written level by level without recursion:
 // each section block holds the next one as its only subsection.
 std::string DeepBlock(bool wrapInTest) {

@@ -27,6 +27,19 @@ public:
   }
 };
 
+// Writes "name:s" or "name:q" into a log shared with other observers.
+class TNamedObserver : public ISectionObserver {
+public:
+  TNamedObserver(std::string name, std::vector<std::string>& log)
+      : name_(std::move(name)), log_(log) {}
+  void SectionAdded(TtvSection&, TtvSection&) override { log_.push_back(name_ + ":s"); }
+  void QuestionAdded(TQuestion&, TtvSection&) override { log_.push_back(name_ + ":q"); }
+
+private:
+  std::string name_;
+  std::vector<std::string>& log_;
+};
+
 // root: q1, q2; sub: q3; subsub: q4 (the tree of the flat-index example).
 struct TTree {
   TtvSection root;
@@ -209,6 +222,138 @@ TEST(Section, ObserversOfTheRootHearOfAdditionsAnywhere) {
   taken->AddQuestion(MakeProbe(1));
   EXPECT_EQ(observer.Questions.size(), 1u);
   tree.root.RemoveObserver(&observer);
+}
+
+// Observers on sections at any level, with sections moving between trees: an
+// addition reaches the observers of its section and of every section above
+// it, nearest first, and nobody else.
+TEST(Section, ObserversOfEverySectionAboveAnAdditionHearOfIt) {
+  TTree tree;
+  std::vector<std::string> heard;
+  TNamedObserver root("root", heard), sub("sub", heard), kept("kept", heard), other("other", heard);
+  tree.root.AddObserver(&root);
+  tree.sub->AddObserver(&sub);
+  auto prepared = std::make_unique<TtvSection>();
+  TtvSection* inner = prepared->AddSection(std::make_unique<TtvSection>());
+  prepared->AddObserver(&kept);
+  TtvSection* added = tree.subsub->AddSection(std::move(prepared));
+  TtvSection otherRoot;
+  otherRoot.AddObserver(&other);
+
+  struct TStep {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> expected;
+  };
+  std::unique_ptr<TtvSection> taken;
+  const TStep steps[] = {
+      {"question in the root", [&] { tree.root.AddQuestion(MakeProbe(1)); }, {"root:q"}},
+      {"question two levels down",
+       [&] { tree.subsub->AddQuestion(MakeProbe(1)); },
+       {"sub:q", "root:q"}},
+      {"section below an observed one",
+       [&] { inner->AddSection(std::make_unique<TtvSection>()); },
+       {"kept:s", "sub:s", "root:s"}},
+      {"the middle observer gone", [&] { tree.sub->RemoveObserver(&sub); }, {}},
+      {"question below it", [&] { inner->AddQuestion(MakeProbe(1)); }, {"kept:q", "root:q"}},
+      {"its tree taken out", [&] { taken = tree.root.ExtractSection(tree.sub); }, {}},
+      {"question in the taken tree", [&] { tree.subsub->AddQuestion(MakeProbe(1)); }, {}},
+      {"question below the kept observer", [&] { added->AddQuestion(MakeProbe(1)); }, {"kept:q"}},
+      {"the taken tree put into another",
+       [&] { otherRoot.AddSection(std::move(taken)); },
+       {"other:s"}},
+      {"question below both", [&] { inner->AddQuestion(MakeProbe(1)); }, {"kept:q", "other:q"}},
+      {"the middle observer back", [&] { tree.sub->AddObserver(&sub); }, {}},
+      {"question below all three",
+       [&] { inner->AddQuestion(MakeProbe(1)); },
+       {"kept:q", "sub:q", "other:q"}},
+  };
+  heard.clear();
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    EXPECT_EQ(heard, step.expected);
+    heard.clear();
+  }
+  tree.root.RemoveObserver(&root);
+  added->RemoveObserver(&kept);
+  tree.sub->RemoveObserver(&sub);
+  otherRoot.RemoveObserver(&other);
+}
+
+// Flat indexes are built at whatever level is asked first and share their
+// lists with the levels below; after every change, each section's index is
+// still exactly its questions in order, even inside an open bracket.
+TEST(Section, FlatIndexesOfEveryLevelStayRightWhereverTheyWereBuilt) {
+  TTree tree;
+  TtvSection* second = tree.root.AddSection(std::make_unique<TtvSection>());
+  second->AddQuestion(MakeProbe(5));
+  auto expectRight = [&](TtvSection& top) {
+    std::vector<TtvSection*> sections;
+    top.CollectSections(sections, true);
+    for (TtvSection* section : sections) {
+      std::vector<TQuestion*> questions;
+      section->CollectQuestions(questions);
+      EXPECT_EQ(FlatOf(*section), questions);
+      for (size_t i = 0; i < questions.size(); ++i)
+        EXPECT_EQ(section->FlatIndexOf(questions[i]), static_cast<int>(i));
+    }
+  };
+  std::unique_ptr<TtvSection> taken;
+  struct TStep {
+    const char* what;
+    std::function<void()> change;
+  };
+  const TStep steps[] = {
+      {"sub indexed alone, then a question above it",
+       [&] {
+         tree.sub->FlatQuestionCount();
+         tree.root.AddQuestion(MakeProbe(6));
+       }},
+      {"everything indexed from the root, then a question at the bottom",
+       [&] {
+         tree.root.FlatQuestionCount();
+         tree.subsub->AddQuestion(MakeProbe(7));
+       }},
+      {"a sibling changed after the root was indexed",
+       [&] {
+         tree.root.FlatQuestionCount();
+         second->DeleteQuestion(0);
+       }},
+      {"a question moved at the bottom", [&] { tree.subsub->MoveQuestion(0, 1); }},
+      {"the bottom indexed, then the middle changed",
+       [&] {
+         tree.subsub->FlatQuestionCount();
+         tree.sub->AddQuestion(MakeProbe(8));
+       }},
+      {"inside a bracket of the root",
+       [&] {
+         tree.root.FlatQuestionCount();
+         TModifyGuard bracket(tree.root);
+         tree.subsub->AddQuestion(MakeProbe(9));
+         expectRight(tree.root);
+         tree.sub->MoveSection(0, 0);
+         tree.root.MoveSection(0, 1);
+         expectRight(tree.root);
+       }},
+      {"a subtree taken out and changed",
+       [&] {
+         tree.root.FlatQuestionCount();
+         taken = tree.root.ExtractSection(tree.sub);
+         tree.subsub->AddQuestion(MakeProbe(10));
+         expectRight(*taken);
+       }},
+      {"and put back below another section",
+       [&] {
+         taken->FlatQuestionCount();
+         second->AddSection(std::move(taken));
+       }},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    expectRight(tree.root);
+  }
 }
 
 TEST(Section, NamesAndRoots) {

@@ -172,3 +172,28 @@ TEST_F(ItemModelsTest, QuestionListRefreshesOnlyTheChangedRow) {
   EXPECT_EQ(model.data(model.index(0, TQuestionListModel::TextColumn)).toString(),
             QString::fromUtf8("<безымянный>"));
 }
+
+TEST_F(ItemModelsTest, RowsBeingRemovedAnswerNothingOfTheirDestroyedQuestions) {
+  for (int w = 1; w <= 5; ++w)
+    AddQuestion(root_, w);
+  TQuestionListModel model;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  model.SetSection(&root_);
+  // A view lays out every row while it is told of a removal (its current
+  // row moving on); the questions of the rows going are destroyed already.
+  std::vector<QVariant> seen;
+  QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, &model, [&] {
+    for (int row = 0; row < model.rowCount(); ++row)
+      seen.push_back(model.data(model.index(row, TQuestionListModel::WeightColumn)));
+  });
+  {
+    TModifyGuard bracket(root_);
+    root_.DeleteQuestion(3);
+    root_.DeleteQuestion(0);
+  }
+  ExpectListMatches(model, root_);
+  // Two runs of five and four rows: the rows going show nothing.
+  const std::vector<QVariant> expected = {{}, 2, 3, {}, 5, {}, 2, 3, 5};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(model.QuestionAt(0), root_.Questions(0));
+}

@@ -7,6 +7,7 @@
 #include "mod/tavoBase/tvSection.h"
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBaseEditors/TestEditorOperations.h"
+#include "tech/ClassReg/ClassDescriptor.h"
 
 namespace {
 
@@ -153,9 +154,17 @@ TEST_F(TestEditorOperationsTest, WeightsNewQuestionsAndMoves) {
   EXPECT_EQ(kinds[0]->Name(), "TestQuestion");
   EXPECT_EQ(kinds[4]->Name(), "ArrangeQuestion");
 
-  // This test program registers no editors, so no kind can be added.
-  EXPECT_TAVO_ERROR(NewQuestionOfKind(*kinds[1], nullptr),
+  // A kind whose editor class is not registered cannot be added; the five
+  // kinds have their editors registered by this test program.
+  TClassDescriptor withoutEditor("SimpleQuestion");
+  auto category = std::make_unique<TCategoryDescriptor>("catQuestion");
+  category->AddProperty(
+      std::make_unique<TPropertyDescriptor>("Title", Ansi("Вопрос с вводом ответа")));
+  category->AddProperty(std::make_unique<TPropertyDescriptor>("EditorClass", "NoSuchEditorForm"));
+  withoutEditor.AddCategory(std::move(category));
+  EXPECT_TAVO_ERROR(NewQuestionOfKind(withoutEditor, nullptr),
                     "Отсутствует редактор для объекта \"Вопрос с вводом ответа\".");
+  EXPECT_NE(NewQuestionOfKind(*kinds[1], nullptr), nullptr);
   TQuestion* previous = AddQuestion(root_, {"a", "b"});
   previous->SetPoints(5);
   EXPECT_EQ(KindIndex(kinds, *previous), 0);

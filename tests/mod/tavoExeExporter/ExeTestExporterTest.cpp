@@ -341,9 +341,18 @@ TEST_F(ExeTestExporterTest, WrittenFileHasTheLayoutOfAnExportedTest) {
   }
   EXPECT_EQ(payload, expected);
 
-  struct stat info {};
-  ASSERT_EQ(::stat(path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0755u);
+  // A program, with the execute bits the umask allows: it holds the answers.
+  const mode_t saved = umask(022);
+  for (const mode_t mask : {022, 077, 027, 002}) {
+    std::filesystem::remove(path);
+    umask(mask);
+    Export(*document);
+    umask(022);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0777 & ~mask) << std::oct << mask;
+  }
+  umask(saved);
 }
 
 TEST_F(ExeTestExporterTest, LongTitlesAreShortenedTo200Characters) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <QBuffer>
 #include <QImage>
 
@@ -224,4 +229,27 @@ TToolOutput RunTool(const std::vector<std::string>& argv) {
   result.ExitCode = RunProcess("/bin/sh", arguments, input, output);
   result.Out = output.ToString();
   return result;
+}
+
+std::string StandardErrorOf(const std::function<void()>& work) {
+  TempDir temp;
+  const std::string file = temp.File("stderr");
+  std::fflush(stderr);
+  const int saved = ::dup(2);
+  const int into = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(into, 2);
+  ::close(into);
+  struct TRestore {
+    int saved;
+    ~TRestore() {
+      std::fflush(stderr);
+      ::dup2(saved, 2);
+      ::close(saved);
+    }
+  };
+  {
+    const TRestore restore{saved};
+    work();
+  }
+  return ReadFileBytes(file);
 }

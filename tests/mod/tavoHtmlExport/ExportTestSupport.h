@@ -1,6 +1,7 @@
 #pragma once
 // Documents, archives, pictures and outside programs for the tests of the HTML
 // export.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,3 +47,7 @@ struct TToolOutput {
 };
 // Runs a program found on PATH with the arguments, without a shell in between.
 TToolOutput RunTool(const std::vector<std::string>& argv);
+
+// Runs work with this program's standard error going into a file, and gives
+// what was written there.
+std::string StandardErrorOf(const std::function<void()>& work);

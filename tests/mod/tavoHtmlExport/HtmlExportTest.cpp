@@ -8,13 +8,17 @@
 
 #include "ExportTestSupport.h"
 #include "TestSupport.h"
+#include "mod/qz2/Stylesheet.h"
 #include "mod/qz2/qz2_Export.h"
+#include "mod/tavoBase/Question.h"
+#include "mod/tavoBase/tvSection.h"
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestDocument.h"
 #include "mod/tavoHtmlExport/HtmlTestExporter.h"
 #include "mod/tavoStartup/tavoStartup.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
+#include "tech/MiscUtils/FastStringStream.h"
 #include "tech/MiscUtils/StreamUtils.h"
 #include "tech/zip/ZipReader.h"
 
@@ -118,6 +122,96 @@ TEST_F(HtmlExport, PageShowsEveryKindModifierAndProfile) {
   EXPECT_FALSE(fs::exists(pictures / "2.dat"));
 }
 
+// The percent-decoded address, as a browser finds the file.
+std::string AddressPath(const std::string& address) {
+  std::string path;
+  for (size_t i = 0; i < address.size(); ++i)
+    if (address[i] == '%' && i + 2 < address.size()) {
+      path += char(std::stoi(address.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      path += address[i];
+    }
+  return path;
+}
+
+// A browser cuts an address at "#" or "?" and reads "%" as an escape; a page
+// named with such characters still finds its pictures.
+TEST_F(HtmlExport, PictureAddressesLeadToThePictures) {
+  const struct {
+    const char* Page;
+    const char* FirstAddress;
+  } cases[] = {
+      {"Контрольная #3", KONTROLNAYA "%20%233_files/1.png"},
+      {"Что? 100% \"вместе\"",
+       "%D0%A7%D1%82%D0%BE%3F%20100%25%20%22%D0%B2%D0%BC%D0%B5%D1%81%D1%82%D0%B5%22_files/1.png"},
+      {"a:b [1]{2}<3>", "a%3Ab%20%5B1%5D%7B2%7D%3C3%3E_files/1.png"},
+      {"x&y's (1)+=@!~", "x&y's%20(1)+=@!~_files/1.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Page);
+    const fs::path page = fs::path(temp.Path()) / (std::string(c.Page) + ".html");
+    THtmlTestExporter().ExportDocument(*MakeEveryKindDocument("t"), page);
+    const std::string addresses = Texts(page, "//img/@src");
+    EXPECT_EQ(addresses.substr(0, addresses.find('|')), c.FirstAddress);
+    for (size_t start = 0; start < addresses.size();) {
+      const size_t end = std::min(addresses.find('|', start), addresses.size());
+      const std::string address = addresses.substr(start, end - start);
+      EXPECT_EQ(address.find_first_of("#? \"\\<>[]{}|^`"), std::string::npos) << address;
+      EXPECT_TRUE(fs::is_regular_file(fs::path(temp.Path()) / AddressPath(address))) << address;
+      start = end + 1;
+    }
+  }
+}
+
+// Deeper than the engine takes documents by its defaults (256 nested
+// elements, 3000 nested template calls).
+TEST_F(HtmlExport, DeeplyNestedSectionsAreExported) {
+  constexpr int kDepth = 2000;
+  auto document = MakePlainDocument("deep");
+  // Built from the innermost section out: a section added to a section in the
+  // test tells every section above it.
+  auto inner = std::make_unique<TtvSection>();
+  inner->AddQuestion(document->Test()->RootSection().Questions(0)->CloneQuestion());
+  for (int n = kDepth; n >= 1; --n) {
+    inner->SetName("s" + std::to_string(n));
+    if (n == 1)
+      break;
+    auto outer = std::make_unique<TtvSection>();
+    outer->AddSection(std::move(inner));
+    inner = std::move(outer);
+  }
+  document->Test()->RootSection().AddSection(std::move(inner));
+  const fs::path page = fs::path(temp.Path()) / "deep.html";
+  THtmlTestExporter().ExportDocument(*document, page);
+  EXPECT_EQ(Eval(page, "count(//table[@class='sectionHeader'])"), "1");
+  EXPECT_EQ(Eval(page, "substring-after(string(//table[@class='sectionHeader']), 's1998 / ')"),
+            "s1999 / s2000");
+  EXPECT_EQ(Eval(page, "count(//ul[@class='choiceList'])"), "2");
+}
+
+// The engine's recursion outgrows its default stack at about 6000 nested
+// sections; the reader takes several times that many (the document below is
+// written without indentation: the writer's would make it hundreds of
+// megabytes).
+TEST_F(HtmlExport, EngineTakesWhatTheReaderTakes) {
+  constexpr int kDepth = 12000;
+  std::string xml = "<tavoTest version=\"2\"><section title=\"\">";
+  for (int n = 1; n <= kDepth; ++n)
+    xml += "<sections><section title=\"s" + std::to_string(n) + "\">";
+  xml += "<questions><question type=\"select\" id=\"1\" weight=\"1\" enabled=\"true\"><content>"
+         "<text value=\"?\"/></content></question></questions>";
+  for (int n = 1; n <= kDepth; ++n)
+    xml += "</section></sections>";
+  xml += "</section></tavoTest>";
+  TFastStringStream archive(
+      MakeArchive({{"styles/qz2html.xsl", std::string(Qz2ExportStylesheet())}, {"test.xml", xml}}));
+  TFastMemoryStream output;
+  TransformTestArchive(archive, output, "deep", "deep_files");
+  const std::string page = output.ToString();
+  EXPECT_NE(page.find("s11999 / s12000</td>"), std::string::npos);
+}
+
 TEST_F(HtmlExport, NoPicturesNoFolder) {
   const fs::path page = fs::path(temp.Path()) / "plain.html";
   THtmlTestExporter().ExportDocument(*MakePlainDocument("plain"), page);
@@ -148,7 +242,8 @@ TEST_F(HtmlExport, FailedExportKeepsThePreviousPage) {
     EXPECT_TAVO_ERROR(
         THtmlTestExporter().ExportDocument(*MakeEveryKindDocument(Ansi(c.Title)), page), c.Message);
     EXPECT_EQ(ReadFileBytes(page.string()), "previous");
-    EXPECT_FALSE(fs::exists(fs::path(temp.Path()) / "page.html.$$$"));
+    for (const auto& entry : fs::directory_iterator(temp.Path()))
+      EXPECT_FALSE(entry.path().string().ends_with(".$$$")) << entry.path();
     // A title the engine cannot take is refused before any picture is written.
     if (!c.Engine) {
       EXPECT_FALSE(fs::exists(fs::path(temp.Path()) / "page_files"));

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "ExportTestSupport.h"
+#include "SyncCounter.h"
 #include "TestSupport.h"
 #include "mod/tavoHtmlExport/OpaquePicture.h"
 #include "mod/tavoHtmlExport/PictureExtraction.h"
@@ -26,9 +27,9 @@ std::map<std::string, std::string> FilesIn(const fs::path& folder) {
   return files;
 }
 
-void Extract(const std::vector<TMember>& members, const fs::path& folder) {
+TExtractedPictures Extract(const std::vector<TMember>& members, const fs::path& folder) {
   TFastStringStream archive(MakeArchive(members));
-  ExtractPictures(archive, folder);
+  return ExtractPictures(archive, folder);
 }
 
 TEST(ExtractPictures, WritesPictureMembersOnly) {
@@ -86,6 +87,21 @@ TEST(ExtractPictures, ReplacesExistingFiles) {
   EXPECT_EQ(ReadFileBytes(temp.File("1.jpg")), "new");
 }
 
+// Every picture is written safely, but synced only once, and the folder once.
+TEST(ExtractPictures, EachPictureIsSyncedOnceAndTheFolderOnce) {
+  TempDir temp;
+  std::vector<TMember> members;
+  for (int i = 0; i < 100; ++i)
+    members.push_back({"images/" + std::to_string(i) + ".jpg", "jpeg " + std::to_string(i)});
+  WriteFileBytes(temp.File("5.jpg"), "old");
+  const int64_t before = SyncCalls();
+  Extract(members, temp.Path());
+  EXPECT_EQ(SyncCalls() - before, 101);
+  EXPECT_EQ(ReadFileBytes(temp.File("5.jpg")), "jpeg 5");
+  EXPECT_EQ(ReadFileBytes(temp.File("99.jpg")), "jpeg 99");
+  EXPECT_EQ(FilesIn(temp.Path()).size(), 100u);
+}
+
 TEST(ExtractPictures, TransparentPngsAreDrawnOntoWhite) {
   const struct {
     const char* Name;
@@ -124,14 +140,66 @@ const std::string kHugePng(
     "\x42\x60\x82",
     69);
 
+// Pictures that need no conversion, and those that cannot be converted, are
+// copied; the latter are reported in the program's words, while what Qt and
+// libpng have to say about them stays off the terminal.
 TEST(ExtractPictures, OtherPicturesAreCopiedAsTheyAre) {
-  const std::string cases[] = {OpaquePng(), "not a picture at all", Jpeg(), kHugePng};
-  for (const std::string& bytes : cases) {
-    EXPECT_EQ(FlattenTransparentPng(bytes), std::nullopt);
+  const struct {
+    const char* What;
+    std::string Bytes;
+    TFlattenedPng::TOutcome Outcome;
+  } cases[] = {
+      {"opaque PNG", OpaquePng(), TFlattenedPng::Opaque},
+      {"not a picture", "not a picture at all", TFlattenedPng::Failed},
+      {"JPEG named .png", Jpeg(), TFlattenedPng::Failed},
+      {"PNG cut short", AlphaPng(128).substr(0, 60), TFlattenedPng::Failed},
+      {"too large to decode", kHugePng, TFlattenedPng::Failed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_EQ(FlattenTransparentPng(c.Bytes).Outcome, c.Outcome);
     TempDir temp;
-    Extract({{"images/1.png", bytes}}, temp.Path());
-    EXPECT_EQ(ReadFileBytes(temp.File("1.png")), bytes);
+    TExtractedPictures report;
+    const std::string errors = StandardErrorOf([&] {
+      report = Extract({{"images/1.png", c.Bytes}, {"images/2.jpg", c.Bytes}}, temp.Path());
+    });
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(ReadFileBytes(temp.File("1.png")), c.Bytes);
+    EXPECT_EQ(ReadFileBytes(temp.File("2.jpg")), c.Bytes);
+    const std::vector<std::string> warnings(report.Warnings.begin(), report.Warnings.end());
+    if (c.Outcome == TFlattenedPng::Failed)
+      EXPECT_EQ(warnings,
+                std::vector<std::string>{
+                    Ansi("Рисунок \"1.png\" не удалось преобразовать, он записан без изменений.")});
+    else
+      EXPECT_TRUE(warnings.empty());
   }
+}
+
+// A test shows one picture in many places through as many members with the
+// same bytes; each distinct picture is decoded once.
+TEST(ExtractPictures, EachDistinctPictureIsConvertedOnce) {
+  std::vector<TMember> members;
+  for (int n = 1; n <= 20; ++n)
+    members.push_back({"images/" + std::to_string(n) + ".png", AlphaPng(128)});
+  members.push_back({"images/21.png", TransparentColourPng()});
+  members.push_back({"images/22.png", OpaquePng()});
+  members.push_back({"images/23.png", OpaquePng()});
+  members.push_back({"images/24.jpg", Jpeg()});
+  members.push_back({"images/25.png", "broken"});
+  members.push_back({"images/26.png", "broken"});
+  TempDir temp;
+  const TExtractedPictures report = Extract(members, temp.Path());
+  EXPECT_EQ(report.Decoded, 4);
+  const std::string flattened = ReadFileBytes(temp.File("1.png"));
+  EXPECT_FALSE(DecodePicture(flattened).HasAlpha);
+  for (int n = 2; n <= 20; ++n)
+    EXPECT_EQ(ReadFileBytes(temp.File(std::to_string(n) + ".png")), flattened) << n;
+  EXPECT_FALSE(DecodePicture(ReadFileBytes(temp.File("21.png"))).HasAlpha);
+  EXPECT_EQ(ReadFileBytes(temp.File("23.png")), OpaquePng());
+  // Every file that could not be converted is named.
+  EXPECT_EQ(report.Warnings.size(), 2u);
+  EXPECT_NE(report.Warnings.back().find("\"26.png\""), std::string::npos);
 }
 
 } // namespace

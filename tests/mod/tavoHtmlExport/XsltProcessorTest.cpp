@@ -155,28 +155,58 @@ TEST_F(XsltRun, WorkFolderThatOthersCouldChangeIsRefused) {
   }
 }
 
+// The engine's own messages stay in the work folder, off the terminal; the
+// failure is told by the program's message.
 TEST_F(XsltRun, FailuresAreWrapped) {
-  const std::string exits = WriteScript(temp.File("exits"), "cat >/dev/null; exit 3");
+  const std::string exits =
+      WriteScript(temp.File("exits"), "cat >/dev/null; echo 'engine noise' >&2; exit 3");
+  const std::string notAProgram = temp.File("not-a-program");
+  WriteFileBytes(notAProgram, "\x7f"
+                              "ELF garbage");
+  fs::permissions(notAProgram, fs::perms::owner_all);
   const struct {
     const char* Name;
     const char* Engine; // TAVO_XSLT, or none for xsltproc
     std::string Stylesheet;
     const char* Input;
     const char* Message;
+    const char* EngineSays; // part of what the engine wrote on standard error
   } cases[] = {
       {"engine exit code", exits.c_str(), kEcho, "<r/>",
-       "XSLT processing failed: Xalan exit code = 3."},
-      {"no engine", "/nonexistent/xsltproc", kEcho, "<r/>",
-       "XSLT processing failed: CreateProcess failed."},
+       "XSLT processing failed: Xalan exit code = 3.", "engine noise\n"},
+      {"engine does not start", notAProgram.c_str(), kEcho, "<r/>",
+       "XSLT processing failed: CreateProcess failed.", nullptr},
       {"broken stylesheet", nullptr, "<xsl:stylesheet", "<r/>",
-       "XSLT processing failed: Xalan exit code = 4."},
-      {"broken document", nullptr, kEcho, "<r>", "XSLT processing failed: Xalan exit code = 6."},
+       "XSLT processing failed: Xalan exit code = 4.", "stylesheet.xsl:1:"},
+      {"broken document", nullptr, kEcho, "<r>", "XSLT processing failed: Xalan exit code = 6.",
+       "-:1:"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TEnvironmentSetting engine("TAVO_XSLT", c.Engine);
-    EXPECT_TAVO_ERROR(Run(c.Stylesheet, c.Input, {}), c.Message);
+    EXPECT_EQ(
+        StandardErrorOf([&] { EXPECT_TAVO_ERROR(Run(c.Stylesheet, c.Input, {}), c.Message); }), "");
+    if (c.EngineSays) {
+      const std::string said = ReadFileBytes(XsltMessagesFile().string());
+      EXPECT_NE(said.find(c.EngineSays), std::string::npos) << said;
+    }
   }
+}
+
+// Without an engine the message says what to install.
+TEST_F(XsltRun, MissingEngineIsNamed) {
+  {
+    TEnvironmentSetting engine("TAVO_XSLT", nullptr);
+    TEnvironmentSetting path("PATH", "/nonexistent");
+    EXPECT_TAVO_ERROR(Run(kEcho, "<r/>", {}),
+                      "Для экспорта в HTML нужна программа xsltproc, а она не установлена. "
+                      "Установите пакет xsltproc (например, командой \"sudo apt install "
+                      "xsltproc\").");
+  }
+  TEnvironmentSetting engine("TAVO_XSLT", "/nonexistent/xsltproc");
+  EXPECT_TAVO_ERROR(Run(kEcho, "<r/>", {}),
+                    "Программа XSLT \"/nonexistent/xsltproc\", заданная переменной окружения "
+                    "TAVO_XSLT, не найдена или не запускается.");
 }
 
 TEST_F(XsltRun, EngineComesFromTheSettingOrThePath) {

@@ -105,6 +105,8 @@ TEST_F(ScriptModifierTest, ReplacesPlaceholdersAndRecordsWhatItUsed) {
        "none"},
       {"third of one", "var d: Double;\nbegin d := 1/3; end.", "d = $(d)", "$(d)", "d = 0,333",
        "0,333", "d=0,333"},
+      {"half of the last decimal", "var f: Double;\nbegin f := 0.0625; end.", "f = $(f)", "",
+       "f = 0,063", "", "f=0,063"},
       {"string and char", "var s: string; c: Char;\nbegin s := 'кот'; c := 'ы'; end.", "$(s)$(c)",
        "", "коты", "", "s=кот c=ы"},
       {"value holds a later placeholder",
@@ -112,6 +114,11 @@ TEST_F(ScriptModifierTest, ReplacesPlaceholdersAndRecordsWhatItUsed) {
        "s=[$(n)] n=7"},
       {"other types left out", "var f: Boolean; a: array of Integer;\nbegin f := True; end.",
        "$(f)", "", "$(f)", "", "none"},
+      {"texts the script formats",
+       "var s, h, t: string;\nbegin\n  s := Format('%d из %d, %.1f%%', [3, 4, 75.25]);\n"
+       "  h := IntToHex(Max(200, 255), 4); t := AnsiUpperCase(TrimRight(FormatFloat('0.0 кг ', "
+       "2.25)));\nend.",
+       "$(s); $(h)", "$(t)", "3 из 4, 75,3%; 00FF", "2,3 КГ", "s=3 из 4, 75,3% h=00FF t=2,3 КГ"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,7 +173,8 @@ TEST_F(ScriptModifierTest, FaultyScriptsStopTheCopy) {
   const Case cases[] = {
       {"begin\n  Error('bad');\nend.", "Ошибка выполнения сценария:\r\nbad"},
       {"begin\n  x := 1;\nend.", nullptr},
-      {"uses Math;\nbegin end.", "Unit \"Math\" not found."},
+      {"uses Math;\nbegin end.",
+       "Ошибка компиляции сценария:\r\nСтрока 1, столбец 6: Модуль \"Math\" не найден."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

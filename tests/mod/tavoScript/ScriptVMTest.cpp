@@ -108,7 +108,7 @@ TEST_F(ScriptVMTest, RunStartsFromAnEmptyList) {
 
 TEST_F(ScriptVMTest, RoutinesThatTheProgramAdds) {
   const std::vector<std::string> values =
-      Values("var r0, r1, inRange, floats: Integer; a, b, c, d, e, f, g, h: string;\n"
+      Values("var r0, r1, inRange, floats: Integer; a, b, c, d, e, f, g, h, t1, t2, t3: string;\n"
              "  p, ex, l: Double; up, down, neg: Integer; rr: Real;\n"
              "procedure CheckRandom;\n"
              "var i: Integer; x: Extended;\n"
@@ -126,21 +126,19 @@ TEST_F(ScriptVMTest, RoutinesThatTheProgramAdds) {
              "  d := FloatToString(-0.0001, 2); e := FloatToString(2.75, -1);\n"
              "  f := FloatToString(0.1, 25); g := FloatToString(-12.3456, 2);\n"
              "  h := FloatToString(1e15, 1);\n"
+             // Halves of the decimal digits go up, also where the binary value
+             // is exactly the half (2.5, 0.0625, 0.125).
+             "  t1 := FloatToString(2.5, 0); t2 := FloatToString(-0.0625, 3);\n"
+             "  t3 := FloatToString(0.125, 2);\n"
              "  p := Power(2, 10); ex := Exp(0); l := Ln(Exp(2));\n"
              "  up := Round(2.5); down := Round(-2.5); neg := Round(-2.4);\n"
              "  rr := 1.5;\n"
              "end.");
   const std::vector<std::string> expected = {
-      "r0=0",      "r1=0",
-      "inRange=1", "floats=1",
-      "a=2,5",     "b=0,33",
-      "c=2",       "d=0",
-      "e=3",       "f=0,10000000000000000555",
-      "g=-12,35",  "h=1000000000000000",
-      "p=1024",    "ex=1",
-      "l=2",       "up=3",
-      "down=-3",   "neg=-2",
-      "rr=1,5",
+      "r0=0", "r1=0",      "inRange=1", "floats=1", "a=2,5",    "b=0,33",
+      "c=2",  "d=0",       "e=3",       "f=0,1",    "g=-12,35", "h=1000000000000000",
+      "t1=3", "t2=-0,063", "t3=0,13",   "p=1024",   "ex=1",     "l=2",
+      "up=3", "down=-3",   "neg=-2",    "rr=1,5",
   };
   EXPECT_EQ(values, expected);
 }
@@ -166,7 +164,11 @@ TEST_F(ScriptVMTest, FailuresAndTheirMessages) {
     const char* message;
   };
   const Case cases[] = {
-      {"uses Windows;\nbegin end.", "Unit \"Windows\" not found."},
+      // A unit fails like any other compile error, at the unit's name.
+      {"uses Windows;\nbegin end.",
+       "Ошибка компиляции сценария:\r\nСтрока 1, столбец 6: Модуль \"Windows\" не найден."},
+      {"program P;\nuses System,\n  SysUtils;\nbegin end.",
+       "Ошибка компиляции сценария:\r\nСтрока 3, столбец 3: Модуль \"SysUtils\" не найден."},
       {"var x: Integer;\nbegin\n  x := ;\nend.",
        "Ошибка компиляции сценария:\r\nСтрока 3, столбец 8: "},
       {"begin\n  Error('bad');\nend.", "Ошибка выполнения сценария:\r\nbad"},

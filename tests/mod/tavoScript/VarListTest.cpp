@@ -67,7 +67,11 @@ TEST_F(VarListTest, ValueTexts) {
       {-0.0, "0"},
       {0.9996, "1"},
       {1234567.8916, "1234567,892"},
-      {1e20, "100000000000000000000"},
+      // Halves go up on the decimal digits, exact binary halves too.
+      {0.0625, "0,063"},
+      {-0.0625, "-0,063"},
+      {2.0005, "2,001"},
+      {1e20, "1E20"},
       {std::numeric_limits<double>::infinity(), "INF"},
       {std::nan(""), "NAN"},
   };
@@ -82,8 +86,6 @@ TEST_F(VarListTest, ValueTexts) {
   EXPECT_EQ(var->ValueText(), "-9000000000");
   var->SetStringValue("3.50 it's");
   EXPECT_EQ(var->ValueText(), "3.50 it's");
-  EXPECT_EQ(FormatFloatDecimals(2.0 / 3, 0), "1");
-  EXPECT_EQ(FormatFloatDecimals(0.125, 5), "0,125");
 }
 
 TEST_F(VarListTest, OneValueAtATime) {

@@ -23,6 +23,8 @@
 #include "mod/tavoStartup/tavoStartup.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"
+#include "tech/MiscUtils/FastMemoryStream.h"
+#include "tech/zip/ZipWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -303,7 +305,9 @@ TEST_F(Cli, ExportExeWritesAPlayerThatChecksItsTest) {
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   struct stat st {};
   ASSERT_EQ(::stat(player.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  const mode_t mask = umask(022);
+  umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0777 & ~mask); // executable as far as the umask allows
   const TRun check = RunProgram(player, {"--check"});
   EXPECT_EQ(check.ExitCode, 0) << check.Err;
   EXPECT_EQ(check.Out,
@@ -344,6 +348,115 @@ TEST_F(Cli, ExportExeWritesAPlayerThatChecksItsTest) {
   EXPECT_EQ(empty.Err, "Ошибка при экспорте теста \"none\": Тест не содержит доступных для "
                        "использования вопросов.\n");
   EXPECT_FALSE(fs::exists(temp.File("exe/none.exe")));
+}
+
+// A picture the export cannot draw onto white is copied and reported in the
+// program's words; what the image libraries say about it stays off the
+// terminal.
+TEST_F(Cli, PictureThatCannotBeConvertedIsReported) {
+  // The PNG with an alpha channel cut short: libpng fails to read it.
+  const std::string cut =
+      ReadFileBytes(TAVO_SOURCE_DIR "/tests/data/qz2/kinds/images/1.png").substr(0, 60);
+  const std::string file = temp.File("broken.qz2");
+  WriteFileBytes(file, DataArchive("kinds", {{"images/1.png", cut}}));
+  const std::string page = temp.File("page.html");
+  const TRun run = RunTavo({"export-html", file, "-o", page});
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Out, file + " -> " + page + "\n");
+  EXPECT_EQ(run.Err, file + ": Рисунок \"1.png\" не удалось преобразовать, он записан без "
+                            "изменений.\n");
+  EXPECT_EQ(ReadFileBytes(temp.File("page_files/1.png")), cut);
+}
+
+// What a command prints is its result: output that reaches nobody, for a full
+// disk or a closed stream, is a failure.
+TEST_F(Cli, OutputThatGoesNowhereIsAFailure) {
+  const std::string file = temp.File("t.qz2");
+  SaveTest(*MakeChoiceTest(2, {"А"}), file);
+  const std::vector<std::string> commands[] = {
+      {"check", file}, {"info", file},     {"plan", file},
+      {"--help"},      {"info", "--help"}, {"export-html", file, "-o", temp.File("t.html")},
+  };
+  for (const char* redirection : {">/dev/full", ">&-"})
+    for (const auto& arguments : commands) {
+      SCOPED_TRACE(std::string(redirection) + " " + arguments[0] + " " + arguments.back());
+      const TRun run = RunProgramInShell("", TAVO_PROGRAM, arguments, redirection);
+      EXPECT_EQ(run.ExitCode, 1);
+      EXPECT_EQ(run.Err, "tavo: не удалось записать результат в стандартный вывод.\n");
+    }
+  // The page written while standard output was closed is the page: no line of
+  // the program's output went into a file it opened.
+  const TRun normal = RunTavo({"export-html", file, "-o", temp.File("normal.html")});
+  ASSERT_EQ(normal.ExitCode, 0);
+  EXPECT_EQ(ReadFileBytes(temp.File("t.html")), ReadFileBytes(temp.File("normal.html")));
+}
+
+#if TAVO_SANITIZE
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A test file whose test.xml is far larger than the memory the tool may take
+// (the deflated file is small).
+void WriteHugeTest(const std::string& fileName, size_t xmlBytes) {
+  TFastMemoryStream output;
+  TZipWriter writer(&output);
+  writer.BeginEntry("test.xml", true);
+  writer.EntryStream()->WriteBytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<tavoTest "
+                                   "version=\"2\"><section title=\"");
+  const std::string block(1 << 20, 'a');
+  for (size_t written = 0; written < xmlBytes; written += block.size())
+    writer.EntryStream()->WriteBytes(block);
+  writer.EntryStream()->WriteBytes("\"/></tavoTest>");
+  writer.EndEntry();
+  writer.Finish();
+  WriteFileBytes(fileName, output.ToString());
+}
+
+// A file too large for the memory is one failed file: the tool says so in
+// its words and checks the next one. The limit is set on the address space,
+// which the sanitizers reserve by terabytes; the release build runs this.
+TEST_F(Cli, OutOfMemoryFailsOneFile) {
+  if (kSanitized)
+    GTEST_SKIP() << "a memory limit cannot be set for a program built with AddressSanitizer; "
+                    "the release build runs this test";
+  const std::string huge = temp.File("huge.qz2");
+  WriteHugeTest(huge, size_t(512) << 20);
+  const std::string good = temp.File("good.qz2");
+  SaveTest(*MakeChoiceTest(1, {}), good);
+  const TRun run =
+      RunProgramInShell("ulimit -v 262144", TAVO_PROGRAM, {"check", huge, good, huge}, "");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Out, good + ": OK \"good\", вопросов: 1, разделов: 0, профилей: 0\n");
+  EXPECT_EQ(run.Err, huge + ": Недостаточно памяти.\n" + huge + ": Недостаточно памяти.\n");
+
+  const TRun info = RunProgramInShell("ulimit -v 262144", TAVO_PROGRAM, {"info", huge}, "");
+  EXPECT_EQ(info.ExitCode, 1);
+  EXPECT_EQ(info.Err, "Ошибка при открытии файла \"" + huge + "\": Недостаточно памяти.\n");
+}
+
+// Qt keeps its image plugins with the first thread that uses it; the export
+// used to draw pictures on a thread of its own that ended long before the
+// plugins were removed at exit, and memcheck saw freed memory read then (a
+// picture that cannot be read makes Qt try every plugin).
+TEST_F(Cli, HtmlExportIsCleanUnderMemcheck) {
+  if (kSanitized)
+    GTEST_SKIP() << "valgrind cannot run a program built with AddressSanitizer; the release build "
+                    "runs this test";
+  if (!fs::exists("/usr/bin/valgrind"))
+    GTEST_SKIP() << "valgrind is not installed (tools/bootstrap installs it)";
+  const std::string cut =
+      ReadFileBytes(TAVO_SOURCE_DIR "/tests/data/qz2/kinds/images/1.png").substr(0, 60);
+  WriteFileBytes(temp.File("a.qz2"), DataArchive("kinds", {{"images/1.png", cut}}));
+  WriteFileBytes(temp.File("b.qz2"), DataArchive("kinds"));
+  const TRun run =
+      RunProgram("/usr/bin/valgrind",
+                 {"--tool=memcheck", "--error-exitcode=99", "-q", TAVO_PROGRAM, "export-html",
+                  temp.File("a.qz2"), temp.File("b.qz2"), "--dir", temp.File("pages")});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err; // the picture that cannot be converted
+  EXPECT_EQ(Lines(run.Out).size(), 2u);
 }
 
 TEST_F(Cli, HelpVersionAndUsageErrors) {

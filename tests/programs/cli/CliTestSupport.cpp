@@ -1,5 +1,6 @@
 #include "CliTestSupport.h"
 
+#include <filesystem>
 #include <sstream>
 
 #include "TestSupport.h"
@@ -17,12 +18,17 @@
 #include "tech/zip/ZipWriter.h"
 
 TRun RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  return RunProgramInShell("", program, arguments, "");
+}
+
+TRun RunProgramInShell(const std::string& setup, const std::string& program,
+                       const std::vector<std::string>& arguments, const std::string& redirection) {
   TempDir temp;
   const std::string errors = temp.File("stderr");
-  // The shell only sends standard error into a file; the arguments reach the
-  // program as they are.
-  std::vector<std::string> argv = {"-c", "f=$1; shift; exec \"$@\" 2>\"$f\"", "sh", errors,
-                                   program};
+  // The shell sends standard error into a file and does what the caller asks;
+  // the arguments reach the program as they are.
+  std::vector<std::string> argv = {
+      "-c", setup + "\nf=$1; shift; exec \"$@\" 2>\"$f\" " + redirection, "sh", errors, program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   TFastStringStream input("");
   TFastMemoryStream output;
@@ -84,4 +90,20 @@ std::string MakeArchive(const std::vector<std::pair<std::string, std::string>>& 
 
 std::string SamplePath() {
   return std::string(TAVO_SOURCE_DIR) + "/examples/sample.qz2";
+}
+
+std::string DataArchive(const std::string& name,
+                        const std::map<std::string, std::string>& replaced) {
+  const std::filesystem::path folder =
+      std::filesystem::path(TAVO_SOURCE_DIR) / "tests/data/qz2" / name;
+  std::vector<std::pair<std::string, std::string>> members;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file())
+      continue;
+    const std::string member = std::filesystem::relative(entry.path(), folder).string();
+    const auto other = replaced.find(member);
+    members.emplace_back(member, other != replaced.end() ? other->second
+                                                         : ReadFileBytes(entry.path().string()));
+  }
+  return MakeArchive(members);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Running the built command-line tool and making the test files it reads.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ struct TRun {
 TRun RunTavo(const std::vector<std::string>& arguments);
 // Runs any program the same way.
 TRun RunProgram(const std::string& program, const std::vector<std::string>& arguments);
+// The same from a shell that first runs `setup` (e.g. "ulimit -v 262144") and
+// starts the program with `redirection` after its arguments (e.g. ">&-").
+TRun RunProgramInShell(const std::string& setup, const std::string& program,
+                       const std::vector<std::string>& arguments, const std::string& redirection);
 
 // The lines of a text without their line feeds.
 std::vector<std::string> Lines(const std::string& text);
@@ -33,3 +38,8 @@ std::string MakeArchive(const std::vector<std::pair<std::string, std::string>>& 
 
 // The bundled sample test.
 std::string SamplePath();
+// tests/data/qz2/<name> zipped as a test file (every question kind and three
+// pictures for "kinds"), with the members named in `replaced` holding other
+// bytes.
+std::string DataArchive(const std::string& name,
+                        const std::map<std::string, std::string>& replaced = {});

@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -22,11 +23,13 @@
 #include "mod/tavoBase/tvTestDocument.h"
 #include "mod/tavoBase/tvTestProfile.h"
 #include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoExeExporter/ExePayload.h"
 #include "mod/tavoExeExporter/ExeTestExporter.h"
 #include "mod/tavoScript/tvmodScript.h"
 #include "mod/tavoStartup/tavoStartup.h"
 #include "player/EmbeddedPlayers.h"
 #include "tech/MiscUtils/CodePage.h"
+#include "tech/crypt/RipeMD160.h"
 
 extern char** environ;
 
@@ -40,14 +43,23 @@ struct TRun {
   std::string err;
 };
 
+// Where the program's standard output goes.
+enum class TOutput { File, FullDisk, Closed };
+
 // Runs the program with its standard output and error going into files.
 TRun RunProgram(const TempDir& dir, const std::string& program,
-                const std::vector<std::string>& args) {
+                const std::vector<std::string>& args, TOutput output = TOutput::File) {
   const std::string out = dir.File("stdout.txt");
   const std::string err = dir.File("stderr.txt");
+  WriteFileBytes(out, "");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (output == TOutput::Closed)
+    posix_spawn_file_actions_addclose(&actions, 1);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1,
+                                     output == TOutput::File ? out.c_str() : "/dev/full",
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& arg : args)
@@ -181,6 +193,69 @@ TEST_F(PlayerProgramTest, DamagedOrTruncatedProgramReportsTheDamage) {
     expectDamaged(bytes.substr(0, keep), "cut at " + std::to_string(keep));
   }
   expectDamaged(bytes + "\n", "a byte appended");
+}
+
+// Scripts read what --check prints: output that reaches nobody is a failure.
+TEST_F(PlayerProgramTest, OutputThatGoesNowhereIsAFailure) {
+  const std::string path = Export(false);
+  for (const TOutput output : {TOutput::FullDisk, TOutput::Closed})
+    for (const char* option : {"--check", "--help", "--version"}) {
+      SCOPED_TRACE(std::string(option) + (output == TOutput::Closed ? " closed" : " full"));
+      TRun run = RunProgram(dir, path, {option}, output);
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.err, "Не удалось записать результат в стандартный вывод.\n");
+    }
+}
+
+#if TAVO_SANITIZE
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A player whose payload inflates to `bytes` zero bytes, laid out and signed
+// as the exporter lays out a file.
+std::string ProgramWithZeroPayload(size_t bytes) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, 1), Z_OK);
+  const std::string zeros(1 << 20, '\0');
+  std::string compressed;
+  char block[1 << 16];
+  for (size_t fed = 0; fed <= bytes; fed += zeros.size()) {
+    const bool last = fed + zeros.size() > bytes;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    z.avail_in = last ? 0 : static_cast<uInt>(zeros.size());
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(block);
+      z.avail_out = sizeof(block);
+      deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+      compressed.append(block, sizeof(block) - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  std::string file(*EmbeddedPlayerPrograms().FindProgram("tvTestPlayerBasic_exe"));
+  file += ExePayload::Marker();
+  file += compressed;
+  const auto length = static_cast<uint32_t>(ExePayload::MarkerSize + compressed.size());
+  file += std::string{char(length), char(length >> 8), char(length >> 16), char(length >> 24)};
+  return file + TRipeMD160::Digest(file);
+}
+
+// A test too large for the memory the program may take: the program says so
+// in its words instead of ending on an uncaught exception. The limit is set on
+// the address space, which the sanitizers reserve by terabytes; the release
+// build runs this.
+TEST_F(PlayerProgramTest, OutOfMemoryIsReported) {
+  if (kSanitized)
+    GTEST_SKIP() << "a memory limit cannot be set for a program built with AddressSanitizer; "
+                    "the release build runs this test";
+  const std::string path = dir.File("huge.exe");
+  WriteFileBytes(path, ProgramWithZeroPayload(size_t(200) << 20));
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  TRun run = RunProgram(dir, "/bin/sh", {"-c", "ulimit -v 131072 && exec \"$0\" --check", path});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Недостаточно памяти.\n");
 }
 
 TEST_F(PlayerProgramTest, HelpAndWrongOptions) {

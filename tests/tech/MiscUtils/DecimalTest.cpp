@@ -127,6 +127,22 @@ TEST(Decimal, FormatRoundsAndTrims) {
       {1e-7, 20, '.', "0.0000001"},
       {12345678901234567.0, 2, '.', "12345678901234600"},
       {1.5e20, 2, '.', "1.5E20"},
+      {0.125, 5, ',', "0,125"},
+      // Exact binary halves round away from zero like any other half.
+      {0.0625, 3, ',', "0,063"},
+      {-0.0625, 3, ',', "-0,063"},
+      {2.5, 0, '.', "3"},
+      {-2.5, 0, '.', "-3"},
+      {0.5, 0, '.', "1"},
+      {0.375, 2, '.', "0.38"},
+      {1.0 / 1024, 9, '.', "0.000976563"},
+      // ... also when the half is the 16th significant digit, cut to 15.
+      {100000000000000.5, 1, '.', "100000000000001"},
+      {1234567890123.125, 3, '.', "1234567890123.13"},
+      {-1234567890123.125, 3, '.', "-1234567890123.13"},
+      {999999999999999.5, 1, '.', "1000000000000000"},
+      // Just below a half that its 17 digits round up to: it goes down.
+      {5.808558537447885, 20, '.', "5.80855853744788"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormatDecimal(c.value, c.digits, c.separator), c.text) << c.value << " " << c.digits;

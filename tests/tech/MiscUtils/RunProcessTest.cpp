@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 
 #include "TestSupport.h"
@@ -64,4 +67,36 @@ TEST(RunProcess, FailuresRaiseAndKillTheProgram) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TAVO_ERROR(RunProcess("/usr/bin/yes", {}, in, out), "disk full");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+TEST(RunProcess, OptionsSetTheChildsErrorFileAndStack) {
+  TempDir temp;
+  const std::string errors = temp.File("errors.txt");
+  WriteFileBytes(errors, "an older run's messages, longer than this run's\n");
+  rlimit own{};
+  ASSERT_EQ(::getrlimit(RLIMIT_STACK, &own), 0);
+  TChildProcessOptions options;
+  options.ErrorFile = errors;
+  // Twice our limit, within the hard one.
+  const rlim_t wanted =
+      own.rlim_cur == RLIM_INFINITY ? RLIM_INFINITY : std::min(own.rlim_max, own.rlim_cur * 2);
+  options.StackLimit = wanted == RLIM_INFINITY ? 0 : wanted;
+  TFastStringStream in("");
+  TFastMemoryStream out;
+  EXPECT_EQ(RunProcess("/bin/sh", {"-c", "echo said >&2; ulimit -s"}, in, out, options), 0);
+  EXPECT_EQ(ReadFileBytes(errors), "said\n");
+  const std::string childLimit = out.ToString();
+  EXPECT_EQ(childLimit,
+            wanted == RLIM_INFINITY ? "unlimited\n" : std::to_string(wanted / 1024) + "\n");
+  // Ours is as it was.
+  rlimit after{};
+  ASSERT_EQ(::getrlimit(RLIMIT_STACK, &after), 0);
+  EXPECT_EQ(after.rlim_cur, own.rlim_cur);
+  // A limit below ours leaves the child with ours.
+  options.StackLimit = 4096;
+  TFastMemoryStream same;
+  EXPECT_EQ(RunProcess("/bin/sh", {"-c", "ulimit -s"}, in, same, options), 0);
+  EXPECT_EQ(same.ToString(), own.rlim_cur == RLIM_INFINITY
+                                 ? "unlimited\n"
+                                 : std::to_string(own.rlim_cur / 1024) + "\n");
 }

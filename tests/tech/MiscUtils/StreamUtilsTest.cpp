@@ -125,14 +125,28 @@ TEST(FileStream, CreatesWritesSeeksAndReopens) {
   {
     TFileStream f(name, FileOpenMode::Read);
     EXPECT_EQ(ReadRestAsString(f), "hello WO");
-    EXPECT_TAVO_ERROR(f.WriteBytes("x"), "Stream write error");
+    EXPECT_TAVO_ERROR(f.WriteBytes("x"),
+                      "Ошибка записи в файл \"" + name + "\": файл не открыт для этой операции.");
   }
   {
     TFileStream f(name, FileOpenMode::Create);
     EXPECT_EQ(f.Size(), 0);
   }
-  EXPECT_TAVO_ERROR(TFileStream(dir.File("none"), FileOpenMode::Read),
-                    ("Can't open file \"" + dir.File("none") + "\": error 2.").c_str());
-  EXPECT_TAVO_ERROR(TFileStream(dir.File("no/such"), FileOpenMode::Create),
-                    ("Can't create file \"" + dir.File("no/such") + "\": error 2.").c_str());
+  // A folder opens like a file; it is refused at once, not at the first read.
+  const struct {
+    std::string name;
+    FileOpenMode mode;
+    std::string message;
+  } failures[] = {
+      {dir.File("none"), FileOpenMode::Read,
+       "Не удалось открыть файл \"" + dir.File("none") + "\": нет такого файла или папки."},
+      {dir.Path(), FileOpenMode::Read,
+       "Не удалось открыть файл \"" + dir.Path() + "\": это папка."},
+      {dir.Path(), FileOpenMode::ReadWrite,
+       "Не удалось открыть файл \"" + dir.Path() + "\": это папка."},
+      {dir.File("no/such"), FileOpenMode::Create,
+       "Не удалось создать файл \"" + dir.File("no/such") + "\": нет такого файла или папки."},
+  };
+  for (const auto& c : failures)
+    EXPECT_TAVO_ERROR(TFileStream(c.name, c.mode), c.message);
 }

@@ -83,23 +83,66 @@ TEST(PsEngine, CompiledProgramRunsAgainFromZero) {
   }
 }
 
+// Runs share one machine stack that is not cleared between them: every call
+// must find its locals empty, whatever an earlier run (ended or failed) left
+// in the slots below.
+TEST(PsEngine, CallsStartWithEmptyLocalsAfterEarlierRuns) {
+  TScriptHost host;
+  const char* const litter[] = {
+      "var t: string;\n"
+      "procedure Fill(depth: Integer);\n"
+      "var n: Integer; s: string; x: Double;\n"
+      "begin n := depth * 7919; s := StringOfChar('g', 40) + IntToStr(n); x := n / 3;\n"
+      "  if depth < 200 then Fill(depth + 1); t := s; end;\n"
+      "begin Fill(0); end.",
+      "procedure Fail(depth: Integer);\n"
+      "var s: string; zero: Integer;\n"
+      "begin s := IntToStr(depth) + 'litter'; if depth = 150 then s := s + IntToStr(1 div zero);\n"
+      "  Fail(depth + 1); end;\n"
+      "begin Fail(0); end.",
+  };
+  auto reader = host.Compile("var total: Integer; all: string;\n"
+                             "procedure Read(depth: Integer);\n"
+                             "var n: Integer; s: string; x: Double;\n"
+                             "begin total := total + n + Round(x); all := all + s;\n"
+                             "  n := 1; s := 'x'; x := 2;\n"
+                             "  if depth < 300 then Read(depth + 1); end;\n"
+                             "begin Read(0); end.");
+  for (const char* source : litter) {
+    SCOPED_TRACE(source);
+    try {
+      host.Run(host.Compile(source));
+    } catch (const EPsRuntimeError&) {
+    }
+    TPsRunResult r = host.Run(reader);
+    EXPECT_EQ(Global(r, "total").intValue, 0);
+    EXPECT_EQ(Global(r, "all").stringValue, "");
+    EXPECT_EQ(r.ReleaseAndCountLeftovers(), 0u);
+  }
+}
+
 TEST(PsEngine, ErrorTextsNameTheLine) {
   TScriptHost host;
   EXPECT_TAVO_ERROR(host.Compile("begin\n  x := 1;\nend."),
                     "Строка 2, столбец 3: Неизвестный идентификатор \"x\".");
   EXPECT_TAVO_ERROR(host.Compile("uses Windows;\nbegin end."),
-                    "Строка 1, столбец 6: Unit \"Windows\" not found.");
+                    "Строка 1, столбец 6: Модуль \"Windows\" не найден.");
   try {
     host.Compile("program P; uses SysUtils, Math; begin end.");
     ADD_FAILURE() << "compiled";
-  } catch (const EPsUnitNotFound& e) {
-    EXPECT_EQ(e.Unit(), "SysUtils");
-    EXPECT_EQ(e.Description(), "Unit \"SysUtils\" not found.");
+  } catch (const EPsCompileError& e) {
+    EXPECT_EQ(e.Line(), 1);
+    EXPECT_EQ(e.Column(), 17);
+    EXPECT_EQ(AnsiToUtf8(e.Description()), "Модуль \"SysUtils\" не найден");
   }
+  EXPECT_TAVO_ERROR(host.Compile("uses 'System';\nbegin end."),
+                    "Строка 1, столбец 6: Ожидается идентификатор, найдено строка.");
   // The system unit is always there and may be named.
-  EXPECT_EQ(Global(host.Run(host.Compile("uses system;\nvar n: Integer;\nbegin n := 2; end.")), "n").intValue, 2);
+  EXPECT_EQ(Global(host.Run(host.Compile("uses system;\nvar n: Integer;\nbegin n := 2; end.")), "n")
+                .intValue,
+            2);
   EXPECT_TAVO_ERROR(host.Compile("uses System, Math;\nbegin end."),
-                    "Строка 1, столбец 14: Unit \"Math\" not found.");
+                    "Строка 1, столбец 14: Модуль \"Math\" не найден.");
   EXPECT_TAVO_ERROR(RunScript("var a, b: Integer;\nbegin\n  a := 1 div b;\nend."),
                     "Строка 3: Деление на ноль.");
   // Error(Msg) of the host ends the script with exactly its message.
@@ -164,6 +207,69 @@ TEST(PsEngine, RefusesWhatTheLanguageLacks) {
       EXPECT_EQ(AnsiToUtf8(e.Description()), row.description);
     }
   }
+}
+
+// Format checks its directives against its values while the script runs, as
+// Delphi does; a failure is an ordinary run-time error the script may catch,
+// and a text too long for the memory limit stops the script before it is made.
+TEST(PsEngine, FormatFailuresAreScriptErrors) {
+  const std::pair<const char*, const char*> compileErrors[] = {
+      {"var s: string; begin s := Format('%d', 5); end.", "Ожидается \"[\", найдено целое число"},
+      {"var s: string; begin s := Format('%d'); end.", "Ожидается \",\", найдено \")\""},
+      {"var x: Integer; begin x := Max(1, 'a'); end.", "Ожидается числовое выражение"},
+      {"var s: string; begin s := IntToHex(1.5, 2); end.", "Ожидается целое выражение"},
+  };
+  TScriptHost host;
+  for (const auto& [source, description] : compileErrors) {
+    SCOPED_TRACE(source);
+    try {
+      host.Compile(source);
+      ADD_FAILURE() << "compiled";
+    } catch (const EPsCompileError& e) {
+      EXPECT_EQ(AnsiToUtf8(e.Description()), description);
+    }
+  }
+  const std::pair<const char*, const char*> runtimeErrors[] = {
+      {"'%'", "Неверный формат \"%\" или несовместимый аргумент"},
+      {"'%5'", "Неверный формат \"%5\" или несовместимый аргумент"},
+      {"'%q', [1]", "Неверный формат \"%q\" или несовместимый аргумент"},
+      {"'%d', [1.5]", "Неверный формат \"%d\" или несовместимый аргумент"},
+      {"'%f', [1]", "Неверный формат \"%f\" или несовместимый аргумент"},
+      {"'%s', [1]", "Неверный формат \"%s\" или несовместимый аргумент"},
+      {"'%d', [True]", "Неверный формат \"%d\" или несовместимый аргумент"},
+      {"'%*d', ['x', 1]", "Неверный формат \"%*d\" или несовместимый аргумент"},
+      {"'%d %d', [1]", "Нет аргумента для формата \"%d %d\""},
+      {"'%5:d', [1]", "Нет аргумента для формата \"%5:d\""},
+      {"'%*d', [5]", "Нет аргумента для формата \"%*d\""},
+  };
+  for (const auto& [call, description] : runtimeErrors) {
+    const std::string source = "var s: string; begin\n s := Format(" + std::string(call) +
+                               (std::string(call).find('[') == std::string::npos ? ", []" : "") +
+                               "); end.";
+    SCOPED_TRACE(source);
+    EXPECT_TAVO_ERROR(RunScript(source), "Строка 2: " + std::string(description) + ".");
+  }
+  TPsRunResult caught =
+      RunScript("var s, e: string; begin try s := Format('%d', ['x']); except e := ExceptionParam; "
+                "end; end.");
+  EXPECT_EQ(AnsiToUtf8(Global(caught, "e").stringValue),
+            "Неверный формат \"%d\" или несовместимый аргумент");
+  TPsRunLimits limits;
+  limits.memoryLimit = 1 << 20;
+  for (const char* call :
+       {"Format('%100000000d', [1])", "Format('%.2000000000d', [1])",
+        "Format('%*s', [2147483647, 'x'])", "IntToHex(1, 100000000)", "IntToHex(1, 2000000000)"}) {
+    SCOPED_TRACE(call);
+    EXPECT_TAVO_ERROR(
+        RunScript("var s: string; begin\n s := " + std::string(call) + "; end.", limits),
+        "Строка 2: Недостаточно памяти для выполнения сценария.");
+  }
+  // Up to the limit the long texts are made.
+  TPsRunResult r = RunScript(
+      "var s, t: string; begin s := Format('%500000d', [7]); t := IntToHex(255, 300000); end.",
+      limits);
+  EXPECT_EQ(Global(r, "s").stringValue, std::string(499999, ' ') + "7");
+  EXPECT_EQ(Global(r, "t").stringValue, std::string(299998, '0') + "FF");
 }
 
 TEST(PsEngine, DeepNestingIsRefusedNotFatal) {
@@ -282,21 +388,21 @@ TEST(PsEngine, LimitsOfMemoryAndDepthStopTheScript) {
 TEST(PsEngine, CaughtErrorsGiveTheirMemoryBack) {
   TPsRunLimits limits;
   limits.memoryLimit = 1 << 20;
-  TPsRunResult r = RunScript(
-      "var i, n, caught: Integer; s: string;\n"
-      "function Parse(const t: string): Integer;\n"
-      "var local: string;\n"
-      "begin local := t + t; Result := StrToInt(local + IntToStr(Length(t))); end;\n"
-      "begin\n"
-      "  s := StringOfChar('x', 200);\n"
-      "  for i := 1 to 20000 do\n"
-      "    try\n"
-      "      n := Length(s + IntToStr(i)) + StrToInt(s + 'q') + Parse(s);\n"
-      "    except\n"
-      "      caught := caught + 1;\n"
-      "    end;\n"
-      "end.",
-      limits);
+  TPsRunResult r =
+      RunScript("var i, n, caught: Integer; s: string;\n"
+                "function Parse(const t: string): Integer;\n"
+                "var local: string;\n"
+                "begin local := t + t; Result := StrToInt(local + IntToStr(Length(t))); end;\n"
+                "begin\n"
+                "  s := StringOfChar('x', 200);\n"
+                "  for i := 1 to 20000 do\n"
+                "    try\n"
+                "      n := Length(s + IntToStr(i)) + StrToInt(s + 'q') + Parse(s);\n"
+                "    except\n"
+                "      caught := caught + 1;\n"
+                "    end;\n"
+                "end.",
+                limits);
   EXPECT_EQ(Global(r, "caught").intValue, 20000);
   EXPECT_EQ(r.ReleaseAndCountLeftovers(), 0u);
 }

@@ -28,6 +28,9 @@ TEST(PsRuntime, FormatFloatLikeFloatToStr) {
       {1e300, "1E300"},
       {9.9999999999999999e14, "1E15"},
       {12345.678, "12345.678"},
+      // 15 digits rounded half away from zero, also from an exact binary half.
+      {100000000000000.5, "100000000000001"},
+      {-1234567890123.125, "-1234567890123.13"},
       {std::nan(""), "Nan"},
       {-HUGE_VAL, "-Inf"},
   };

@@ -1,8 +1,10 @@
 #include "ScriptHost.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
+
+#include "tech/MiscUtils/Decimal.h"
 
 TScriptHost::TScriptHost() {
   declarations_.types.push_back({"Real", "Double"});
@@ -22,22 +24,10 @@ TScriptHost::TScriptHost() {
   });
   bindings_.Bind("RandomFloat",
                  [this](TPsHostCall& c) { c.SetFloat(NextRandom() / 2147483648.0); });
+  // As the program's: FormatDecimal with a comma.
   bindings_.Bind("FloatToString", [](TPsHostCall& c) {
-    int64_t digits = c.IntArg(1);
-    digits = digits < 0 ? 0 : digits > 20 ? 20 : digits;
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(digits), c.FloatArg(0));
-    std::string s = buf;
-    if (s.find('.') != std::string::npos) {
-      while (s.back() == '0')
-        s.pop_back();
-      if (s.back() == '.')
-        s.pop_back();
-    }
-    for (char& ch : s)
-      if (ch == '.')
-        ch = ',';
-    c.SetStr(s);
+    const int64_t digits = c.IntArg(1);
+    c.SetStr(FormatDecimal(c.FloatArg(0), int(std::clamp<int64_t>(digits, 0, 20)), ','));
   });
   bindings_.Bind("Error", [](TPsHostCall& c) { c.Stop(c.StrArg(0)); });
   bindings_.Bind("Power",
@@ -94,7 +84,19 @@ procedure RaiseException(Ex: TIFException; const Msg: String);
 function ExceptionParam: String;
 procedure PsLit(const s: String);
 procedure PsFloat(x: Extended);
+function Format(const Fmt: String; const Args: array of const): String;
+function FormatFloat(const Fmt: String; Value: Extended): String;
 implementation
+var PsSettings: TFormatSettings;
+// The script engine writes numbers with the program's separators.
+function Format(const Fmt: String; const Args: array of const): String;
+begin
+  Result := SysUtils.Format(Fmt, Args, PsSettings);
+end;
+function FormatFloat(const Fmt: String; Value: Extended): String;
+begin
+  Result := SysUtils.FormatFloat(Fmt, Value, PsSettings);
+end;
 var PsState: Int64 = 12345;
 function NextRandom: Int64;
 begin
@@ -120,7 +122,7 @@ function FloatToString(Value: Extended; DecimalDigits: Integer): String;
 begin
   if DecimalDigits < 0 then DecimalDigits := 0;
   if DecimalDigits > 20 then DecimalDigits := 20;
-  Result := Format('%.*f', [DecimalDigits, Value]);
+  Result := SysUtils.Format('%.*f', [DecimalDigits, Value]);
   if Pos('.', Result) > 0 then
   begin
     while Result[Length(Result)] = '0' do Delete(Result, Length(Result), 1);
@@ -178,6 +180,10 @@ procedure PsFloat(x: Extended);
 begin
   Write(FloatToStr(x));
 end;
+initialization
+  PsSettings := DefaultFormatSettings;
+  PsSettings.DecimalSeparator := ',';
+  PsSettings.ThousandSeparator := ' ';
 end.
 )";
 }

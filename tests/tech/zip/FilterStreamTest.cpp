@@ -149,6 +149,22 @@ TEST(InflateStream, ReadsWhatZlibDeflatedAndStopsAtTheEnd) {
   }
 }
 
+TEST(InflateStream, CollectsOutputZlibHoldsAfterTakingInTheLastInput) {
+  // Runs of zero bytes inflate from a few bytes: zlib takes in the last of
+  // them while much of the output is still to come, and some of these ends
+  // fall exactly on the end of a caller's read.
+  for (int level : {1, 6, 9})
+    for (size_t size : {size_t(4096), size_t(65536), size_t(300000)})
+      for (int32_t block : {1000, 4096, 65536}) {
+        SCOPED_TRACE(testing::Message() << level << " " << size << " " << block);
+        const std::string data(size, '\0');
+        TFastStringStream in(RawDeflate(data, level));
+        TInflateStream inflater(&in);
+        EXPECT_EQ(ReadAll(inflater, block), data);
+        EXPECT_TRUE(inflater.Finished());
+      }
+}
+
 TEST(InflateStream, ReadsZlibFormatWhenAskedTo) {
   const std::string data = SampleText(100000, 12);
   std::string packed(compressBound(data.size()), '\0');

@@ -33,6 +33,8 @@ const std::vector<Member>& SampleMembers() {
       {"images/1.dat", SampleText(300000, 3), Kind::Raw},
       {Ansi("images/Рисунок.jpg"), "", Kind::Stored},
       {"empty", "", Kind::Deflated},
+      // Inflates from a few bytes; zlib still holds output when it has them all.
+      {"images/blank.png", std::string(4096, '\0'), Kind::Deflated},
       {"test.xml", SampleText(5000, 4), Kind::Deflated},
   };
   return members;
@@ -310,6 +312,62 @@ TEST(ZipReader, SizesThatDisagreeWithTheDataAreCaught) {
       total += n;
     EXPECT_EQ(got.substr(0, static_cast<size_t>(total)), delivered);
     EXPECT_TAVO_ERROR(reader.CloseEntry(), "Файл \"m\" поврежден (ошибка CRC).");
+  }
+}
+
+TEST(ZipReader, WhatTheMembersInflateToTogetherIsBounded) {
+  const char* const tooMuch = "Файл \"%s\" распаковывается в слишком большой объём данных.";
+  auto tooMuchFor = [&](const char* name) {
+    std::string message = tooMuch;
+    message.replace(message.find("%s"), 2, name);
+    return message;
+  };
+  {
+    // Two members of zeros, 33 MiB each, in an archive of a few hundred
+    // kilobytes: together beyond what a small archive may hold.
+    const std::string zeros(33 << 20, '\0');
+    const std::string archive =
+        WriteArchive({{"a", zeros, Kind::Raw}, {"b", zeros, Kind::Raw}, {"c", "small", Kind::Raw}});
+    ASSERT_LT(archive.size(), 640u << 10);
+    TFastStringStream in(archive);
+    TZipReader reader(&in);
+    reader.OpenEntry("a");
+    reader.CloseEntry();
+    EXPECT_TAVO_ERROR(reader.OpenEntry("b"), tooMuchFor("b"));
+    // Refused before anything was inflated; the raw bytes are still there.
+    int32_t size = 0;
+    uint32_t crc = 0;
+    EXPECT_TRUE(reader.OpenRawEntry("b", size, crc));
+    reader.CloseEntry();
+    // A member opened again does not count again.
+    EXPECT_EQ(ReadMember(reader, "a"), zeros);
+    EXPECT_EQ(ReadMember(reader, "c"), "small");
+  }
+  // The recorded size is what counts: the floor for small archives, a
+  // multiple of the size for larger ones, and a ceiling above all.
+  const int64_t MiB = 1 << 20;
+  struct Case {
+    int64_t padding; // bytes of a stored member in front
+    int64_t declared;
+    bool opens;
+  } cases[] = {
+      {0, 64 * MiB, true},     {0, 64 * MiB + 1, false},     {MiB, 100 * MiB, true},
+      {MiB, 101 * MiB, false}, {11 * MiB, 1024 * MiB, true}, {11 * MiB, 1024 * MiB + 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.padding << " " << c.declared);
+    std::string archive = WriteArchive({{"pad", std::string(size_t(c.padding), 'p'), Kind::Stored},
+                                        {"m", "data", Kind::Deflated}});
+    Put(archive, CentralRecordOffset(archive, 1) + 24, 4, uint32_t(c.declared));
+    TFastStringStream in(archive);
+    TZipReader reader(&in);
+    if (c.opens) {
+      reader.OpenEntry("m");
+      // The recorded size is wrong, which only closing finds.
+      EXPECT_TAVO_ERROR(reader.CloseEntry(), "Файл \"m\" поврежден (ошибка CRC).");
+    } else {
+      EXPECT_TAVO_ERROR(reader.OpenEntry("m"), tooMuchFor("m"));
+    }
   }
 }
 

@@ -24,8 +24,8 @@ std::string WriteArchive(const std::vector<Member>& members);
 // The uncompressed data of a member, read to its end, then closed.
 std::string ReadMember(TZipReader& reader, const std::string& name);
 
-// zlib directly: raw deflate at the default level, raw inflate, CRC-32.
-std::string RawDeflate(const std::string& data);
+// zlib directly: raw deflate (at the default level unless told), raw inflate, CRC-32.
+std::string RawDeflate(const std::string& data, int level = -1);
 std::string RawInflate(const std::string& deflated);
 uint32_t Crc(const std::string& data);
 

@@ -1,5 +1,5 @@
 // Units cannot be used.
-// expect compile error: 4:6 Unit "Classes" not found.
+// expect compile error: 4:6 Модуль "Classes" не найден
 program P;
 uses Classes;
 begin

@@ -1,0 +1,565 @@
+#include "mod/tavoBaseEditors/TestEditorActions.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDrag>
+#include <QFont>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "mod/tavoBase/Question.h"
+#include "mod/tavoBase/tvSection.h"
+#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBaseEditors/QuestionDragObject.h"
+#include "mod/tavoBaseEditors/QuestionListModel.h"
+#include "mod/tavoBaseEditors/QuestionPropertiesForm.h"
+#include "mod/tavoBaseEditors/SectionTreeModel.h"
+#include "mod/tavoBaseEditors/TestEditorIcons.h"
+#include "mod/tavoBaseEditors/TestEditorOperations.h"
+#include "mod/tavoBaseEditors/TestEditorViews.h"
+#include "mod/tavoBaseEditors/tvTestEditorForm.h"
+#include "mod/uniShell/InputStringForm.h"
+#include "mod/uniShell/LabelEditorForm.h"
+#include "mod/uniShell/ObjectClipboard.h"
+#include "mod/uniShell/QuestionBox.h"
+#include "mod/uniShell/RunGuarded.h"
+#include "mod/uniShell/UiText.h"
+#include "mod/uniShell/VisualUtils.h"
+#include "tech/MiscUtils/TextUtils.h"
+#include "tech/MiscUtils/VersionedObject.h"
+
+namespace {
+
+constexpr int kMaxSectionName = 100;
+constexpr int kMaxWeightLength = 4; // the digits of the highest weight, 1000
+
+} // namespace
+
+TTestEditorActions::TTestEditorActions(TtvTestEditorForm& form)
+    : form_(form), kindGroup_(new QActionGroup(&form)), kindsMenu_(new QMenu(&form)),
+      kindsSubmenu_(new QMenu(Utf8ToQString("Добавить"), &form)) {
+  kindGroup_->setExclusive(true);
+  kindsMenu_->setObjectName(QStringLiteral("pmKinds"));
+  kindsSubmenu_->setObjectName(QStringLiteral("miAddQuestionKinds"));
+
+  actAddQuestion_ = MakeAction("actAddQuestion", Utf8ToQString("Добавить вопрос"),
+                               QKeySequence(Qt::Key_F2), {}, [this] { AddQuestion(); });
+  actDeleteQuestion_ =
+      MakeAction("actDeleteQuestion", Utf8ToQString("Удалить вопрос"), {},
+                 TestEditorIcon(TTestEditorIcon::DeleteQuestion), [this] { DeleteQuestions(); });
+  actShowQuestionProperties_ =
+      MakeAction("actShowQuestionProperties", Utf8ToQString("Свойства..."), {},
+                 TestEditorIcon(TTestEditorIcon::Properties), [this] { ShowProperties(); });
+  actShowQuestionProperties_->setToolTip(Utf8ToQString("Свойства вопроса"));
+  actEditWeight_ =
+      MakeAction("actEditWeight", Utf8ToQString("Задать вес вопроса..."), QKeySequence(Qt::Key_F3),
+                 TestEditorIcon(TTestEditorIcon::Weight), [this] { EditWeight(); });
+  actDisableQuestions_ = MakeAction("actDisableQuestions", Utf8ToQString("Запретить использование"),
+                                    {}, {}, [this] { SetDisabled(true); });
+  actEnableQuestions_ = MakeAction("actEnableQuestions", Utf8ToQString("Разрешить использование"),
+                                   {}, {}, [this] { SetDisabled(false); });
+  actEditLabels_ = MakeAction("actEditLabels", Utf8ToQString("Редактировать метки..."),
+                              QKeySequence(Qt::CTRL | Qt::Key_E),
+                              TestEditorIcon(TTestEditorIcon::Labels), [this] { EditLabels(); });
+  actMoveUp_ = MakeAction("actMoveUp", Utf8ToQString("Переместить вопрос выше"),
+                          QKeySequence(Qt::CTRL | Qt::Key_U),
+                          TestEditorIcon(TTestEditorIcon::MoveUp), [this] { MoveQuestions(true); });
+  actMoveDown_ = MakeAction(
+      "actMoveDown", Utf8ToQString("Переместить вопрос ниже"), QKeySequence(Qt::CTRL | Qt::Key_D),
+      TestEditorIcon(TTestEditorIcon::MoveDown), [this] { MoveQuestions(false); });
+  actAddSection_ = MakeAction(
+      "actAddSection", Utf8ToQString("Добавить раздел..."), QKeySequence(Qt::SHIFT | Qt::Key_F2),
+      TestEditorIcon(TTestEditorIcon::AddSection), [this] { AddSection(); });
+  actRenameSection_ =
+      MakeAction("actRenameSection", Utf8ToQString("Переименовать..."),
+                 QKeySequence(Qt::SHIFT | Qt::Key_F3), {}, [this] { RenameSection(); });
+  actDeleteSection_ =
+      MakeAction("actDeleteSection", Utf8ToQString("Удалить раздел"), {},
+                 TestEditorIcon(TTestEditorIcon::DeleteSection), [this] { DeleteSection(); });
+  actMoveSectionUp_ =
+      MakeAction("actMoveSectionUp", Utf8ToQString("Переместить раздел выше"),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U),
+                 TestEditorIcon(TTestEditorIcon::MoveUp), [this] { MoveSection(true); });
+  actMoveSectionDown_ =
+      MakeAction("actMoveSectionDown", Utf8ToQString("Переместить раздел ниже"),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
+                 TestEditorIcon(TTestEditorIcon::MoveDown), [this] { MoveSection(false); });
+  BuildMenus();
+}
+
+TTestEditorActions::~TTestEditorActions() = default;
+
+QAction* TTestEditorActions::MakeAction(const char* name, const QString& caption,
+                                        const QKeySequence& shortcut, const QIcon& icon,
+                                        std::function<void()> command) {
+  auto* action = new QAction(icon, caption, &form_);
+  action->setObjectName(QString::fromLatin1(name));
+  action->setShortcut(shortcut);
+  action->setToolTip(caption);
+  // The window holds every action, so that a shortcut works wherever the
+  // focus is in it, also for actions offered only in a pop-up menu.
+  form_.addAction(action);
+  connect(action, &QAction::triggered, this,
+          [this, command = std::move(command)] { RunGuarded(&form_, command); });
+  return action;
+}
+
+QAction* TTestEditorActions::MenuItem(QMenu& menu, QAction* action, const QString& caption) {
+  // A menu item with a caption of its own that runs the action and follows
+  // its state. The shortcut is only shown: the action itself has it.
+  QString text = caption;
+  if (!action->shortcut().isEmpty())
+    text += QLatin1Char('\t') + action->shortcut().toString(QKeySequence::NativeText);
+  auto* item = new QAction(action->icon(), text, &menu);
+  item->setObjectName(action->objectName() + QStringLiteral("Item"));
+  item->setEnabled(action->isEnabled());
+  connect(action, &QAction::changed, item, [item, action] {
+    item->setEnabled(action->isEnabled());
+    item->setVisible(action->isVisible());
+  });
+  connect(item, &QAction::triggered, action, &QAction::trigger);
+  menu.addAction(item);
+  return item;
+}
+
+void TTestEditorActions::BuildMenus() {
+  pmQuestions_ = new QMenu(&form_);
+  pmQuestions_->setObjectName(QStringLiteral("pmQuestions"));
+  pmQuestions_->addMenu(kindsSubmenu_);
+  pmQuestions_->addSeparator();
+  MenuItem(*pmQuestions_, actEditWeight_, Utf8ToQString("Задать вес..."));
+  pmQuestions_->addSeparator();
+  MenuItem(*pmQuestions_, actMoveUp_, Utf8ToQString("Переместить выше"));
+  MenuItem(*pmQuestions_, actMoveDown_, Utf8ToQString("Переместить ниже"));
+  pmQuestions_->addSeparator();
+  pmQuestions_->addAction(actDisableQuestions_);
+  pmQuestions_->addAction(actEnableQuestions_);
+  pmQuestions_->addSeparator();
+  pmQuestions_->addAction(actEditLabels_);
+  pmQuestions_->addSeparator();
+  MenuItem(*pmQuestions_, actDeleteQuestion_, Utf8ToQString("Удалить"));
+  pmQuestions_->addSeparator();
+  pmQuestions_->addAction(actShowQuestionProperties_);
+
+  pmSections_ = new QMenu(&form_);
+  pmSections_->setObjectName(QStringLiteral("pmSections"));
+  MenuItem(*pmSections_, actAddSection_, Utf8ToQString("Добавить..."));
+  pmSections_->addSeparator();
+  MenuItem(*pmSections_, actDeleteSection_, Utf8ToQString("Удалить"));
+  pmSections_->addAction(actRenameSection_);
+  pmSections_->addSeparator();
+  MenuItem(*pmSections_, actMoveSectionUp_, Utf8ToQString("Переместить выше"));
+  MenuItem(*pmSections_, actMoveSectionDown_, Utf8ToQString("Переместить ниже"));
+}
+
+void TTestEditorActions::FillMainToolBar(QToolBar& bar) {
+  btnAddQuestion_ = new QToolButton(&bar);
+  btnAddQuestion_->setObjectName(QStringLiteral("btnAddQuestion"));
+  btnAddQuestion_->setDefaultAction(actAddQuestion_);
+  bar.addWidget(btnAddQuestion_);
+  bar.addAction(actDeleteQuestion_);
+  bar.addAction(actShowQuestionProperties_);
+  AddToolBarSeparator(bar);
+  bar.addAction(actEditWeight_);
+  tbDisable_ = new QToolButton(&bar);
+  tbDisable_->setObjectName(QStringLiteral("tbDisable"));
+  tbDisable_->setCheckable(true);
+  tbDisable_->setIcon(TestEditorIcon(TTestEditorIcon::Disable));
+  tbDisable_->setToolTip(Utf8ToQString("Запретить использование вопроса"));
+  tbDisable_->setAccessibleName(tbDisable_->toolTip());
+  connect(tbDisable_, &QToolButton::clicked, this,
+          [this] { RunGuarded(&form_, [this] { ToggleDisabled(); }); });
+  bar.addWidget(tbDisable_);
+  AddToolBarSeparator(bar);
+  bar.addAction(actMoveUp_);
+  bar.addAction(actMoveDown_);
+}
+
+void TTestEditorActions::FillSectionToolBar(QToolBar& bar) {
+  bar.addAction(actAddSection_);
+  bar.addAction(actDeleteSection_);
+  AddToolBarSeparator(bar);
+  bar.addAction(actMoveSectionUp_);
+  bar.addAction(actMoveSectionDown_);
+}
+
+void TTestEditorActions::SetKinds(const TClassDescriptorList& kinds,
+                                  const std::vector<QIcon>& icons) {
+  kinds_ = kinds;
+  for (QAction* action : kindActions_)
+    delete action;
+  kindActions_.clear();
+  for (size_t i = 0; i < kinds_.size(); ++i) {
+    auto* action = new QAction(icons[i], ToQString(KindTitle(*kinds_[i])), &form_);
+    action->setObjectName(QStringLiteral("actKind") + ToQString(kinds_[i]->Name()));
+    action->setCheckable(true);
+    action->setActionGroup(kindGroup_);
+    const int index = static_cast<int>(i);
+    connect(action, &QAction::triggered, this, [this, index] {
+      form_.SetCurrentKind(index);
+      actAddQuestion_->trigger();
+    });
+    kindsMenu_->addAction(action);
+    kindsSubmenu_->addAction(action);
+    kindActions_.push_back(action);
+  }
+  kindsSubmenu_->menuAction()->setVisible(!kinds_.empty());
+  if (btnAddQuestion_ != nullptr) {
+    btnAddQuestion_->setMenu(kinds_.empty() ? nullptr : kindsMenu_);
+    btnAddQuestion_->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+}
+
+void TTestEditorActions::ShowCurrentKind(int index) {
+  for (size_t i = 0; i < kindActions_.size(); ++i) {
+    QAction* action = kindActions_[i];
+    const bool current = static_cast<int>(i) == index;
+    const QString title = ToQString(KindTitle(*kinds_[i]));
+    action->setChecked(current);
+    QFont font = action->font();
+    font.setBold(current);
+    action->setFont(font);
+    action->setText(current ? title + QLatin1Char('\t') +
+                                  actAddQuestion_->shortcut().toString(QKeySequence::NativeText)
+                            : title);
+  }
+  if (index < 0 || static_cast<size_t>(index) >= kindActions_.size()) {
+    actAddQuestion_->setText(Utf8ToQString("Добавить вопрос"));
+    actAddQuestion_->setIcon({});
+  } else {
+    actAddQuestion_->setText(Utf8ToQString("Добавить ") +
+                             ToQString(KindTitle(*kinds_[static_cast<size_t>(index)])).toLower());
+    actAddQuestion_->setIcon(kindActions_[static_cast<size_t>(index)]->icon());
+  }
+  actAddQuestion_->setToolTip(actAddQuestion_->text());
+}
+
+void TTestEditorActions::Update() {
+  const TtvSection* section = form_.SelectedSection();
+  const std::vector<TQuestion*> selected = form_.SelectedQuestions();
+  const TQuestionListModel& list = *form_.QuestionModel();
+  const bool any = !selected.empty();
+  const bool someEnabled =
+      std::any_of(selected.begin(), selected.end(), [](TQuestion* q) { return !q->Disabled(); });
+  const bool someDisabled =
+      std::any_of(selected.begin(), selected.end(), [](TQuestion* q) { return q->Disabled(); });
+
+  actAddQuestion_->setEnabled(section != nullptr && form_.CurrentKind() != nullptr);
+  actDeleteQuestion_->setEnabled(any);
+  actShowQuestionProperties_->setEnabled(selected.size() == 1);
+  actEditWeight_->setEnabled(any);
+  actDisableQuestions_->setEnabled(someEnabled);
+  actEnableQuestions_->setEnabled(someDisabled);
+  actEditLabels_->setEnabled(any);
+  // The selection is in list order: its first and last rows tell.
+  actMoveUp_->setEnabled(any && list.RowOf(selected.front()) > 0);
+  actMoveDown_->setEnabled(any && list.RowOf(selected.back()) < list.rowCount() - 1);
+  actAddSection_->setEnabled(section != nullptr);
+  actRenameSection_->setEnabled(section != nullptr);
+  actDeleteSection_->setEnabled(section != nullptr && section->Parent() != nullptr);
+  actMoveSectionUp_->setEnabled(section != nullptr && CanMoveSectionUp(*section));
+  actMoveSectionDown_->setEnabled(section != nullptr && CanMoveSectionDown(*section));
+
+  if (tbDisable_ != nullptr) {
+    const bool mixed = someEnabled && someDisabled;
+    tbDisable_->setEnabled(someEnabled || someDisabled);
+    tbDisable_->setChecked(!mixed && someDisabled);
+    if (tbDisable_->property("mixed").toBool() != mixed) {
+      tbDisable_->setProperty("mixed", mixed);
+      const QIcon icon = TestEditorIcon(TTestEditorIcon::Disable);
+      tbDisable_->setIcon(mixed ? FadedIcon(icon) : icon);
+    }
+  }
+}
+
+void TTestEditorActions::PopupQuestionMenu(const QPoint& globalPos) {
+  Update();
+  pmQuestions_->popup(globalPos);
+}
+
+void TTestEditorActions::PopupSectionMenu(const QPoint& globalPos) {
+  Update();
+  pmSections_->popup(globalPos);
+}
+
+void TTestEditorActions::AddQuestion() {
+  const TClassDescriptor* kind = form_.CurrentKind();
+  TtvSection* section = form_.SelectedSection();
+  if (kind == nullptr || section == nullptr)
+    return;
+  TQuestionListModel& list = *form_.QuestionModel();
+  const TQuestion* previous = list.rowCount() > 0 ? list.QuestionAt(list.rowCount() - 1) : nullptr;
+  std::unique_ptr<TQuestion> question = NewQuestionOfKind(*kind, previous);
+
+  form_.QuestionList()->selectionModel()->clearSelection();
+  form_.CloseQuestionView();
+  TQuestion* added = nullptr;
+  {
+    TModifyGuard bracket(form_.Test().RootSection());
+    added = section->AddQuestion(std::move(question));
+  }
+  list.Synchronize();
+  form_.SelectQuestions({added}, true);
+  form_.UpdateQuestionView();
+  form_.FocusQuestionView();
+}
+
+void TTestEditorActions::DeleteQuestions() {
+  TtvSection* section = form_.SelectedSection();
+  const std::vector<TQuestion*> questions = form_.SelectedQuestions();
+  if (section == nullptr || questions.empty())
+    return;
+  TQuestionListModel& list = *form_.QuestionModel();
+  const int remembered = questions.size() == 1 ? list.RowOf(questions.front()) : -1;
+  if (std::find(questions.begin(), questions.end(), form_.ViewedQuestion()) != questions.end())
+    form_.CloseQuestionView();
+  ::DeleteQuestions(*section, questions);
+  list.Synchronize();
+  if (remembered >= 0 && list.rowCount() > 0) {
+    form_.SelectRow(remembered);
+    form_.UpdateQuestionView();
+  }
+}
+
+void TTestEditorActions::MoveQuestions(bool up) {
+  TtvSection* section = form_.SelectedSection();
+  const std::vector<TQuestion*> questions = form_.SelectedQuestions();
+  if (section == nullptr || !CanMoveQuestions(*section, questions, up))
+    return;
+  ::MoveQuestions(*section, questions, up);
+  form_.QuestionModel()->Synchronize();
+  // Selected again by question: a selection of several rows need not
+  // survive its rows moving one by one.
+  form_.SelectQuestions(questions, true);
+}
+
+void TTestEditorActions::EditWeight() {
+  const std::vector<TQuestion*> questions = form_.SelectedQuestions();
+  if (questions.empty())
+    return;
+  AnsiString value = CommonWeightText(questions);
+  if (!InputString(Utf8ToQString("Задать вес"), Utf8ToQString("Вес вопроса:"), value,
+                   kMaxWeightLength,
+                   [](const AnsiString& text) { return ParseWeight(text).has_value(); }))
+    return;
+  if (const std::optional<int> weight = ParseWeight(value))
+    SetWeight(questions, *weight);
+}
+
+void TTestEditorActions::SetDisabled(bool disabled) {
+  ::SetDisabled(form_.SelectedQuestions(), disabled);
+  Update();
+}
+
+void TTestEditorActions::ToggleDisabled() {
+  Update();
+  SetDisabled(actDisableQuestions_->isEnabled());
+}
+
+void TTestEditorActions::EditLabels() {
+  const std::vector<TQuestion*> questions = form_.SelectedQuestions();
+  if (questions.empty())
+    return;
+  bool differ = false;
+  AnsiStringList labels = CommonLabels(questions, differ);
+  const TLabelEditResult result = ::EditLabels(labels, !differ);
+  ApplyLabels(questions, labels, result);
+}
+
+void TTestEditorActions::ShowProperties() {
+  const std::vector<TQuestion*> questions = form_.SelectedQuestions();
+  if (questions.size() == 1)
+    ShowQuestionProperties(&form_, form_.Test(), *questions.front());
+}
+
+void TTestEditorActions::AddSection() {
+  TtvSection* parent = form_.SelectedSection();
+  if (parent == nullptr)
+    return;
+  AnsiString name;
+  if (!InputString(Utf8ToQString("Добавить раздел"), Utf8ToQString("Название раздела:"), name,
+                   kMaxSectionName, {}, Utf8ToQString("Добавить")))
+    return;
+  auto section = std::make_unique<TtvSection>();
+  section->SetName(NormalizeSpaces(name));
+  {
+    TModifyGuard bracket(form_.Test().RootSection());
+    parent->AddSection(std::move(section));
+  }
+  form_.SectionModel()->Synchronize();
+  form_.SectionTree()->expand(form_.SectionModel()->IndexOf(parent));
+}
+
+void TTestEditorActions::RenameSection() {
+  TtvSection* section = form_.SelectedSection();
+  if (section == nullptr)
+    return;
+  AnsiString name = section->Name();
+  if (!InputString(Utf8ToQString("Переименовать раздел"), Utf8ToQString("Новое название:"), name,
+                   kMaxSectionName))
+    return;
+  section->SetName(NormalizeSpaces(name));
+}
+
+void TTestEditorActions::DeleteSection() {
+  TtvSection* section = form_.SelectedSection();
+  if (!CanDeleteSection())
+    return;
+  const QString text =
+      Utf8ToQString("Удалить раздел \"%1\"?").arg(ToQString(section->DisplayName()));
+  if (AskQuestion({&form_, QMessageBox::Question, Utf8ToQString("Подтверждение"), text,
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton}) != QMessageBox::Yes)
+    return;
+  form_.CloseQuestionView();
+  TtvSection* parent = section->Parent();
+  // The list leaves the section (or one inside it) before it goes.
+  form_.SelectSection(parent);
+  {
+    TModifyGuard bracket(form_.Test().RootSection());
+    parent->RemoveSection(section);
+  }
+  form_.SectionModel()->Synchronize();
+}
+
+void TTestEditorActions::MoveSection(bool up) {
+  TtvSection* section = form_.SelectedSection();
+  if (section == nullptr || !(up ? CanMoveSectionUp(*section) : CanMoveSectionDown(*section)))
+    return;
+  {
+    TtvTestEditorForm::TTreeChange change(form_);
+    if (up)
+      MoveSectionUp(form_.Test(), *section);
+    else
+      MoveSectionDown(form_.Test(), *section);
+    form_.SectionModel()->Synchronize();
+  }
+  form_.SelectSection(section);
+}
+
+bool TTestEditorActions::CanDeleteQuestions() const {
+  return !form_.SelectedQuestions().empty();
+}
+
+bool TTestEditorActions::CanDeleteSection() const {
+  const TtvSection* section = form_.SelectedSection();
+  return section != nullptr && section->Parent() != nullptr;
+}
+
+void TTestEditorActions::CopyQuestions() {
+  const std::vector<TQuestion*> questions = form_.SelectedQuestions();
+  if (questions.empty())
+    return;
+  // Questions of every kind travel together as the questions of a section
+  // that belongs to no test.
+  TtvSection carrier;
+  for (const TQuestion* question : questions)
+    carrier.AddQuestion(question->CloneQuestion());
+  CopyObjectToClipboard(carrier);
+}
+
+bool TTestEditorActions::CanPasteQuestions() const {
+  return form_.SelectedSection() != nullptr && ClipboardHasObject(ClassRefOf<TtvSection>());
+}
+
+void TTestEditorActions::PasteQuestions() {
+  TtvSection* target = form_.SelectedSection();
+  if (target == nullptr)
+    return;
+  TtvSection carrier;
+  PasteObjectFromClipboard(carrier);
+  std::vector<std::unique_ptr<TQuestion>> pasted;
+  while (carrier.QuestionCount() > 0)
+    pasted.push_back(carrier.ExtractQuestion(carrier.Questions(0)));
+  if (pasted.empty())
+    return;
+  form_.QuestionList()->selectionModel()->clearSelection();
+  std::vector<TQuestion*> added;
+  {
+    // The test gives each pasted question an identifier of its own.
+    TModifyGuard bracket(form_.Test().RootSection());
+    for (std::unique_ptr<TQuestion>& question : pasted)
+      added.push_back(target->AddQuestion(std::move(question)));
+  }
+  form_.QuestionModel()->Synchronize();
+  form_.SelectQuestions(added, true);
+}
+
+void TTestEditorActions::StartDrag() {
+  const std::vector<TQuestion*> questions = form_.SelectedQuestions();
+  if (questions.empty())
+    return;
+  auto* drag = new QDrag(form_.QuestionList());
+  auto* data = new TQuestionDragObject(&form_, questions);
+  drag->setMimeData(data);
+  RunQuestionDrag(*drag);
+  const bool deleteSource = data->DeleteSourceOnEnd();
+  drag->deleteLater();
+  if (deleteSource)
+    DeleteQuestions();
+}
+
+std::vector<TQuestion*> TTestEditorActions::LiveQuestions(const TQuestionDragObject& drag) const {
+  std::vector<TQuestion*> live;
+  const TtvTestEditorForm* source = drag.Source();
+  if (source == nullptr)
+    return live;
+  // Pointers are compared only: a question of the drag that its window
+  // deleted meanwhile is not in the test and is never read.
+  const TtvSection& root = source->Test().RootSection();
+  for (TQuestion* question : drag.QuestionList())
+    if (root.FlatIndexOf(question) >= 0)
+      live.push_back(question);
+  return live;
+}
+
+std::vector<TQuestion*> TTestEditorActions::AddDropped(TtvSection& target,
+                                                       const std::vector<TQuestion*>& questions,
+                                                       bool move) {
+  const bool shown = &target == form_.SelectedSection();
+  if (shown)
+    form_.QuestionList()->selectionModel()->clearSelection();
+  const std::vector<TQuestion*> added =
+      move ? MoveQuestionsTo(form_.Test(), target, questions) : CopyQuestionsTo(target, questions);
+  form_.QuestionModel()->Synchronize();
+  form_.SectionModel()->Synchronize();
+  if (shown)
+    form_.SelectQuestions(added, true);
+  return added;
+}
+
+void TTestEditorActions::DropOnList(const TQuestionDragObject& drag, const QPoint& globalPos) {
+  TtvSection* target = form_.SelectedSection();
+  const std::vector<TQuestion*> questions = LiveQuestions(drag);
+  if (target == nullptr || questions.empty())
+    return;
+  const bool moveOffered = questions.front()->Section() != target;
+  const TDropChoice choice = AskDropChoice(form_.QuestionList(), globalPos, moveOffered);
+  if (choice == TDropChoice::Cancel || (choice == TDropChoice::Move && !moveOffered))
+    return;
+  // A drop on a list always adds copies; a move leaves the source to delete
+  // its own questions.
+  AddDropped(*target, questions, false);
+  if (choice == TDropChoice::Move)
+    drag.SetDeleteSourceOnEnd(true);
+}
+
+void TTestEditorActions::DropOnSection(const TQuestionDragObject& drag, const QModelIndex& target,
+                                       const QPoint& globalPos) {
+  TtvSection* section = form_.SectionModel()->SectionAt(target);
+  const std::vector<TQuestion*> questions = LiveQuestions(drag);
+  if (section == nullptr || questions.empty())
+    return;
+  const bool moveOffered = questions.front()->Section() != section;
+  const TDropChoice choice = AskDropChoice(form_.SectionTree(), globalPos, moveOffered);
+  if (choice == TDropChoice::Cancel || (choice == TDropChoice::Move && !moveOffered))
+    return;
+  // Within one test a move takes the questions themselves, identifiers and
+  // all; into another test it adds copies and the source deletes its own.
+  AddDropped(*section, questions, choice == TDropChoice::Move);
+  if (choice == TDropChoice::Move)
+    drag.SetDeleteSourceOnEnd(true);
+}

@@ -1,0 +1,165 @@
+#pragma once
+// The test editor: the window in which an author edits one test. On the left
+// the section tree and the questions of the selected section; on the right
+// the embedded editor of the selected question; above them the tool bars of
+// the window's commands and of the registered test-editor commands; below the
+// status bar with the number of questions and the labels of the selected one.
+//
+// The window shows the test through two item models (no object per
+// question) and changes it only through its commands (TestEditorActions.h),
+// each inside one modification bracket. The question editor is made again
+// whenever the selection settles on another single question: a selection
+// change starts a 1 ms timer, so that a run of changes (a drag over the rows,
+// a held arrow key) builds one editor, not one per row.
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+#include "mod/tavoShell/tvEditorForm.h"
+#include "tech/ClassReg/ClassRegistry.h"
+
+class QLabel;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+class QToolBar;
+class QVBoxLayout;
+class TQuestion;
+class TQuestionEditorForm;
+class TQuestionListModel;
+class TQuestionListView;
+class TSectionTreeModel;
+class TSectionTreeView;
+class TTestEditorActions;
+class TtvSection;
+class TtvTest;
+
+class TtvTestEditorForm final : public TtvEditorForm {
+  Q_OBJECT
+public:
+  explicit TtvTestEditorForm(QWidget* parent = nullptr);
+  ~TtvTestEditorForm() override;
+
+  // The caption and icon, the question kinds, the section tree with the root
+  // selected and expanded, and the root's questions.
+  void InitView() override;
+
+  TtvTest& Test() const;
+  // The registered question kinds by priority, and the one "Добавить вопрос"
+  // makes (nullptr when there are no kinds).
+  const TClassDescriptorList& Kinds() const { return kinds_; }
+  const TClassDescriptor* CurrentKind() const;
+  int CurrentKindIndex() const { return currentKind_; }
+  void SetCurrentKind(int index);
+
+  // The section selected in the tree, whose questions the list shows.
+  TtvSection* SelectedSection() const { return shownSection_; }
+  // Selects the section's node (its parents expanded) and shows its questions.
+  void SelectSection(TtvSection* section);
+  // The selected questions in list order.
+  std::vector<TQuestion*> SelectedQuestions() const;
+  // Selects the section of the question, then the question alone, scrolls to
+  // it and opens it.
+  void SelectQuestion(TQuestion* question);
+  // Selects the rows of the questions shown (others are skipped); the first
+  // of them becomes current, is scrolled to and, with `focus`, focused.
+  void SelectQuestions(const std::vector<TQuestion*>& questions, bool focus);
+  // Selects the row (clamped to the last one; nothing in an empty list).
+  void SelectRow(int row);
+
+  // The question editor shown and its question; nullptr when none.
+  TQuestionEditorForm* QuestionView() const { return questionView_.get(); }
+  TQuestion* ViewedQuestion() const { return viewedQuestion_; }
+  // What the selection timer does: with exactly one question selected, its
+  // editor (kept when it is that question's already), else no editor.
+  void UpdateQuestionView();
+  void CloseQuestionView();
+  // Gives the question editor the focus when there is one.
+  void FocusQuestionView();
+
+  TQuestionListView* QuestionList() const { return lvQuestions_; }
+  TQuestionListModel* QuestionModel() const { return questionModel_.get(); }
+  TSectionTreeView* SectionTree() const { return tvSections_; }
+  TSectionTreeModel* SectionModel() const { return sectionModel_.get(); }
+  TTestEditorActions& Actions() const { return *actions_; }
+
+  // While the tree's rows are rebuilt by a command (a section moved through
+  // the tree), its passing selections do not change the section shown; the
+  // command selects the section again afterwards.
+  class TTreeChange {
+  public:
+    explicit TTreeChange(TtvTestEditorForm& form) : form_(form) { ++form_.treeChanges_; }
+    ~TTreeChange() { --form_.treeChanges_; }
+    TTreeChange(const TTreeChange&) = delete;
+    TTreeChange& operator=(const TTreeChange&) = delete;
+
+  private:
+    TtvTestEditorForm& form_;
+  };
+
+  // The main window's Edit commands: on the question list when it has the
+  // focus (delete, select all, cut, copy and paste of questions), on the tree
+  // when it has the focus (delete the section).
+  bool HasSelection() override;
+  bool CanDelete() override;
+  void DeleteSelection() override;
+  bool CanSelectAll() override;
+  void SelectAll() override;
+  void CopySelection() override;
+  bool CanPaste() override;
+  void PasteFromClipboard() override;
+
+  // The texts of the status bar's two panels.
+  QString StatusCountText() const;
+  QString StatusLabelsText() const;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void BuildUi();
+  QWidget* BuildLeftPanel();
+  QWidget* BuildRightArea();
+  void BuildStatusBar();
+  void BuildKinds();
+  void TreeSelectionChanged();
+  void ShowSection(TtvSection* section);
+  void OpenQuestionView(TQuestion& question);
+  void SelectionTimerFired();
+  void UpdateStatusBar();
+  void FitStatusPanel();
+  bool QuestionListHasFocus() const;
+  bool SectionTreeHasFocus() const;
+
+  TClassDescriptorList kinds_;
+  std::vector<QIcon> kindIcons_;
+  int currentKind_ = -1;
+
+  std::unique_ptr<TQuestionListModel> questionModel_;
+  std::unique_ptr<TSectionTreeModel> sectionModel_;
+  TtvSection* shownSection_ = nullptr;
+  int treeChanges_ = 0;
+
+  std::unique_ptr<TQuestionEditorForm> questionView_;
+  TQuestion* viewedQuestion_ = nullptr;
+  QTimer selectionTimer_;
+
+  std::unique_ptr<TTestEditorActions> actions_;
+
+  QToolBar* tbrMain_ = nullptr;
+  QToolBar* tbrCommands_ = nullptr; // none when no command is registered
+  QSplitter* splitter_ = nullptr;
+  QWidget* pnlLeft_ = nullptr;
+  QSplitter* sectionSplitter_ = nullptr;
+  TQuestionListView* lvQuestions_ = nullptr;
+  TSectionTreeView* tvSections_ = nullptr;
+  QToolBar* tbrSections_ = nullptr;
+  QTabWidget* tbcQuestion_ = nullptr;
+  QWidget* pnlDesign_ = nullptr;
+  QVBoxLayout* designLayout_ = nullptr;
+  QLabel* lblError_ = nullptr;
+  QStatusBar* statusBar_ = nullptr;
+  QLabel* lblStatusCount_ = nullptr;
+  QLabel* lblStatusLabels_ = nullptr;
+};
