@@ -154,7 +154,7 @@ void TArrangeQuestionEditorForm::DeleteItem() {
   if (category < 0)
     return;
   ChangeItems(
-      [this, category, item] {
+      [this, category = category, item = item] {
         if (item < 0)
           ArrangeQuestion().DeleteCategory(category);
         else
@@ -168,13 +168,13 @@ void TArrangeQuestionEditorForm::MoveItem(int delta) {
     return;
   const auto [category, item] = CurrentKey();
   ChangeItems(
-      [this, category, item, delta] {
+      [this, category = category, item = item, delta] {
         if (item < 0)
           ArrangeQuestion().ExchangeCategories(category, category + delta);
         else
           ArrangeQuestion().Categories(category)->Data().Exchange(item, item + delta);
       },
-      [this, category, item, delta] {
+      [this, category = category, item = item, delta] {
         FocusKey(item < 0 ? TRowKey(category + delta, -1) : TRowKey(category, item + delta));
       });
 }
