@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../MiscUtils/BenchRatio.h"
+#include "BenchRatio.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
 #include "tech/Bag/BagWriter.h"

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "../MiscUtils/BenchRatio.h"
+#include "BenchRatio.h"
 #include "tech/PascalScript/PascalScript.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../MiscUtils/BenchRatio.h"
+#include "BenchRatio.h"
 #include "tech/crypt/RipeMD160.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../MiscUtils/BenchRatio.h"
+#include "BenchRatio.h"
 #include "mod/tavoHtmlExport/PictureExtraction.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/FastStringStream.h"

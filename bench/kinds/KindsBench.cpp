@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "../MiscUtils/BenchRatio.h"
+#include "BenchRatio.h"
 #include "mod/tavoBase/ArrangeQuestion.h"
 #include "mod/tavoBase/BindQuestion.h"
 #include "mod/tavoBase/tvModifierList.h"

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "../MiscUtils/BenchRatio.h"
+#include "BenchRatio.h"
 #include "mod/paper/GPO.h"
 #include "mod/paper/Paper.h"
 #include "mod/paper/PaperObject.h"

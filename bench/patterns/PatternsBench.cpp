@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../MiscUtils/BenchRatio.h"
+#include "BenchRatio.h"
 #include "mod/tavoBase/RegExpProcessor.h"
 #include "mod/tavoBase/TextPattern.h"
 #include "mod/tavoBase/TextPatternBasic.h"

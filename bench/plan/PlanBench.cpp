@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../MiscUtils/BenchRatio.h"
+#include "BenchRatio.h"
 #include "mod/tavoBase/ArrangeQuestion.h"
 #include "mod/tavoBase/BindQuestion.h"
 #include "mod/tavoBase/SequenceQuestion.h"

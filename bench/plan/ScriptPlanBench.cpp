@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../MiscUtils/BenchRatio.h"
+#include "BenchRatio.h"
 #include "GeneratedTest.h"
 #include "mod/paper/Paper.h"
 #include "mod/paper/PaperObject.h"

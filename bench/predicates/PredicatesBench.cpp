@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "../MiscUtils/BenchRatio.h"
+#include "BenchRatio.h"
 #include "mod/tavoBase/ArrangeQuestion.h"
 #include "mod/tavoBase/BindQuestion.h"
 #include "mod/tavoBase/ProblemPredicateVerifiers.h"

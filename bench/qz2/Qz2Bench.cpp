@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "../MiscUtils/BenchRatio.h"
+#include "BenchRatio.h"
 #include "mod/qz2/qz2_Export.h"
 #include "mod/qz2/qz2_Parser.h"
 #include "mod/tavoBase/tvTestDocument.h"

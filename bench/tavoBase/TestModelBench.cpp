@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../MiscUtils/BenchRatio.h"
+#include "BenchRatio.h"
 #include "mod/tavoBase/PaperQuestion.h"
 #include "mod/tavoBase/tavoBase_Abstract.h"
 #include "mod/tavoBase/tvTest.h"

@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "../MiscUtils/BenchRatio.h"
+#include "BenchRatio.h"
 #include "editor/OfflineShell.h"
 #include "mod/qz2/qz2_Export.h"
 #include "mod/qz2/qz2_Parser.h"

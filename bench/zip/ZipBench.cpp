@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../MiscUtils/BenchRatio.h"
+#include "BenchRatio.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/FastStringStream.h"
 #include "tech/zip/ZipReader.h"

@@ -10,23 +10,15 @@
 #include <exception>
 #include <string>
 
-#include "mod/tavoBase/ArrangeQuestion.h"
-#include "mod/tavoBase/BindQuestion.h"
-#include "mod/tavoBase/SequenceQuestion.h"
-#include "mod/tavoBase/SimpleQuestion.h"
-#include "mod/tavoBase/TestQuestion.h"
-#include "mod/tavoBase/tavoBase_Profile.h"
 #include "mod/tavoBase/tvSection.h"
 #include "mod/tavoBase/tvTest.h"
 #include "mod/tavoBase/tvTestProfile.h"
 #include "mod/tavoExeExporter/ExePayload.h"
+#include "mod/tavoStartup/tavoStartup.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/FileStream.h"
 #include "tech/MiscUtils/StandardStreams.h"
-#ifdef TAVO_PLAYER_FULL
-#include "mod/tavoScript/tavoScript_Main.h"
-#endif
 
 namespace {
 
@@ -62,14 +54,10 @@ const char kHelp[] = "Использование: %s [--check | --help | --versi
                      "  3  неверные параметры\n";
 
 void Register() {
-  tavoBase_Profile_Register();
-  tavoBase_Test_Register();
-  tavoBase_Simple_Register();
-  tavoBase_Bind_Register();
-  tavoBase_Sequence_Register();
-  tavoBase_Arrange_Register();
 #ifdef TAVO_PLAYER_FULL
-  tavoScript_Register();
+  tavoStartup_RegisterScripts();
+#else
+  tavoStartup_RegisterModel();
 #endif
 }
 

@@ -104,28 +104,6 @@ private:
 
 // Keeps an update bracket of a paper open for its lifetime, also while an error
 // unwinds.
-class TPaperUpdateGuard {
-public:
-  explicit TPaperUpdateGuard(TPaper& paper)
-      : paper_(paper), exceptions_(std::uncaught_exceptions()) {
-    paper_.BeginUpdate();
-  }
-  ~TPaperUpdateGuard() noexcept(false) {
-    if (std::uncaught_exceptions() > exceptions_) {
-      try {
-        paper_.EndUpdate();
-      } catch (...) {
-      }
-    } else {
-      paper_.EndUpdate();
-    }
-  }
-  TPaperUpdateGuard(const TPaperUpdateGuard&) = delete;
-  TPaperUpdateGuard& operator=(const TPaperUpdateGuard&) = delete;
-
-private:
-  TPaper& paper_;
-  int exceptions_;
-};
+using TPaperUpdateGuard = TBracketGuard<TPaper, &TPaper::BeginUpdate, &TPaper::EndUpdate>;
 
 TV_CLASS_REF(TPaper, TSolidInterfacedObject);

@@ -32,24 +32,6 @@ bool IsXmlChar(uint32_t c) {
          (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-    return;
-  }
-  if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-  }
-  out += char(0x80 | (c & 0x3F));
-}
-
 uint32_t CharacterReference(std::string_view digits) {
   int base = 10;
   if (!digits.empty() && digits[0] == 'x') {

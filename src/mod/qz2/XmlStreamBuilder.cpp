@@ -147,17 +147,8 @@ void TXmlStreamBuilder::PutValue(std::u16string_view text) {
       // lone surrogate half.
       TV_PROGRAMMING_ERROR("XmlStreamBuilder: Lone surrogate in text.");
     }
-    if (c < 0x800) {
-      Put(char(0xC0 | (c >> 6)));
-    } else if (c < 0x10000) {
-      Put(char(0xE0 | (c >> 12)));
-      Put(char(0x80 | ((c >> 6) & 0x3F)));
-    } else {
-      Put(char(0xF0 | (c >> 18)));
-      Put(char(0x80 | ((c >> 12) & 0x3F)));
-      Put(char(0x80 | ((c >> 6) & 0x3F)));
-    }
-    Put(char(0x80 | (c & 0x3F)));
+    char bytes[4];
+    Put(std::string_view(bytes, EncodeUtf8(c, bytes)));
   }
 }
 

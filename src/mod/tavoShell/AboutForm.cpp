@@ -121,7 +121,7 @@ void TAboutForm::OpenSite() {
 }
 
 void TAboutForm::OpenThirdParties() {
-  RunGuarded(this, [this] {
+  RunGuarded(this, [] {
     OpenInShell(SitePageAddress(TProgramInfo::SiteAddress(), QStringLiteral("third_parties/")));
   });
 }

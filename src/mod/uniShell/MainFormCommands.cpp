@@ -264,7 +264,7 @@ void TMainForm::RebuildWindowMenu() {
     item->setCheckable(true);
     item->setChecked(window == activeWindow_);
     item->setData(QVariant::fromValue<QObject*>(window));
-    connect(item, &QAction::triggered, this, [this, item] {
+    connect(item, &QAction::triggered, this, [item] {
       auto* target = qobject_cast<TBasicForm*>(item->data().value<QObject*>());
       if (target == nullptr)
         return;

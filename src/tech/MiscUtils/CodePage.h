@@ -2,6 +2,7 @@
 // Code page 1251 and the edges of the program: UTF-16 (Qt, XML) and UTF-8
 // (terminal, paths, source literals). Conversions are checked: a character that
 // has no counterpart fails with its message instead of turning into "?".
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ AnsiString Utf8ToAnsi(std::string_view utf8);
 std::u16string Utf8ToUtf16(std::string_view utf8); // fails on invalid UTF-8
 std::string Utf16ToUtf8(std::u16string_view text); // fails on lone surrogates
 bool IsValidUtf8(std::string_view utf8);
+// The UTF-8 form of one code point (below 0x110000, no surrogate half): its 1
+// to 4 bytes go to bytes, and their number is returned.
+size_t EncodeUtf8(uint32_t codePoint, char bytes[4]);
+void AppendUtf8(std::string& out, uint32_t codePoint);
 
 // A Russian literal of the source code (UTF-8) as program text. A literal that
 // cannot be converted is a programming error.

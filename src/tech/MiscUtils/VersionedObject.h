@@ -115,30 +115,33 @@ private:
 // The common base of the versioned, storable model classes.
 class TVersionedObjectEx : public TBaseVersionedObject {};
 
-// Opens a modification bracket for the lifetime of the guard, so that an error
-// inside the bracket still closes it.
-class TModifyGuard {
+// Keeps a bracket of an object (Begin ... End) open for the lifetime of the
+// guard, so that an error inside the bracket still closes it.
+template <class T, void (T::*Begin)(), void (T::*End)()> class TBracketGuard {
 public:
-  explicit TModifyGuard(TVersionManager& object)
-      : object_(object), exceptions_(std::uncaught_exceptions()) {
-    object_.BeginModify();
+  explicit TBracketGuard(T& object) : object_(object), exceptions_(std::uncaught_exceptions()) {
+    (object_.*Begin)();
   }
   // While an error unwinds, a failing notification must not end the program;
   // the first error is the one that reaches the user.
-  ~TModifyGuard() noexcept(false) {
+  ~TBracketGuard() noexcept(false) {
     if (std::uncaught_exceptions() > exceptions_) {
       try {
-        object_.EndModify();
+        (object_.*End)();
       } catch (...) {
       }
     } else {
-      object_.EndModify();
+      (object_.*End)();
     }
   }
-  TModifyGuard(const TModifyGuard&) = delete;
-  TModifyGuard& operator=(const TModifyGuard&) = delete;
+  TBracketGuard(const TBracketGuard&) = delete;
+  TBracketGuard& operator=(const TBracketGuard&) = delete;
 
 private:
-  TVersionManager& object_;
+  T& object_;
   int exceptions_;
 };
+
+// A modification bracket (BeginModify ... EndModify).
+using TModifyGuard =
+    TBracketGuard<TVersionManager, &TVersionManager::BeginModify, &TVersionManager::EndModify>;

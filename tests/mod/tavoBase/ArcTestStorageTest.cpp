@@ -118,7 +118,7 @@ std::string StoredArc(const std::string& packed, uint16_t version = 1) {
 TEST(ArcTest, RoundTripOfEveryRecord) {
   std::unique_ptr<TtvArcTest> arc = MakeArc();
   TtvArcTest loaded;
-  session_test::Load(session_test::Saved(*arc), loaded);
+  LoadBytes(SaveBytes(*arc), loaded);
   EXPECT_TRUE(ObjectsEqual(loaded, *arc));
   EXPECT_EQ(AnsiToUtf8(loaded.Header().TestName), "Реки");
   EXPECT_EQ(loaded.Header().TestID, 12);
@@ -147,7 +147,7 @@ TEST(ArcTest, RoundTripOfEveryRecord) {
   EXPECT_EQ(static_cast<TTestQuestion&>(*copy).GetAnswer(0).Content().GetPlainText(), "b");
 
   // Loading replaces everything the object held.
-  session_test::Load(session_test::Saved(TtvArcTest()), loaded);
+  LoadBytes(SaveBytes(TtvArcTest()), loaded);
   EXPECT_EQ(loaded.UserCount(), 0);
   EXPECT_EQ(loaded.ItemCount(), 0);
   EXPECT_EQ(loaded.Header().SectionHeaderCount(), 0);
@@ -155,7 +155,7 @@ TEST(ArcTest, RoundTripOfEveryRecord) {
 
 TEST(ArcTest, StoredLayout) {
   std::unique_ptr<TtvArcTest> arc = MakeArc();
-  const std::string stored = session_test::Saved(*arc);
+  const std::string stored = SaveBytes(*arc);
   TFastStringStream stream(stored);
   TBagReader reader(stream, stream.Size());
   EXPECT_EQ(reader.ClassName(), "tvArcTest");
@@ -273,8 +273,7 @@ TEST(ArcTest, FirstHeaderFormatBecomesAProfile) {
       TtvArcHeader header;
       header.Profile().SetStandard();
       header.Profile().ResultPolicy().SetQuestionResultsAvailable(true);
-      session_test::Load(FirstFormatHeader([&](TBagWriter& w) { WriteOptions(w, c.options); }),
-                         header);
+      LoadBytes(FirstFormatHeader([&](TBagWriter& w) { WriteOptions(w, c.options); }), header);
       const TtvTestProfile& profile = header.Profile();
       EXPECT_EQ(profile.Title(), "");
       const TtvWorkConfiguration& configuration = profile.Configuration();
@@ -304,10 +303,10 @@ TEST(ArcTest, FirstHeaderFormatBecomesAProfile) {
   }
   // A limit below -1 is no limit the profile can take.
   TtvArcHeader header;
-  EXPECT_TAVO_ERROR(session_test::Load(FirstFormatHeader([](TBagWriter& w) {
-                                         WriteOptions(w, {1, -2, 0, {}});
-                                       }),
-                                       header),
+  EXPECT_TAVO_ERROR(LoadBytes(FirstFormatHeader([](TBagWriter& w) {
+                                WriteOptions(w, {1, -2, 0, {}});
+                              }),
+                              header),
                     "tvWorkConfiguration.SetTimeLimitMinutes: Invalid argument: -2.");
 }
 
@@ -347,15 +346,13 @@ TEST(ArcTest, BadDataIsRefused) {
   const std::string packed = Deflated(plain, TDeflateStream::kZlibFormat);
   TtvArcTest arc;
   // The well-formed block reads.
-  session_test::Load(StoredArc(packed), arc);
+  LoadBytes(StoredArc(packed), arc);
   const char* const decompression = "Decompression error.";
-  EXPECT_TAVO_ERROR(session_test::Load(StoredArc("not a zlib stream"), arc), decompression);
-  EXPECT_TAVO_ERROR(session_test::Load(StoredArc(packed.substr(0, packed.size() - 5)), arc),
+  EXPECT_TAVO_ERROR(LoadBytes(StoredArc("not a zlib stream"), arc), decompression);
+  EXPECT_TAVO_ERROR(LoadBytes(StoredArc(packed.substr(0, packed.size() - 5)), arc), decompression);
+  EXPECT_TAVO_ERROR(LoadBytes(StoredArc(Deflated(plain, TDeflateStream::kRawDeflate)), arc),
                     decompression);
-  EXPECT_TAVO_ERROR(
-      session_test::Load(StoredArc(Deflated(plain, TDeflateStream::kRawDeflate)), arc),
-      decompression);
-  EXPECT_TAVO_ERROR(session_test::Load(StoredArc(packed, 2), arc), kNewerFormatMessage);
+  EXPECT_TAVO_ERROR(LoadBytes(StoredArc(packed, 2), arc), kNewerFormat);
 
   auto version = [](uint16_t v) { return [v](TBagWriter& w) { w.WriteVersion(v); }; };
   TtvArcHeader header;
@@ -377,8 +374,7 @@ TEST(ArcTest, BadDataIsRefused) {
                         {"tvWorkOptions", 3, &options}};
   for (const Case& c : newer) {
     SCOPED_TRACE(c.className);
-    EXPECT_TAVO_ERROR(session_test::Load(Block(c.className, version(c.version)), *c.object),
-                      kNewerFormatMessage);
+    EXPECT_TAVO_ERROR(LoadBytes(Block(c.className, version(c.version)), *c.object), kNewerFormat);
   }
 
   // Identifier arrays whose count is negative or too large for its bytes.
@@ -395,7 +391,7 @@ TEST(ArcTest, BadDataIsRefused) {
       w.WriteObject(profile, "Profile");
       w.WriteInteger(count, "Length(Respondents)");
     });
-    EXPECT_TAVO_ERROR(session_test::Load(bytes, header),
+    EXPECT_TAVO_ERROR(LoadBytes(bytes, header),
                       "ReadSIDs: Invalid SID count: " + std::to_string(count) + ".");
   }
 }

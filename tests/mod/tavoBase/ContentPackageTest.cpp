@@ -147,9 +147,7 @@ TEST_F(ContentPackageTest, BadDataFails) {
     return bytes;
   };
   auto package = Package({"а"});
-  EXPECT_TAVO_ERROR(LoadBytes(write(2, 0), *package),
-                    "Неизвестный формат данных. Для работы с этим файлом нужно установить "
-                    "обновленную версию программы.");
+  EXPECT_TAVO_ERROR(LoadBytes(write(2, 0), *package), kNewerFormat);
   // A count far beyond the data is found out at the first missing item,
   // before anything is made for the rest.
   EXPECT_THROW(LoadBytes(write(1, 1000000000), *package), ETavoError);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "StorageTestSupport.h"
 #include "TestSupport.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
@@ -270,7 +271,5 @@ TEST(LabelExpression, StoredForm) {
     writer.Commit();
   }
   newer.SetPosition(0);
-  EXPECT_TAVO_ERROR(LoadObject(newer, newer.Size(), target),
-                    "Неизвестный формат данных. Для работы с этим файлом нужно установить "
-                    "обновленную версию программы.");
+  EXPECT_TAVO_ERROR(LoadObject(newer, newer.Size(), target), kNewerFormat);
 }

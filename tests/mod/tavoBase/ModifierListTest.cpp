@@ -11,12 +11,6 @@
 
 namespace {
 
-class TCountingListener : public IChangeListener {
-public:
-  int Count = 0;
-  void ObjectChanged(TSolidInterfacedObject*) override { ++Count; }
-};
-
 AnsiString Marks(const TtvModifierList& list) {
   AnsiString marks;
   for (int i = 0; i < list.Count(); ++i)
@@ -27,25 +21,25 @@ AnsiString Marks(const TtvModifierList& list) {
 TEST(ModifierList, OperationsAndMessages) {
   RegisterProbeClasses();
   TtvModifierList list;
-  TCountingListener listener;
+  TChangeCounter listener;
   list.AddListener(&listener);
   list.Clear();
-  EXPECT_EQ(listener.Count, 0); // clearing an empty list is no change
+  EXPECT_EQ(listener.count, 0); // clearing an empty list is no change
   TtvModifier* a = list.Add(MakeProbeModifier("a"));
   list.Add(MakeProbeModifier("b"));
   list.Add(MakeProbeModifier("c"));
-  EXPECT_EQ(listener.Count, 3);
+  EXPECT_EQ(listener.count, 3);
   EXPECT_EQ(list.IndexOf(a), 0);
   TProbeModifier stranger;
   EXPECT_EQ(list.IndexOf(&stranger), -1);
   a->Changed(); // elements are listened to
-  EXPECT_EQ(listener.Count, 4);
+  EXPECT_EQ(listener.count, 4);
 
   EXPECT_TAVO_ERROR(list.Items(3), "Bad modifier index 3 (count = 3).");
   EXPECT_TAVO_ERROR(list.Delete(-1), "Bad modifier index -1 (count = 3).");
   EXPECT_TAVO_ERROR(list.Move(3, 0), "Bad modifier index 3 (count = 3).");
   EXPECT_TAVO_ERROR(list.Move(0, 3), "Bad modifier index 3 (count = 3).");
-  EXPECT_EQ(listener.Count, 4);
+  EXPECT_EQ(listener.count, 4);
 
   list.Move(0, 2);
   EXPECT_EQ(Marks(list), "bca");
@@ -53,10 +47,10 @@ TEST(ModifierList, OperationsAndMessages) {
   EXPECT_EQ(Marks(list), "abc");
   list.Delete(1);
   EXPECT_EQ(Marks(list), "ac");
-  EXPECT_EQ(listener.Count, 7);
+  EXPECT_EQ(listener.count, 7);
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
-  EXPECT_EQ(listener.Count, 8);
+  EXPECT_EQ(listener.count, 8);
   list.RemoveListener(&listener);
 }
 
@@ -83,10 +77,10 @@ TEST(ModifierList, StoredFormKeepsClassesAndOrder) {
   EXPECT_TRUE(ObjectsEqual(*copy, list));
   TtvModifierList target;
   target.Add(MakeProbeModifier("gone"));
-  TCountingListener listener;
+  TChangeCounter listener;
   target.AddListener(&listener);
   target.Assign(list);
-  EXPECT_EQ(listener.Count, 1);
+  EXPECT_EQ(listener.count, 1);
   EXPECT_TRUE(ObjectsEqual(target, list));
   target.RemoveListener(&listener);
 
@@ -118,14 +112,14 @@ TEST(ModifierList, StoredFormKeepsClassesAndOrder) {
 TEST(AlterantList, OperationsAndStoredForm) {
   RegisterProbeClasses();
   TtvAlterantList list;
-  TCountingListener listener;
+  TChangeCounter listener;
   list.AddListener(&listener);
   for (const char* mark : {"one", "two"}) {
     auto alterant = std::make_unique<TProbeAlterant>();
     alterant->Mark = mark;
     list.Add(std::move(alterant));
   }
-  EXPECT_EQ(listener.Count, 2);
+  EXPECT_EQ(listener.count, 2);
   EXPECT_TAVO_ERROR(list.Items(2), "Bad alterant index 2 (count = 2).");
   std::unique_ptr<TtvAlterantList> copy = list.Clone();
   EXPECT_TRUE(ObjectsEqual(*copy, list));
@@ -134,7 +128,7 @@ TEST(AlterantList, OperationsAndStoredForm) {
   EXPECT_EQ(question->Labels(), (AnsiStringList{"one", "two"}));
   list.Clear();
   list.Clear();
-  EXPECT_EQ(listener.Count, 3);
+  EXPECT_EQ(listener.count, 3);
   list.RemoveListener(&listener);
 }
 

@@ -7,6 +7,7 @@
 
 #include "PlanTestSupport.h"
 #include "ProbeQuestion.h"
+#include "StorageTestSupport.h"
 #include "TestSupport.h"
 #include "mod/tavoBase/SimpleQuestion.h"
 #include "mod/tavoBase/TextPatternBasic.h"
@@ -174,7 +175,7 @@ TEST(Plan, CopiesAreRebuiltExactlyFromTheirAlterants) {
     EXPECT_TRUE(ObjectsEqual(*TtvRuntimeSupport::RebuildSessionCopy(*test, *item), *copy));
     // The stored list alone rebuilds the same copy.
     TtvAlterantList stored;
-    session_test::Load(session_test::Saved(item->Alterants()), stored);
+    LoadBytes(SaveBytes(item->Alterants()), stored);
     std::unique_ptr<TQuestion> rebuilt = test->RootSection().FlatQuestions(index)->CloneQuestion();
     stored.ApplyAll(rebuilt);
     EXPECT_TRUE(ObjectsEqual(*rebuilt, *copy));

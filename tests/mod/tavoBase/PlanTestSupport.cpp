@@ -18,10 +18,7 @@
 #include "mod/tavoBase/tvArcTest.h"
 #include "mod/tavoBase/tvModifiers.h"
 #include "mod/tavoBase/tvStudentSessionResult.h"
-#include "tech/Bag/BagObjects.h"
 #include "tech/MiscUtils/CodePage.h"
-#include "tech/MiscUtils/FastMemoryStream.h"
-#include "tech/MiscUtils/FastStringStream.h"
 
 void RegisterSessionClasses() {
   static std::once_flag once;
@@ -201,18 +198,3 @@ TRandomFunction TRecordedRandom::Function() {
     return values_[next];
   };
 }
-
-namespace session_test {
-
-std::string Saved(const TSolidInterfacedObject& object) {
-  TFastMemoryStream stream;
-  SaveObject(object, stream);
-  return stream.ToString();
-}
-
-void Load(const std::string& bytes, TSolidInterfacedObject& object) {
-  TFastStringStream stream(bytes);
-  LoadObject(stream, stream.Size(), object);
-}
-
-} // namespace session_test

@@ -56,12 +56,3 @@ private:
   std::vector<int32_t> values_;
   std::vector<int32_t> asked_;
 };
-
-namespace session_test {
-std::string Saved(const TSolidInterfacedObject& object);
-void Load(const std::string& bytes, TSolidInterfacedObject& object);
-} // namespace session_test
-
-inline const char* const kNewerFormatMessage =
-    "Неизвестный формат данных. Для работы с этим файлом нужно установить обновленную версию "
-    "программы.";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ProbeQuestion.h"
+#include "StorageTestSupport.h"
 #include "TestSupport.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
@@ -10,15 +11,6 @@
 #include "tech/MiscUtils/FastMemoryStream.h"
 
 namespace {
-
-const char* const kUnknownFormat = "Неизвестный формат данных. Для работы с этим файлом нужно "
-                                   "установить обновленную версию программы.";
-
-class TCountingListener : public IChangeListener {
-public:
-  int Count = 0;
-  void ObjectChanged(TSolidInterfacedObject*) override { ++Count; }
-};
 
 struct TOldQuestion {
   uint16_t version = 7;
@@ -99,10 +91,10 @@ TEST(QuestionStorage, RoundTripNotifiesOnce) {
   SaveObject(*question, stream);
   stream.SetPosition(0);
   TProbeQuestion loaded;
-  TCountingListener listener;
+  TChangeCounter listener;
   loaded.AddListener(&listener);
   LoadObject(stream, stream.Size(), loaded);
-  EXPECT_EQ(listener.Count, 1);
+  EXPECT_EQ(listener.count, 1);
   loaded.RemoveListener(&listener);
   EXPECT_TRUE(ObjectsEqual(loaded, *question));
   EXPECT_EQ(loaded.ProbeState().Mapping, (std::vector<int32_t>{3, 1, 2, 0}));
@@ -113,7 +105,7 @@ TEST(QuestionStorage, RoundTripNotifiesOnce) {
   loaded.Modifiers().Items(0)->Changed();
   loaded.State().Changed();
   loaded.EvaluationModel()->Changed();
-  EXPECT_EQ(listener.Count, 4);
+  EXPECT_EQ(listener.count, 4);
   loaded.RemoveListener(&listener);
 
   // A question without an evaluation model keeps having none.
@@ -155,8 +147,8 @@ TEST(QuestionStorage, ReadingChecks) {
     const char* message;
   };
   const Case cases[] = {
-      {"newer question", {8, 5, true, "evmDichotomic", 1}, kUnknownFormat},
-      {"newer kind part", {7, 5, true, "evmDichotomic", 2}, kUnknownFormat},
+      {"newer question", {8, 5, true, "evmDichotomic", 1}, kNewerFormat},
+      {"newer kind part", {7, 5, true, "evmDichotomic", 2}, kNewerFormat},
       {"weight 0",
        {7, 0, true, "evmDichotomic", 1},
        "Вес вопроса должен быть в пределах от 1 до 1000."},
@@ -171,7 +163,7 @@ TEST(QuestionStorage, ReadingChecks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto question = MakeProbe(1);
-    TCountingListener listener;
+    TChangeCounter listener;
     question->AddListener(&listener);
     const std::string block = OldQuestionBlock(c.question);
     TFastMemoryStream stream;
@@ -179,7 +171,7 @@ TEST(QuestionStorage, ReadingChecks) {
     stream.SetPosition(0);
     EXPECT_TAVO_ERROR(LoadObject(stream, stream.Size(), *question), c.message);
     EXPECT_FALSE(question->IsModifying());
-    EXPECT_LE(listener.Count, 1);
+    EXPECT_LE(listener.count, 1);
     question->RemoveListener(&listener);
   }
 }

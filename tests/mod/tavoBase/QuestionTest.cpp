@@ -12,12 +12,6 @@
 
 namespace {
 
-class TCountingListener : public IChangeListener {
-public:
-  int Count = 0;
-  void ObjectChanged(TSolidInterfacedObject*) override { ++Count; }
-};
-
 const char* const kWeightMessage = "Вес вопроса должен быть в пределах от 1 до 1000.";
 
 TEST(Question, NewQuestionHasTheKindsDefaults) {
@@ -42,19 +36,19 @@ TEST(Question, NewQuestionHasTheKindsDefaults) {
 
 TEST(Question, WeightRule) {
   auto question = MakeProbe(5);
-  TCountingListener listener;
+  TChangeCounter listener;
   question->AddListener(&listener);
   for (int32_t bad : {0, -1, 1001, INT32_MIN}) {
     EXPECT_TAVO_ERROR(question->SetPoints(bad), kWeightMessage);
   }
   EXPECT_EQ(question->Points(), 5);
-  EXPECT_EQ(listener.Count, 0);
+  EXPECT_EQ(listener.count, 0);
   question->SetPoints(5);
-  EXPECT_EQ(listener.Count, 0);
+  EXPECT_EQ(listener.count, 0);
   question->SetPoints(1000);
   question->SetPoints(1);
   EXPECT_EQ(question->Points(), 1);
-  EXPECT_EQ(listener.Count, 2);
+  EXPECT_EQ(listener.count, 2);
   question->RemoveListener(&listener);
 }
 
@@ -78,14 +72,14 @@ TEST(Question, WeightFromText) {
 
 TEST(Question, SettersSignalOnlyRealChanges) {
   auto question = MakeProbe(1);
-  TCountingListener listener;
+  TChangeCounter listener;
   question->AddListener(&listener);
   question->SetTag(0);
   question->SetDisabled(false);
-  EXPECT_EQ(listener.Count, 0);
+  EXPECT_EQ(listener.count, 0);
   question->SetTag(12);
   question->SetDisabled(true);
-  EXPECT_EQ(listener.Count, 2);
+  EXPECT_EQ(listener.count, 2);
   EXPECT_EQ(question->Tag(), 12);
   EXPECT_TRUE(question->Disabled());
   question->RemoveListener(&listener);
@@ -93,11 +87,11 @@ TEST(Question, SettersSignalOnlyRealChanges) {
 
 TEST(Question, Labels) {
   auto question = MakeProbe(1);
-  TCountingListener listener;
+  TChangeCounter listener;
   question->AddListener(&listener);
   question->AddLabel(Ansi("Алгебра"));
   question->AddLabel("hard");
-  EXPECT_EQ(listener.Count, 2);
+  EXPECT_EQ(listener.count, 2);
   EXPECT_EQ(question->IndexOfLabel(Ansi("аЛГЕБРА")), 0);
   EXPECT_EQ(question->IndexOfLabel("HARD"), 1);
   EXPECT_EQ(question->IndexOfLabel("easy"), -1);
@@ -105,22 +99,22 @@ TEST(Question, Labels) {
   EXPECT_TAVO_ERROR(question->AddLabel("two words"), "Недопустимая метка вопроса: \"two words\".");
   EXPECT_TAVO_ERROR(question->Label(2), "Bad question label index 2 (count=2).");
   EXPECT_TAVO_ERROR(question->DeleteLabel(-1), "Bad question label index -1 (count=2).");
-  EXPECT_EQ(listener.Count, 2);
+  EXPECT_EQ(listener.count, 2);
 
   question->RemoveLabel("absent");
-  EXPECT_EQ(listener.Count, 2);
+  EXPECT_EQ(listener.count, 2);
   question->RemoveLabel("HARD");
   EXPECT_EQ(question->LabelCount(), 1);
-  EXPECT_EQ(listener.Count, 3);
+  EXPECT_EQ(listener.count, 3);
 
   // SetLabels checks every label before it changes anything.
   EXPECT_TAVO_ERROR(question->SetLabels({"ok", "bad|label", "also bad"}),
                     "Недопустимая метка вопроса: \"bad|label\".");
   EXPECT_EQ(question->Labels(), AnsiStringList{Ansi("Алгебра")});
   question->SetLabels({Ansi("Алгебра")});
-  EXPECT_EQ(listener.Count, 3); // same list: no change
+  EXPECT_EQ(listener.count, 3); // same list: no change
   question->SetLabels({Ansi("алгебра")});
-  EXPECT_EQ(listener.Count, 4); // the comparison is case-sensitive
+  EXPECT_EQ(listener.count, 4); // the comparison is case-sensitive
   question->SetLabels({"a", "b"});
   EXPECT_EQ(question->Label(1), "b");
 
@@ -136,19 +130,19 @@ TEST(Question, Labels) {
 
 TEST(Question, EvaluationModelOwnershipAndClassInfo) {
   auto question = MakeProbe(1);
-  TCountingListener listener;
+  TChangeCounter listener;
   question->AddListener(&listener);
   question->SetEvaluationModel(std::make_unique<TevmDichotomic>());
-  EXPECT_EQ(listener.Count, 1);
+  EXPECT_EQ(listener.count, 1);
   // The model is listened to: its change is the question's.
   question->EvaluationModel()->Changed();
-  EXPECT_EQ(listener.Count, 2);
+  EXPECT_EQ(listener.count, 2);
   // Setting the model already held changes nothing.
   question->SetEvaluationModel(std::unique_ptr<TEvaluationModel>(question->EvaluationModel()));
-  EXPECT_EQ(listener.Count, 2);
+  EXPECT_EQ(listener.count, 2);
   question->SetEvaluationModel(nullptr);
   EXPECT_EQ(question->EvaluationModel(), nullptr);
-  EXPECT_EQ(listener.Count, 3);
+  EXPECT_EQ(listener.count, 3);
 
   EXPECT_TRUE(question->IsEvaluationModelAllowed("EVMDICHOTOMIC"));
   EXPECT_TRUE(question->IsEvaluationModelAllowed("evmlax"));
@@ -191,14 +185,14 @@ TEST(Question, ReplaceTextCountsEveryPartInOneBracket) {
   auto question = MakeProbe(1);
   question->Formulation().SetPlainText("cat and CAT");
   question->Note = "a cat";
-  TCountingListener listener;
+  TChangeCounter listener;
   question->AddListener(&listener);
   EXPECT_EQ(question->ReplaceTextChecked("cat", "dog"), 3);
-  EXPECT_EQ(listener.Count, 1);
+  EXPECT_EQ(listener.count, 1);
   EXPECT_EQ(question->GetText(), "dog and dog");
   EXPECT_EQ(question->Note, "a dog");
   EXPECT_EQ(question->ReplaceTextChecked("cat", "dog"), 0);
-  EXPECT_EQ(listener.Count, 1);
+  EXPECT_EQ(listener.count, 1);
   question->RemoveListener(&listener);
 }
 
@@ -209,10 +203,10 @@ TEST(Question, StripForStudentLeavesNoAuthorData) {
   question->AddLabel("topic");
   question->Modifiers().Add(MakeProbeModifier("m"));
   question->Formulation().SetPlainText("What?");
-  TCountingListener listener;
+  TChangeCounter listener;
   question->AddListener(&listener);
   question->StripForStudent();
-  EXPECT_EQ(listener.Count, 1);
+  EXPECT_EQ(listener.count, 1);
   EXPECT_EQ(question->Modifiers().Count(), 0);
   EXPECT_EQ(question->EvaluationModel(), nullptr);
   EXPECT_EQ(question->Tag(), 0);

@@ -413,7 +413,7 @@ TEST(Result, BinaryFormKeepsEveryPart) {
   result->QuestionResults(2).SetRightAnswer(nullptr);
 
   TtvStudentSessionResult loaded;
-  session_test::Load(session_test::Saved(*result), loaded);
+  LoadBytes(SaveBytes(*result), loaded);
   EXPECT_TRUE(ObjectsEqual(loaded, *result));
   EXPECT_EQ(AnsiToUtf8(loaded.MiddleName()), "Иванович");
   EXPECT_EQ(loaded.RegDate(), 45000.75);
@@ -430,7 +430,7 @@ TEST(Result, BinaryFormKeepsEveryPart) {
   EXPECT_TRUE(ObjectsEqual(copy, *result));
   // Saving a question result without its blank state breaks the format's promise.
   TtvStudentQuestionResult blankless;
-  EXPECT_PROGRAMMING_ERROR(session_test::Saved(blankless));
+  EXPECT_PROGRAMMING_ERROR(SaveBytes(blankless));
 }
 
 TEST(Result, ReadingRefusesWhatItDoesNotKnow) {
@@ -439,12 +439,10 @@ TEST(Result, ReadingRefusesWhatItDoesNotKnow) {
   TtvStudentSessionResult session;
   TtvStudentQuestionResult question;
   TtvStudentSectionResult section;
-  EXPECT_TAVO_ERROR(session_test::Load(Block("tvStudentSessionResult", version(2)), session),
-                    kNewerFormatMessage);
-  EXPECT_TAVO_ERROR(session_test::Load(Block("tvStudentQuestionResult", version(2)), question),
-                    kNewerFormatMessage);
-  EXPECT_TAVO_ERROR(session_test::Load(Block("tvStudentSectionResult", version(2)), section),
-                    kNewerFormatMessage);
+  EXPECT_TAVO_ERROR(LoadBytes(Block("tvStudentSessionResult", version(2)), session), kNewerFormat);
+  EXPECT_TAVO_ERROR(LoadBytes(Block("tvStudentQuestionResult", version(2)), question),
+                    kNewerFormat);
+  EXPECT_TAVO_ERROR(LoadBytes(Block("tvStudentSectionResult", version(2)), section), kNewerFormat);
   // States are made by the class their block names, which must be a state class.
   struct Case {
     const char* stateClass;
@@ -461,7 +459,7 @@ TEST(Result, ReadingRefusesWhatItDoesNotKnow) {
       w.WriteInteger(-1, "SectionIndex");
       w.BeginObject(c.stateClass, "EmptyAnswer")->Commit();
     });
-    EXPECT_TAVO_ERROR(session_test::Load(bytes, question), c.message);
+    EXPECT_TAVO_ERROR(LoadBytes(bytes, question), c.message);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ProbeQuestion.h"
+#include "StorageTestSupport.h"
 #include "TestSupport.h"
 #include "mod/tavoBase/tvSection.h"
 #include "tech/Bag/BagObjects.h"
@@ -13,12 +14,6 @@
 #include "tech/MiscUtils/FastMemoryStream.h"
 
 namespace {
-
-class TCountingListener : public IChangeListener {
-public:
-  int Count = 0;
-  void ObjectChanged(TSolidInterfacedObject*) override { ++Count; }
-};
 
 class TRecordingObserver : public ISectionObserver {
 public:
@@ -164,21 +159,21 @@ TEST(Section, MovesKeepEveryElement) {
 
 TEST(Section, ChangesClimbOncePerAspect) {
   TTree tree;
-  TCountingListener content, structure;
+  TChangeCounter content, structure;
   tree.root.AddListener(&content);
   tree.root.StructureAspect().AddListener(&structure);
 
   tree.q[3]->SetPoints(10); // content only
-  EXPECT_EQ(content.Count, 1);
-  EXPECT_EQ(structure.Count, 0);
+  EXPECT_EQ(content.count, 1);
+  EXPECT_EQ(structure.count, 0);
   tree.subsub->Modifiers().Add(MakeProbeModifier("m"));
-  EXPECT_EQ(content.Count, 2);
-  EXPECT_EQ(structure.Count, 0);
+  EXPECT_EQ(content.count, 2);
+  EXPECT_EQ(structure.count, 0);
 
   const uint64_t structureVersion = tree.root.StructureVersion();
   tree.subsub->AddQuestion(MakeProbe(1));
-  EXPECT_EQ(content.Count, 3);
-  EXPECT_EQ(structure.Count, 1);
+  EXPECT_EQ(content.count, 3);
+  EXPECT_EQ(structure.count, 1);
   EXPECT_GT(tree.root.StructureVersion(), structureVersion);
 
   struct Step {
@@ -194,18 +189,18 @@ TEST(Section, ChangesClimbOncePerAspect) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
-    content.Count = structure.Count = 0;
+    content.count = structure.count = 0;
     step.change();
-    EXPECT_EQ(content.Count, 1);
-    EXPECT_EQ(structure.Count, 1);
+    EXPECT_EQ(content.count, 1);
+    EXPECT_EQ(structure.count, 1);
   }
   // Removing what is not there changes nothing.
-  content.Count = structure.Count = 0;
+  content.count = structure.count = 0;
   TProbeQuestion stranger;
   tree.root.RemoveQuestion(&stranger);
   tree.root.SetName("");
-  EXPECT_EQ(content.Count, 0);
-  EXPECT_EQ(structure.Count, 0);
+  EXPECT_EQ(content.count, 0);
+  EXPECT_EQ(structure.count, 0);
   tree.root.RemoveListener(&content);
   tree.root.StructureAspect().RemoveListener(&structure);
 }
@@ -411,10 +406,10 @@ TEST(Section, StripAuthorDataReachesEveryLevelInOneBracket) {
       static_cast<TProbeModifier*>(tree.subsub->Modifiers().Add(MakeProbeModifier("d")));
   auto* questionModifier =
       static_cast<TProbeModifier*>(tree.q[2]->Modifiers().Add(MakeProbeModifier("q")));
-  TCountingListener listener;
+  TChangeCounter listener;
   tree.root.AddListener(&listener);
   tree.root.StripAuthorData();
-  EXPECT_EQ(listener.Count, 1);
+  EXPECT_EQ(listener.count, 1);
   EXPECT_EQ(rootModifier->Mark, "");
   EXPECT_EQ(deepModifier->Mark, "");
   EXPECT_EQ(questionModifier->Mark, "");
@@ -436,13 +431,13 @@ TEST(SectionStorage, RoundTripKeepsTheWholeTree) {
   // Loading into a section replaces its content and notifies once.
   TtvSection target;
   target.AddQuestion(MakeProbe(9));
-  TCountingListener content, structure;
+  TChangeCounter content, structure;
   target.AddListener(&content);
   target.StructureAspect().AddListener(&structure);
   AssignObject(tree.root, target);
   EXPECT_TRUE(ObjectsEqual(target, tree.root));
-  EXPECT_EQ(content.Count, 1);
-  EXPECT_EQ(structure.Count, 1);
+  EXPECT_EQ(content.count, 1);
+  EXPECT_EQ(structure.count, 1);
   target.RemoveListener(&content);
   target.StructureAspect().RemoveListener(&structure);
 }
@@ -472,12 +467,10 @@ TEST(SectionStorage, VersionsAndCounts) {
     int32_t questionCount;
     const char* error; // UTF-8, or nullptr when it loads
   };
-  const char* const newer = "Неизвестный формат данных. Для работы с этим файлом нужно "
-                            "установить обновленную версию программы.";
   const Case cases[] = {
       {1, 0, nullptr},
       {2, 0, nullptr},
-      {3, 0, newer},
+      {3, 0, kNewerFormat},
       // A count with no data behind it fails on the data, without allocating for it.
       {2, 0x7FFFFFFF, "Incorrect object data block."},
   };
@@ -494,7 +487,7 @@ TEST(SectionStorage, VersionsAndCounts) {
       EXPECT_ANY_THROW(LoadObject(stream, stream.Size(), section));
       stream.SetPosition(0);
       if (c.version == 3) {
-        EXPECT_TAVO_ERROR(LoadObject(stream, stream.Size(), section), newer);
+        EXPECT_TAVO_ERROR(LoadObject(stream, stream.Size(), section), kNewerFormat);
       }
       EXPECT_FALSE(section.IsModifying());
     } else {

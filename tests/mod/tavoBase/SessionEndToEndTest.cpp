@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PlanTestSupport.h"
+#include "StorageTestSupport.h"
 #include "TestSupport.h"
 #include "mod/tavoBase/tvModifiers.h"
 #include "mod/tavoBase/tvRuntimeSupport.h"
@@ -247,7 +248,7 @@ TEST(SessionEndToEnd, PlanAnswerAndCompose) {
     }
     // What the result window receives survives its binary form.
     TtvStudentSessionResult copy;
-    session_test::Load(session_test::Saved(*result), copy);
+    LoadBytes(SaveBytes(*result), copy);
     EXPECT_TRUE(ObjectsEqual(copy, *result));
   }
 }

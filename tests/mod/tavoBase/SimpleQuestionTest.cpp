@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "StorageTestSupport.h"
 #include "TestSupport.h"
 #include "mod/tavoBase/EvaluationModel.h"
 #include "mod/tavoBase/SimpleQuestion.h"
@@ -19,9 +20,6 @@
 #include "tech/MiscUtils/FastMemoryStream.h"
 
 namespace {
-
-const char* const kUnknownFormat = "Неизвестный формат данных. Для работы с этим файлом нужно "
-                                   "установить обновленную версию программы.";
 
 // One pattern of a table row; the options default to those of a new pattern.
 struct TPatternSpec {
@@ -78,12 +76,6 @@ TSimpleQuestion& AsSimple(const std::unique_ptr<TQuestion>& question) {
   return *simple;
 }
 
-std::string Saved(TSolidInterfacedObject& object) {
-  TFastMemoryStream stream;
-  SaveObject(object, stream);
-  return stream.ToString();
-}
-
 template <class T> std::unique_ptr<T> Loaded(const std::string& block) {
   TFastMemoryStream stream;
   stream.Write(block.data(), static_cast<int32_t>(block.size()));
@@ -104,12 +96,6 @@ std::string OldBlock(TSimpleQuestion& question, uint16_t ownVersion) {
   writer.Commit();
   return stream.ToString();
 }
-
-class TCountingListener : public IChangeListener {
-public:
-  int Count = 0;
-  void ObjectChanged(TSolidInterfacedObject*) override { ++Count; }
-};
 
 class SimpleQuestionTest : public ::testing::Test {
 protected:
@@ -147,17 +133,17 @@ TEST_F(SimpleQuestionTest, ClassInfoAndNewQuestion) {
 
 TEST_F(SimpleQuestionTest, AnswerIsCheckedAndSignalsRealChanges) {
   TSimpleQuestionState state;
-  TCountingListener listener;
+  TChangeCounter listener;
   state.AddListener(&listener);
   const std::string longest(200, 'x');
   state.SetAnswer(longest);
   state.SetAnswer(longest);
-  EXPECT_EQ(listener.Count, 1);
+  EXPECT_EQ(listener.count, 1);
   EXPECT_TAVO_ERROR(state.SetAnswer(std::string(201, 'y')),
                     "Превышена допустимая длина ответа (200).");
   EXPECT_TAVO_ERROR(state.SetAnswer(std::string("a\0b", 3)), "Недопустимый символ в ответе.");
   EXPECT_EQ(state.Answer(), longest);
-  EXPECT_EQ(listener.Count, 1);
+  EXPECT_EQ(listener.count, 1);
   state.RemoveListener(&listener);
 }
 
@@ -251,7 +237,7 @@ TEST_F(SimpleQuestionTest, SessionCopyShowsTheFirstPatternAndReplays) {
   EXPECT_FLOAT_EQ(copy->Evaluate(*Typed("валга")), 0.5f);
 
   // The stored alterant list rebuilds the same copy from a fresh clone.
-  std::unique_ptr<TtvAlterantList> stored = Loaded<TtvAlterantList>(Saved(alterants));
+  std::unique_ptr<TtvAlterantList> stored = Loaded<TtvAlterantList>(SaveBytes(alterants));
   std::unique_ptr<TQuestion> rebuilt = authored->CloneQuestion();
   stored->ApplyAll(rebuilt);
   EXPECT_TRUE(ObjectsEqual(*rebuilt, *copy));
@@ -289,10 +275,10 @@ TEST_F(SimpleQuestionTest, ReplaceTextReachesEveryText) {
   auto question = Simple({{.text = "$(x) м"}, {.regExp = true, .text = "$(X)|\\$\\(x\\)"}},
                          "Длина $(x) и $(x)?");
   question->SimpleState().SetAnswer("$(x)");
-  TCountingListener listener;
+  TChangeCounter listener;
   question->AddListener(&listener);
   EXPECT_EQ(question->ReplaceTextChecked("$(x)", "12"), 5);
-  EXPECT_EQ(listener.Count, 1);
+  EXPECT_EQ(listener.count, 1);
   question->RemoveListener(&listener);
   EXPECT_EQ(AnsiToUtf8(question->GetText()), "Длина 12 и 12?");
   EXPECT_EQ(question->SimpleState().Answer(), "12");
@@ -311,7 +297,7 @@ TEST_F(SimpleQuestionTest, StoredFormRoundTrips) {
   question->SimpleState().SetAnswer(Ansi("пять с половиной"));
   question->SetEvaluationModel(std::make_unique<TevmDichotomic>());
   question->SetLabels({"a"});
-  auto loaded = Loaded<TSimpleQuestion>(Saved(*question));
+  auto loaded = Loaded<TSimpleQuestion>(SaveBytes(*question));
   EXPECT_TRUE(ObjectsEqual(*loaded, *question));
   ASSERT_EQ(loaded->RightAnswer().Count(), 2);
   EXPECT_NE(dynamic_cast<TRegExpTextPattern*>(loaded->RightAnswer().Patterns(1)), nullptr);
@@ -348,7 +334,7 @@ TEST_F(SimpleQuestionTest, OlderVersionsKeptTheAnswerInTheState) {
 
 TEST_F(SimpleQuestionTest, ReadingRefusesNewerAndBadData) {
   auto question = Simple({{.text = "x"}});
-  EXPECT_TAVO_ERROR(Loaded<TSimpleQuestion>(OldBlock(*question, 3)), kUnknownFormat);
+  EXPECT_TAVO_ERROR(Loaded<TSimpleQuestion>(OldBlock(*question, 3)), kNewerFormat);
 
   struct Case {
     uint16_t version;
@@ -356,7 +342,7 @@ TEST_F(SimpleQuestionTest, ReadingRefusesNewerAndBadData) {
     const char* message;
   };
   const Case cases[] = {
-      {2, "a", kUnknownFormat},
+      {2, "a", kNewerFormat},
       {1, std::string(201, 'a'), "Превышена допустимая длина ответа (200)."},
       {1, std::string("a\0", 2), "Недопустимый символ в ответе."},
   };

@@ -17,12 +17,6 @@
 
 namespace {
 
-class TCountingListener : public IChangeListener {
-public:
-  int Count = 0;
-  void ObjectChanged(TSolidInterfacedObject*) override { ++Count; }
-};
-
 std::unique_ptr<TTestQuestionState> Picked(std::vector<int32_t> indices) {
   auto state = std::make_unique<TTestQuestionState>();
   state->SetIndices(std::move(indices));
@@ -82,19 +76,19 @@ TEST(TestQuestion, EvaluateRefusesForeignStatesAndUnknownModels) {
 
 TEST(TestQuestionState, KeepsASortedSetAndSignalsRealChangesOnly) {
   TTestQuestionState state;
-  TCountingListener listener;
+  TChangeCounter listener;
   state.AddListener(&listener);
   state.Add(3);
   state.Add(1);
   state.Add(3);
   state.AddList({2, 1, 5, 2});
   EXPECT_EQ(state.Indices(), (std::vector<int32_t>{1, 2, 3, 5}));
-  EXPECT_EQ(listener.Count, 3);
+  EXPECT_EQ(listener.count, 3);
   state.Remove(4);
   state.Remove(2);
   state.AddList({1, 5});
   EXPECT_EQ(state.Indices(), (std::vector<int32_t>{1, 3, 5}));
-  EXPECT_EQ(listener.Count, 4);
+  EXPECT_EQ(listener.count, 4);
   EXPECT_TRUE(state.Contains(3));
   EXPECT_FALSE(state.Contains(2));
   EXPECT_EQ(state.Answers(2), 5);
@@ -103,7 +97,7 @@ TEST(TestQuestionState, KeepsASortedSetAndSignalsRealChangesOnly) {
   state.Clear();
   state.Clear();
   EXPECT_EQ(state.Count(), 0);
-  EXPECT_EQ(listener.Count, 5);
+  EXPECT_EQ(listener.count, 5);
   state.RemoveListener(&listener);
 }
 
@@ -127,7 +121,7 @@ TEST(TestQuestion, DeletingAndMovingOptionsKeepsTheStateOnItsOptions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operation);
     auto question = MakeChoice("ABCD", c.before);
-    TCountingListener listener;
+    TChangeCounter listener;
     question->AddListener(&listener);
     if (c.operation[0] == 'd')
       question->DeleteAnswer(c.operation[1] - '0');
@@ -136,7 +130,7 @@ TEST(TestQuestion, DeletingAndMovingOptionsKeepsTheStateOnItsOptions) {
     EXPECT_EQ(OptionTexts(*question), c.texts);
     EXPECT_EQ(question->TestState().Indices(), c.after);
     // One notification for the whole operation, none for a move in place.
-    EXPECT_EQ(listener.Count, std::string(c.operation) == "m22" ? 0 : 1);
+    EXPECT_EQ(listener.count, std::string(c.operation) == "m22" ? 0 : 1);
     question->RemoveListener(&listener);
   }
 }
@@ -154,14 +148,14 @@ TEST(TestQuestion, OptionIndicesAreChecked) {
 
 TEST(TestQuestion, OptionChangesAreChangesOfTheQuestion) {
   auto question = MakeChoice("AB", {});
-  TCountingListener listener;
+  TChangeCounter listener;
   question->AddListener(&listener);
   question->GetAnswer(0).SetFlags(TTestAnswer::kFixed);
   question->GetAnswer(0).SetFlags(TTestAnswer::kFixed);
   question->GetAnswer(1).Content().SetPlainText("changed");
   question->SetSingleChoice(true);
   question->SetSingleChoice(true);
-  EXPECT_EQ(listener.Count, 3);
+  EXPECT_EQ(listener.count, 3);
   question->RemoveListener(&listener);
 }
 
@@ -224,10 +218,10 @@ TEST(TestQuestion, ShufflePermutationMustFitTheMovableOptions) {
 
 TEST(TestQuestion, NoCorrectAnswerChoiceIsAFixedWrongOption) {
   auto question = MakeChoice("AB", {1});
-  TCountingListener listener;
+  TChangeCounter listener;
   question->AddListener(&listener);
   TTestAnswer& added = question->AddNoCorrectAnswerChoice();
-  EXPECT_EQ(listener.Count, 1);
+  EXPECT_EQ(listener.count, 1);
   ASSERT_EQ(question->AnswerCount(), 3);
   EXPECT_EQ(&added, &question->GetAnswer(2));
   EXPECT_EQ(added.Flags(), 3);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "StorageTestSupport.h"
 #include "TestSupport.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagWriter.h"
@@ -226,7 +227,5 @@ TEST(RegExpTextPattern, BinaryForm) {
   EXPECT_TRUE(copy->NormalizeSentence());
   EXPECT_EQ(copy->Match("AAA"), 1.0f); // the matcher of "к[оа]т" is gone
   writeBlock(3);
-  EXPECT_TAVO_ERROR(LoadObject(stream, stream.Size(), *copy),
-                    "Неизвестный формат данных. Для работы с этим файлом нужно установить "
-                    "обновленную версию программы.");
+  EXPECT_TAVO_ERROR(LoadObject(stream, stream.Size(), *copy), kNewerFormat);
 }

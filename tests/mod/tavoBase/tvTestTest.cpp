@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ProbeQuestion.h"
+#include "StorageTestSupport.h"
 #include "TestSupport.h"
 #include "mod/tavoBase/StoredQuestion.h"
 #include "mod/tavoBase/tvTest.h"
@@ -14,12 +15,6 @@
 #include "tech/MiscUtils/FastMemoryStream.h"
 
 namespace {
-
-class TCountingListener : public IChangeListener {
-public:
-  int Count = 0;
-  void ObjectChanged(TSolidInterfacedObject*) override { ++Count; }
-};
 
 std::vector<int64_t> TagsOf(const TtvTest& test) {
   std::vector<int64_t> tags;
@@ -62,7 +57,7 @@ TEST(Test, AnAddedSectionIsTaggedInPreOrderInOneBracket) {
   TQuestion* c = sub->AddQuestion(MakeProbe(1));
   TQuestion* d = section->AddSection(std::make_unique<TtvSection>())->AddQuestion(MakeProbe(1));
   a->SetTag(77); // stored tags do not survive the addition
-  TCountingListener listener;
+  TChangeCounter listener;
   test.AddListener(&listener);
   test.RootSection().AddSection(std::move(section));
   EXPECT_EQ(a->Tag(), 2);
@@ -70,7 +65,7 @@ TEST(Test, AnAddedSectionIsTaggedInPreOrderInOneBracket) {
   EXPECT_EQ(c->Tag(), 4);
   EXPECT_EQ(d->Tag(), 5);
   EXPECT_EQ(test.LastUsedQuestionTag(), 5);
-  EXPECT_EQ(listener.Count, 2); // the tagging bracket, then the addition itself
+  EXPECT_EQ(listener.count, 2); // the tagging bracket, then the addition itself
   // A question added deep inside the tree is tagged too.
   EXPECT_EQ(sub->AddQuestion(MakeProbe(1))->Tag(), 6);
   test.RemoveListener(&listener);
@@ -110,17 +105,17 @@ TEST(Test, EveryChangeInTheTreeIsAChangeOfTheTest) {
   for (int i = 0; i < 5; ++i)
     deep = deep->AddSection(std::make_unique<TtvSection>());
   TQuestion* question = deep->AddQuestion(MakeProbe(1));
-  TCountingListener listener;
+  TChangeCounter listener;
   test.AddListener(&listener);
   const uint64_t version = test.Version();
   question->SetPoints(2);
-  EXPECT_EQ(listener.Count, 1);
+  EXPECT_EQ(listener.count, 1);
   static_cast<TProbeQuestion*>(question)->Formulation().SetPlainText("x");
-  EXPECT_EQ(listener.Count, 2);
+  EXPECT_EQ(listener.count, 2);
   test.Touch();
-  EXPECT_EQ(listener.Count, 3);
+  EXPECT_EQ(listener.count, 3);
   test.SetLastUsedQuestionTag(test.LastUsedQuestionTag());
-  EXPECT_EQ(listener.Count, 3);
+  EXPECT_EQ(listener.count, 3);
   EXPECT_GT(test.Version(), version);
   test.RemoveListener(&listener);
 }
@@ -158,10 +153,10 @@ TEST(TestStorage, RoundTripKeepsEverything) {
   SaveObject(*test, stream);
   stream.SetPosition(0);
   TtvTest loaded;
-  TCountingListener listener;
+  TChangeCounter listener;
   loaded.AddListener(&listener);
   LoadObject(stream, stream.Size(), loaded);
-  EXPECT_EQ(listener.Count, 1);
+  EXPECT_EQ(listener.count, 1);
   loaded.RemoveListener(&listener);
   EXPECT_TRUE(ObjectsEqual(loaded, *test));
   EXPECT_EQ(TagsOf(loaded), TagsOf(*test));
@@ -235,14 +230,12 @@ TEST(TestStorage, OlderVersions) {
 
 TEST(TestStorage, BadVersions) {
   std::unique_ptr<TtvTest> sample = SampleTest();
-  const char* const unknown = "Неизвестный формат данных. Для работы с этим файлом нужно "
-                              "установить обновленную версию программы.";
   for (const std::string& block : {OldTestBlock(7, *sample), OldTestBlock(1, *sample, false)}) {
     TFastMemoryStream stream;
     stream.Write(block.data(), static_cast<int32_t>(block.size()));
     stream.SetPosition(0);
     TtvTest loaded;
-    EXPECT_TAVO_ERROR(LoadObject(stream, stream.Size(), loaded), unknown);
+    EXPECT_TAVO_ERROR(LoadObject(stream, stream.Size(), loaded), kNewerFormat);
     EXPECT_FALSE(loaded.IsLoading());
     EXPECT_FALSE(loaded.IsModifying());
   }
@@ -253,21 +246,21 @@ TEST(StoredQuestion, HoldsListensAndStores) {
   TStoredQuestion stored;
   TFastMemoryStream stream;
   EXPECT_PROGRAMMING_ERROR(SaveObject(stored, stream));
-  TCountingListener listener;
+  TChangeCounter listener;
   stored.AddListener(&listener);
   stored.SetQuestion(MakeProbe(6, {0}));
-  EXPECT_EQ(listener.Count, 1);
+  EXPECT_EQ(listener.count, 1);
   stored.Question()->SetPoints(7);
-  EXPECT_EQ(listener.Count, 2);
+  EXPECT_EQ(listener.count, 2);
   stored.SetQuestion(std::unique_ptr<TQuestion>(stored.Question()));
-  EXPECT_EQ(listener.Count, 2);
+  EXPECT_EQ(listener.count, 2);
 
   std::unique_ptr<TStoredQuestion> copy = CloneObject(stored);
   ASSERT_NE(copy->Question(), nullptr);
   EXPECT_EQ(copy->Question()->Points(), 7);
   EXPECT_TRUE(ObjectsEqual(*copy, stored));
   stored.SetQuestion(nullptr);
-  EXPECT_EQ(listener.Count, 3);
+  EXPECT_EQ(listener.count, 3);
   stored.RemoveListener(&listener);
 }
 

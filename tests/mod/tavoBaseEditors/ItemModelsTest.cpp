@@ -80,10 +80,12 @@ TEST_F(ItemModelsTest, SectionTreeFollowsAddRemoveMoveAndBatches) {
   ExpectTreeMatches(model, top, root_);
   EXPECT_EQ(model.SectionAt(keptB), b);
 
-  // Several changes in one bracket: a removal, an insertion, a reorder.
+  // Several changes in one bracket: a removal, an insertion, a reorder. The
+  // section taken out stays alive, so that no new section gets its address.
+  std::unique_ptr<TtvSection> removed;
   {
     TModifyGuard bracket(root_);
-    root_.RemoveSection(a);
+    removed = root_.ExtractSection(a);
     TtvSection* c = AddSection(root_, "C");
     root_.MoveSection(root_.IndexOfSection(c), 0);
     AddSection(*b, "B1");

@@ -19,12 +19,6 @@ namespace {
 const char* const kUnknownFormat = "Неизвестный формат данных. Для работы с этим файлом нужно "
                                    "установить обновленную версию программы.";
 
-class TCountingListener : public IChangeListener {
-public:
-  int Count = 0;
-  void ObjectChanged(TSolidInterfacedObject*) override { ++Count; }
-};
-
 // A directory block as the given versions of the base and of TDir wrote it;
 // the first base version carries a list of related identifiers.
 std::string DirBlock(uint16_t baseVersion, uint16_t dirVersion, int32_t oidCount = 2) {
@@ -52,11 +46,11 @@ void LoadBlock(const std::string& block, TStoredObject& object) {
 TEST(StoredObject, DirectoryVersions) {
   tavoSystem_Main_Register();
   TDir dir;
-  TCountingListener listener;
+  TChangeCounter listener;
   dir.AddListener(&listener);
   LoadBlock(DirBlock(2, 1), dir);
   LoadBlock(DirBlock(1, 1), dir); // the old identifier list is read and dropped
-  EXPECT_EQ(listener.Count, 2);
+  EXPECT_EQ(listener.count, 2);
   EXPECT_TAVO_ERROR(LoadBlock(DirBlock(3, 1), dir), kUnknownFormat);
   EXPECT_TAVO_ERROR(LoadBlock(DirBlock(2, 2), dir), kUnknownFormat);
   // A count beyond the data fails on the data.
