@@ -242,3 +242,73 @@ TEST_F(EndToEndTest, ANewTestBuiltThroughTheWindowIsSavedAndReadBackTheSame) {
   EXPECT_TRUE(ObjectsEqual(saved->Test()->RootSection(), form->Test().RootSection()));
   EXPECT_TRUE(errors_.empty()) << (errors_.empty() ? "" : errors_.front().toStdString());
 }
+
+TEST_F(EndToEndTest, AChangedSampleAsksOnCloseAndAFailedSaveKeepsTheOldFile) {
+  const std::string file = dir_.File("sample.qz2");
+  const std::string original = ReadFileBytes(kSample);
+  WriteFileBytes(file, original);
+  const QString prompt = QString::fromUtf8("Сохранить изменения в \"sample\"?");
+
+  // Opens the file and gives its first question the weight one more than it
+  // had; the new weight.
+  auto changeWeight = [&]() -> int {
+    shell_->OpenFile(Q(file));
+    TtvTestEditorForm* form = ActiveEditor();
+    EXPECT_NE(form, nullptr);
+    if (!form)
+      return 0;
+    TQuestion* question = form->Test().RootSection().FlatQuestions(0);
+    form->SelectQuestion(question);
+    const int weight = question->Points() + 1;
+    AnswerInput(QString::number(weight));
+    Trigger(*form, "actEditWeight");
+    EXPECT_EQ(question->Points(), weight);
+    EXPECT_TRUE(form->IsModified());
+    return weight;
+  };
+  auto close = [&](QMessageBox::StandardButton answer) {
+    answers_.push_back(answer);
+    asked_.clear();
+    ActiveEditor();
+    MainAction("FileClose")->trigger();
+    Idle();
+    EXPECT_EQ(asked_, std::vector<QString>{prompt});
+  };
+
+  const int weight = changeWeight();
+  ASSERT_FALSE(HasFailure());
+  close(QMessageBox::Cancel);
+  ASSERT_EQ(main_.WindowCount(), 1) << "Cancel keeps the window";
+  EXPECT_TRUE(ActiveEditor()->IsModified());
+
+  // Save As into a folder that cannot be made (its parent is a file): the
+  // message, and neither the old file nor the window change.
+  const std::string blocker = dir_.File("папка");
+  WriteFileBytes(blocker, "not a folder");
+  const std::string unwritable = blocker + "/копия.qz2";
+  shell_->SetSaveDialog([&](const QString&) -> std::optional<QString> { return Q(unwritable); });
+  ActiveEditor();
+  shell_->SaveAsAction()->trigger();
+  Idle();
+  ASSERT_EQ(errors_.size(), 1u) << "the failed save is reported";
+  EXPECT_TRUE(errors_[0].startsWith(QString::fromUtf8("Не удалось создать файл \"") +
+                                    Q(unwritable) + QStringLiteral("\": ")))
+      << errors_[0].toStdString();
+  errors_.clear();
+  EXPECT_EQ(ReadFileBytes(file), original);
+  EXPECT_EQ(ReadFileBytes(blocker), "not a folder");
+  EXPECT_EQ(ActiveEditor()->windowTitle(), QStringLiteral("sample"));
+  EXPECT_TRUE(ActiveEditor()->IsModified());
+
+  close(QMessageBox::No);
+  EXPECT_EQ(main_.WindowCount(), 0) << "No closes without saving";
+  EXPECT_EQ(ReadFileBytes(file), original);
+
+  EXPECT_EQ(changeWeight(), weight);
+  close(QMessageBox::Yes);
+  EXPECT_EQ(main_.WindowCount(), 0) << "Yes saves and closes";
+  std::unique_ptr<TtvTestDocument> saved = LoadTestDocument(file);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->Test()->RootSection().FlatQuestions(0)->Points(), weight);
+  EXPECT_TRUE(errors_.empty()) << (errors_.empty() ? "" : errors_.front().toStdString());
+}
