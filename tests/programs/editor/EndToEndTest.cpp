@@ -220,7 +220,10 @@ TEST_F(EndToEndTest, ANewTestBuiltThroughTheWindowIsSavedAndReadBackTheSame) {
       Trigger(*view, command);
       ASSERT_NE(QApplication::focusWidget(), nullptr) << command;
       EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget())) << command;
+      const int64_t before = ObjectDataSize(*question);
       TypeText(QApplication::focusWidget(), std::string("Часть ") + command);
+      EXPECT_GT(ObjectDataSize(*question), before)
+          << command << ": the text went into the question";
       ++parts;
     }
     EXPECT_GT(parts, 0) << "each kind's editor adds something";
