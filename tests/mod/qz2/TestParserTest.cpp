@@ -393,7 +393,9 @@ AnsiString NestedSections(int depth) {
 } // namespace
 
 TEST_F(TestParser, DeepSectionsEndInTheNestingError) {
-  const AnsiString archive = NestedSections(1000);
+  // Deep enough that an optimised build, whose frames are small, reaches the
+  // guard on the small stack too.
+  const AnsiString archive = NestedSections(10000);
   RunWithSmallStack([&] {
     EXPECT_TAVO_ERROR(LoadArchive(archive), "Превышена допустимая глубина вложенности.");
   });

@@ -1,7 +1,6 @@
 #include "QuestionEditorTestSupport.h"
 
 #include <QAbstractSpinBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "mod/paper/ui/PaperEditorFrame.h"
@@ -23,17 +22,6 @@ public:
     testing::AddGlobalTestEnvironment(new TEditorsRegistration);
 
 } // namespace
-
-void TypeText(QWidget* control, const std::string& utf8) {
-  // One key press per character, with the character's text (QTest's own
-  // typing knows Latin letters only).
-  for (const QChar c : QString::fromStdString(utf8)) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(control, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(control, &release);
-  }
-}
 
 void Retype(QWidget* field, const std::string& utf8) {
   field->setFocus();

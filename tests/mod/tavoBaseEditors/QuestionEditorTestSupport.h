@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "TypeText.h"
 #include "mod/paper/Paper.h"
 #include "mod/tavoBaseEditors/EditorItemList.h"
 #include "mod/tavoBaseEditors/PaperQuestionEditorForm.h"
@@ -102,8 +103,6 @@ public:
   TDialogAnswers& operator=(const TDialogAnswers&) = delete;
 };
 
-// Types UTF-8 text into the control with the focus (a viewer or a field).
-void TypeText(QWidget* control, const std::string& utf8);
 // Focuses the field (a line edit or a spin box) and replaces its text as the
 // user types it.
 void Retype(QWidget* field, const std::string& utf8);

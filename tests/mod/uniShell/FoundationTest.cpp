@@ -45,7 +45,8 @@ TEST(RunGuarded, EachKindOfErrorShowsItsMessageAndTheProgramGoesOn) {
   SetErrorBoxHandler({});
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0], QString::fromUtf8("Объект не найден."));
-  EXPECT_TRUE(shown[1].contains(QStringLiteral("FoundationTest.cpp, line "))) << shown[1].toStdString();
+  EXPECT_TRUE(shown[1].contains(QStringLiteral("FoundationTest.cpp, line ")))
+      << shown[1].toStdString();
   EXPECT_EQ(shown[2], QString::fromUtf8("Недостаточно памяти."));
 }
 
