@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "BenchRatio.h"
-#include "mod/tavoBase/tvTest.h"
-#include "mod/tavoBase/tvTestDocument.h"
-#include "mod/tavoBase/tvTestProfile.h"
-#include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/profiles/tvTestDocument.h"
+#include "mod/tavoBase/profiles/tvTestProfile.h"
+#include "mod/tavoBase/profiles/tvTestProfileCollection.h"
 #include "mod/tavoExeExporter/ExePayload.h"
 #include "mod/tavoExeExporter/ExeTestExporter.h"
 #include "mod/tavoStartup/tavoStartup.h"

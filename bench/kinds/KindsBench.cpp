@@ -15,9 +15,9 @@
 #include <string>
 
 #include "BenchRatio.h"
-#include "mod/tavoBase/ArrangeQuestion.h"
-#include "mod/tavoBase/BindQuestion.h"
-#include "mod/tavoBase/tvModifierList.h"
+#include "mod/tavoBase/kinds/ArrangeQuestion.h"
+#include "mod/tavoBase/kinds/BindQuestion.h"
+#include "mod/tavoBase/modifiers/tvModifierList.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Format.h"

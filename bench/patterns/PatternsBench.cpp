@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "BenchRatio.h"
-#include "mod/tavoBase/RegExpProcessor.h"
-#include "mod/tavoBase/TextPattern.h"
-#include "mod/tavoBase/TextPatternBasic.h"
-#include "mod/tavoBase/TextPatternRegExp.h"
+#include "mod/tavoBase/patterns/RegExpProcessor.h"
+#include "mod/tavoBase/patterns/TextPattern.h"
+#include "mod/tavoBase/patterns/TextPatternBasic.h"
+#include "mod/tavoBase/patterns/TextPatternRegExp.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/TextUtils.h"
 

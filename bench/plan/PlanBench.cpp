@@ -15,16 +15,16 @@
 #include <vector>
 
 #include "BenchRatio.h"
-#include "mod/tavoBase/ArrangeQuestion.h"
-#include "mod/tavoBase/BindQuestion.h"
-#include "mod/tavoBase/SequenceQuestion.h"
-#include "mod/tavoBase/SimpleQuestion.h"
-#include "mod/tavoBase/TestQuestion.h"
-#include "mod/tavoBase/TextPatternBasic.h"
-#include "mod/tavoBase/tvModifiers.h"
-#include "mod/tavoBase/tvRuntimeSupport.h"
-#include "mod/tavoBase/tvTest.h"
-#include "mod/tavoBase/tvTestProfile.h"
+#include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/kinds/ArrangeQuestion.h"
+#include "mod/tavoBase/kinds/BindQuestion.h"
+#include "mod/tavoBase/kinds/SequenceQuestion.h"
+#include "mod/tavoBase/kinds/SimpleQuestion.h"
+#include "mod/tavoBase/kinds/TestQuestion.h"
+#include "mod/tavoBase/modifiers/tvModifiers.h"
+#include "mod/tavoBase/patterns/TextPatternBasic.h"
+#include "mod/tavoBase/profiles/tvTestProfile.h"
+#include "mod/tavoBase/session/tvRuntimeSupport.h"
 #include "mod/tavoStartup/tavoStartup.h"
 
 namespace {

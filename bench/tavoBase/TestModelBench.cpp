@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "BenchRatio.h"
-#include "mod/tavoBase/PaperQuestion.h"
-#include "mod/tavoBase/tavoBase_Abstract.h"
-#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBase/framework/PaperQuestion.h"
+#include "mod/tavoBase/framework/tavoBase_Abstract.h"
+#include "mod/tavoBase/framework/tvTest.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/ClassReg/ClassRegistry.h"
 #include "tech/MiscUtils/FastMemoryStream.h"

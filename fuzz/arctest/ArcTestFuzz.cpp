@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "mod/tavoBase/tvArcTest.h"
-#include "mod/tavoBase/tvStudentSessionResult.h"
+#include "mod/tavoBase/archive/tvArcTest.h"
+#include "mod/tavoBase/session/tvStudentSessionResult.h"
 #include "mod/tavoStartup/tavoStartup.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/MiscUtils/Errors.h"

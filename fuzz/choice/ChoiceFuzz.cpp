@@ -15,11 +15,11 @@
 #include <string>
 
 #include "mod/paper/GPO.h"
-#include "mod/tavoBase/EvaluationModel.h"
-#include "mod/tavoBase/TestQuestion.h"
-#include "mod/tavoBase/tvAlterants.h"
-#include "mod/tavoBase/tvModifierList.h"
-#include "mod/tavoBase/tvModifiers.h"
+#include "mod/tavoBase/framework/EvaluationModel.h"
+#include "mod/tavoBase/kinds/TestQuestion.h"
+#include "mod/tavoBase/modifiers/tvAlterants.h"
+#include "mod/tavoBase/modifiers/tvModifierList.h"
+#include "mod/tavoBase/modifiers/tvModifiers.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/FastMemoryStream.h"

@@ -12,14 +12,14 @@
 #include <memory>
 #include <string>
 
-#include "mod/tavoBase/ArrangeQuestion.h"
-#include "mod/tavoBase/BindQuestion.h"
-#include "mod/tavoBase/EvaluationModel.h"
-#include "mod/tavoBase/SequenceQuestion.h"
-#include "mod/tavoBase/tvModifierList.h"
-#include "mod/tavoBase/tvaltSpawnArrangeQuestion.h"
-#include "mod/tavoBase/tvaltSpawnBindQuestion.h"
-#include "mod/tavoBase/tvaltSpawnSequenceQuestion.h"
+#include "mod/tavoBase/framework/EvaluationModel.h"
+#include "mod/tavoBase/kinds/ArrangeQuestion.h"
+#include "mod/tavoBase/kinds/BindQuestion.h"
+#include "mod/tavoBase/kinds/SequenceQuestion.h"
+#include "mod/tavoBase/kinds/tvaltSpawnArrangeQuestion.h"
+#include "mod/tavoBase/kinds/tvaltSpawnBindQuestion.h"
+#include "mod/tavoBase/kinds/tvaltSpawnSequenceQuestion.h"
+#include "mod/tavoBase/modifiers/tvModifierList.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/FastStringStream.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mod/tavoBase/LabelExpression.h"
+#include "mod/tavoBase/predicates/LabelExpression.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "mod/tavoBase/tvSection.h"
-#include "mod/tavoBase/tvTest.h"
-#include "mod/tavoBase/tvTestProfile.h"
+#include "mod/tavoBase/framework/tvSection.h"
+#include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/profiles/tvTestProfile.h"
 #include "mod/tavoExeExporter/ExePayload.h"
 #include "mod/tavoStartup/tavoStartup.h"
 #include "tech/Bag/BagObjects.h"

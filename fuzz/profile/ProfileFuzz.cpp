@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "mod/tavoBase/tavoBase_Profile.h"
-#include "mod/tavoBase/tvTestProfile.h"
-#include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoBase/profiles/tavoBase_Profile.h"
+#include "mod/tavoBase/profiles/tvTestProfile.h"
+#include "mod/tavoBase/profiles/tvTestProfileCollection.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/FastMemoryStream.h"

@@ -11,7 +11,7 @@
 
 #include "mod/qz2/qz2_Export.h"
 #include "mod/qz2/qz2_Parser.h"
-#include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoBase/profiles/tvTestDocument.h"
 #include "mod/tavoStartup/tavoStartup.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string_view>
 
-#include "mod/tavoBase/SimpleQuestion.h"
-#include "mod/tavoBase/tvModifierList.h"
+#include "mod/tavoBase/kinds/SimpleQuestion.h"
+#include "mod/tavoBase/modifiers/tvModifierList.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/FastStringStream.h"

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "mod/tavoBase/PaperQuestion.h"
-#include "mod/tavoBase/StoredQuestion.h"
-#include "mod/tavoBase/tavoBase_Abstract.h"
-#include "mod/tavoBase/tvSection.h"
-#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBase/framework/PaperQuestion.h"
+#include "mod/tavoBase/framework/StoredQuestion.h"
+#include "mod/tavoBase/framework/tavoBase_Abstract.h"
+#include "mod/tavoBase/framework/tvSection.h"
+#include "mod/tavoBase/framework/tvTest.h"
 #include "tech/Bag/BagArrays.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "mod/tavoBase/TextPattern.h"
-#include "mod/tavoBase/TextPatternBasic.h"
-#include "mod/tavoBase/Wildcard.h"
-#include "mod/tavoBase/TextPatternRegExp.h"
+#include "mod/tavoBase/patterns/TextPattern.h"
+#include "mod/tavoBase/patterns/TextPatternBasic.h"
+#include "mod/tavoBase/patterns/TextPatternRegExp.h"
+#include "mod/tavoBase/patterns/Wildcard.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/FastMemoryStream.h"

@@ -4,11 +4,11 @@
 #include <new>
 
 #include "mod/qz2/qz2_Parser.h"
-#include "mod/tavoBase/Question.h"
-#include "mod/tavoBase/tvTest.h"
-#include "mod/tavoBase/tvTestDocument.h"
-#include "mod/tavoBase/tvTestProfile.h"
-#include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoBase/framework/Question.h"
+#include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/profiles/tvTestDocument.h"
+#include "mod/tavoBase/profiles/tvTestProfile.h"
+#include "mod/tavoBase/profiles/tvTestProfileCollection.h"
 #include "tech/ClassReg/ClassRegistry.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"

@@ -5,9 +5,9 @@
 // tests exported into one folder. Existing files are replaced.
 #include "CliSupport.h"
 #include "Commands.h"
-#include "mod/tavoBase/tvTestDocument.h"
-#include "mod/tavoBase/tvTestProfile.h"
-#include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoBase/profiles/tvTestDocument.h"
+#include "mod/tavoBase/profiles/tvTestProfile.h"
+#include "mod/tavoBase/profiles/tvTestProfileCollection.h"
 #include "mod/tavoExeExporter/ExeTestExporter.h"
 #include "mod/tavoHtmlExport/HtmlTestExporter.h"
 #include "player/EmbeddedPlayers.h"

@@ -10,9 +10,9 @@
 
 #include "editor/HandOverMessage.h"
 #include "mod/qz2/qz2_Parser.h"
-#include "mod/tavoBase/tvTest.h"
-#include "mod/tavoBase/tvTestDocument.h"
-#include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/profiles/tvTestDocument.h"
+#include "mod/tavoBase/profiles/tvTestProfileCollection.h"
 #include "mod/tavoShell/AboutForm.h"
 #include "mod/tavoShell/ProgramInfo.h"
 #include "mod/tavoShell/tvEditorForm.h"

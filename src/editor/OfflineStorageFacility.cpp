@@ -1,9 +1,9 @@
 #include "editor/OfflineStorageFacility.h"
 
 #include "mod/qz2/qz2_Export.h"
-#include "mod/tavoBase/tvTest.h"
-#include "mod/tavoBase/tvTestDocument.h"
-#include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/profiles/tvTestDocument.h"
+#include "mod/tavoBase/profiles/tvTestProfileCollection.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/TextUtils.h"
 

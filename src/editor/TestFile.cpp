@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "mod/tavoBase/tvTest.h"
-#include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/profiles/tvTestProfileCollection.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/Format.h"

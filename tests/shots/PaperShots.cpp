@@ -18,10 +18,10 @@
 #include "mod/paper/ui/PaperEditorFrame.h"
 #include "mod/paper/ui/PaperViewer.h"
 #include "mod/qz2/qz2_Parser.h"
-#include "mod/tavoBase/PaperQuestion.h"
-#include "mod/tavoBase/tvSection.h"
-#include "mod/tavoBase/tvTest.h"
-#include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoBase/framework/PaperQuestion.h"
+#include "mod/tavoBase/framework/tvSection.h"
+#include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/profiles/tvTestDocument.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 
 namespace {

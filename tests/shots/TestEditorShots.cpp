@@ -4,9 +4,9 @@
 
 #include "Shots.h"
 #include "mod/qz2/qz2_Parser.h"
-#include "mod/tavoBase/tvSection.h"
-#include "mod/tavoBase/tvTest.h"
-#include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoBase/framework/tvSection.h"
+#include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/profiles/tvTestDocument.h"
 #include "mod/tavoBaseEditors/QuestionPropertiesForm.h"
 #include "mod/tavoBaseEditors/tavoBaseEditors_Main.h"
 #include "mod/tavoBaseEditors/tvTestEditorForm.h"

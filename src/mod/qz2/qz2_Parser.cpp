@@ -3,7 +3,7 @@
 #include "mod/qz2/ResourceResolver.h"
 #include "mod/qz2/TestParser.h"
 #include "mod/qz2/TreeBuilder.h"
-#include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoBase/profiles/tvTestDocument.h"
 #include "tech/MiscUtils/FileStream.h"
 #include "tech/zip/ZipReader.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "mod/paper/ui/PaperViewer.h"
-#include "mod/tavoBase/ArrangeQuestion.h"
+#include "mod/tavoBase/kinds/ArrangeQuestion.h"
 #include "mod/tavoBaseEditors/ArrangeQuestionOptionsForm.h"
 #include "mod/tavoBaseEditors/EditorItemList.h"
 #include "mod/uniShell/RunGuarded.h"

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "mod/tavoBase/ArrangeQuestion.h"
+#include "mod/tavoBase/kinds/ArrangeQuestion.h"
 #include "mod/uniShell/UiText.h"
 
 TArrangeQuestionOptionsForm::TArrangeQuestionOptionsForm(const TArrangeQuestion& question,

@@ -7,7 +7,7 @@
 
 #include "mod/paper/ui/PaperEditorFrame.h"
 #include "mod/paper/ui/PaperViewer.h"
-#include "mod/tavoBase/BindQuestion.h"
+#include "mod/tavoBase/kinds/BindQuestion.h"
 #include "mod/tavoBaseEditors/BindQuestionOptionsForm.h"
 #include "mod/tavoBaseEditors/EditorItemList.h"
 #include "mod/uniShell/RunGuarded.h"

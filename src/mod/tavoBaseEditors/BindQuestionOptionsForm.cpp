@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "mod/tavoBase/BindQuestion.h"
+#include "mod/tavoBase/kinds/BindQuestion.h"
 #include "mod/uniShell/UiText.h"
 
 TBindQuestionOptionsForm::TBindQuestionOptionsForm(const TBindQuestion& question, QWidget* parent)

@@ -2,7 +2,7 @@
 
 #include <QToolBar>
 
-#include "mod/tavoBase/Question.h"
+#include "mod/tavoBase/framework/Question.h"
 #include "mod/tavoBaseEditors/TestEditorOperations.h"
 #include "tech/ClassReg/ClassRegistry.h"
 #include "tech/MiscUtils/CodePage.h"

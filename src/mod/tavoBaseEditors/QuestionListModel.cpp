@@ -5,9 +5,9 @@
 
 #include <unordered_set>
 
-#include "mod/tavoBase/Question.h"
-#include "mod/tavoBase/tvModifierList.h"
-#include "mod/tavoBase/tvSection.h"
+#include "mod/tavoBase/framework/Question.h"
+#include "mod/tavoBase/framework/tvSection.h"
+#include "mod/tavoBase/modifiers/tvModifierList.h"
 #include "mod/uniShell/UiText.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/TextUtils.h"

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "mod/tavoBase/Question.h"
-#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBase/framework/Question.h"
+#include "mod/tavoBase/framework/tvTest.h"
 #include "mod/tavoBaseEditors/TestEditorOperations.h"
 #include "mod/uniShell/FormPosition.h"
 #include "mod/uniShell/UiText.h"

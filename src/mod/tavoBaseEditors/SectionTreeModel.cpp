@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "mod/tavoBase/tvModifierList.h"
-#include "mod/tavoBase/tvSection.h"
+#include "mod/tavoBase/framework/tvSection.h"
+#include "mod/tavoBase/modifiers/tvModifierList.h"
 #include "mod/uniShell/UiText.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/Guards.h"

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "mod/tavoBase/SequenceQuestion.h"
+#include "mod/tavoBase/kinds/SequenceQuestion.h"
 #include "mod/tavoBaseEditors/EditorItemList.h"
 #include "mod/tavoBaseEditors/SequenceQuestionOptionsForm.h"
 #include "mod/uniShell/RunGuarded.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "mod/tavoBase/SequenceQuestion.h"
+#include "mod/tavoBase/kinds/SequenceQuestion.h"
 #include "mod/uniShell/UiText.h"
 
 TSequenceQuestionOptionsForm::TSequenceQuestionOptionsForm(const TSequenceQuestion& question,

@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "mod/tavoBase/SimpleQuestion.h"
-#include "mod/tavoBase/TextPatternBasic.h"
-#include "mod/tavoBase/TextPatternRegExp.h"
+#include "mod/tavoBase/kinds/SimpleQuestion.h"
+#include "mod/tavoBase/patterns/TextPatternBasic.h"
+#include "mod/tavoBase/patterns/TextPatternRegExp.h"
 #include "mod/tavoBaseEditors/QuestionEditorIcons.h"
 #include "mod/tavoBaseEditors/SimpleQuestionOptionsForm.h"
 #include "mod/tavoBaseEditors/SimpleQuestionRegExpOptionsForm.h"

@@ -9,9 +9,9 @@
 
 #include <memory>
 
-#include "mod/tavoBase/SimpleQuestion.h"
-#include "mod/tavoBase/TextPatternBasic.h"
-#include "mod/tavoBase/TextPatternRegExp.h"
+#include "mod/tavoBase/kinds/SimpleQuestion.h"
+#include "mod/tavoBase/patterns/TextPatternBasic.h"
+#include "mod/tavoBase/patterns/TextPatternRegExp.h"
 #include "mod/tavoBaseEditors/EditorItemList.h"
 #include "mod/tavoBaseEditors/SimplePatternRow.h"
 #include "mod/uniShell/UiText.h"

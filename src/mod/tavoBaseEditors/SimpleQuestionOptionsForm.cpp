@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "mod/tavoBase/Question.h"
-#include "mod/tavoBase/TextPatternBasic.h"
+#include "mod/tavoBase/framework/Question.h"
+#include "mod/tavoBase/patterns/TextPatternBasic.h"
 #include "mod/uniShell/UiText.h"
 #include "tech/MiscUtils/Decimal.h"
 

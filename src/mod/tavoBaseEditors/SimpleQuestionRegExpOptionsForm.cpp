@@ -5,8 +5,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "mod/tavoBase/Question.h"
-#include "mod/tavoBase/TextPatternRegExp.h"
+#include "mod/tavoBase/framework/Question.h"
+#include "mod/tavoBase/patterns/TextPatternRegExp.h"
 #include "mod/uniShell/UiText.h"
 
 TSimpleQuestionRegExpOptionsForm::TSimpleQuestionRegExpOptionsForm(

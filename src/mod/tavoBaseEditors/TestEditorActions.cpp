@@ -11,9 +11,9 @@
 
 #include <algorithm>
 
-#include "mod/tavoBase/Question.h"
-#include "mod/tavoBase/tvSection.h"
-#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBase/framework/Question.h"
+#include "mod/tavoBase/framework/tvSection.h"
+#include "mod/tavoBase/framework/tvTest.h"
 #include "mod/tavoBaseEditors/QuestionDragObject.h"
 #include "mod/tavoBaseEditors/QuestionListModel.h"
 #include "mod/tavoBaseEditors/QuestionPropertiesForm.h"

@@ -9,7 +9,7 @@
 
 #include "mod/paper/ui/PaperEditorFrame.h"
 #include "mod/paper/ui/PaperViewer.h"
-#include "mod/tavoBase/TestQuestion.h"
+#include "mod/tavoBase/kinds/TestQuestion.h"
 #include "mod/tavoBaseEditors/EditorItemList.h"
 #include "mod/uniShell/UiText.h"
 #include "mod/uniShell/VisualUtils.h"

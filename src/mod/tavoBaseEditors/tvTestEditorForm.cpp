@@ -16,9 +16,9 @@
 
 #include <algorithm>
 
-#include "mod/tavoBase/Question.h"
-#include "mod/tavoBase/tvSection.h"
-#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBase/framework/Question.h"
+#include "mod/tavoBase/framework/tvSection.h"
+#include "mod/tavoBase/framework/tvTest.h"
 #include "mod/tavoBaseEditors/QuestionDragObject.h"
 #include "mod/tavoBaseEditors/QuestionEditorForm.h"
 #include "mod/tavoBaseEditors/QuestionListModel.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBase/framework/tvTest.h"
 #include "mod/tavoBaseEditors/tvTestEditorForm.h"
 #include "mod/tavoSystem/StorageFacility.h"
 #include "mod/uniShell/VisualUtils.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "mod/tavoBase/tvTest.h"
-#include "mod/tavoBase/tvTestProfile.h"
+#include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/profiles/tvTestProfile.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
 #include "tech/ClassReg/ClassDescriptor.h"

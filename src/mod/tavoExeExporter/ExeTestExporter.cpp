@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "mod/tavoBase/Question.h"
-#include "mod/tavoBase/tvRuntimeSupport.h"
-#include "mod/tavoBase/tvSection.h"
-#include "mod/tavoBase/tvTest.h"
-#include "mod/tavoBase/tvTestDocument.h"
-#include "mod/tavoBase/tvTestProfile.h"
-#include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoBase/framework/Question.h"
+#include "mod/tavoBase/framework/tvSection.h"
+#include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/profiles/tvTestDocument.h"
+#include "mod/tavoBase/profiles/tvTestProfile.h"
+#include "mod/tavoBase/profiles/tvTestProfileCollection.h"
+#include "mod/tavoBase/session/tvRuntimeSupport.h"
 #include "mod/tavoExeExporter/ExePayload.h"
 #include "tech/ClassReg/ClassRegistry.h"
 #include "tech/ClassReg/ResourceModule.h"

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "mod/qz2/qz2_Export.h"
-#include "mod/tavoBase/tvTest.h"
-#include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/profiles/tvTestDocument.h"
 #include "mod/tavoHtmlExport/PictureExtraction.h"
 #include "mod/tavoHtmlExport/XsltProcessor.h"
 #include "tech/MiscUtils/CodePage.h"

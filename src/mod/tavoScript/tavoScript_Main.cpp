@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "mod/tavoBase/tavoBase_Abstract.h"
+#include "mod/tavoBase/framework/tavoBase_Abstract.h"
 #include "mod/tavoScript/tvPascalScriptVM.h"
 #include "mod/tavoScript/tvVarList.h"
 #include "mod/tavoScript/tvmodScript.h"

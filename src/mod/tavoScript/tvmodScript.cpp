@@ -1,7 +1,7 @@
 #include "mod/tavoScript/tvmodScript.h"
 
-#include "mod/tavoBase/Question.h"
-#include "mod/tavoBase/tvModifierList.h"
+#include "mod/tavoBase/framework/Question.h"
+#include "mod/tavoBase/modifiers/tvModifierList.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
 #include "tech/Bag/BagWriter.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mod/tavoBase/tvModifier.h"
+#include "mod/tavoBase/modifiers/tvModifier.h"
 #include "mod/tavoScript/tvScriptVM.h"
 #include "mod/tavoScript/tvVarList.h"
 #include "tech/ClassReg/ClassRef.h"

@@ -7,7 +7,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "mod/tavoBase/Labels.h"
+#include "mod/tavoBase/predicates/Labels.h"
 #include "mod/uniShell/FormPosition.h"
 #include "mod/uniShell/UiText.h"
 #include "tech/MiscUtils/TextUtils.h"

@@ -8,7 +8,7 @@
 #include "TestSupport.h"
 #include "mod/qz2/qz2_Export.h"
 #include "mod/qz2/qz2_Parser.h"
-#include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoBase/profiles/tvTestDocument.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/FastStringStream.h"
 #include "tech/MiscUtils/StreamUtils.h"

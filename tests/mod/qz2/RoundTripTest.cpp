@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "mod/qz2/qz2_Export.h"
 #include "mod/qz2/qz2_Parser.h"
-#include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoBase/profiles/tvTestDocument.h"
 #include "mod/tavoStartup/tavoStartup.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "ContentTestSupport.h"
 #include "TestSupport.h"
-#include "mod/tavoBase/ContentPackage.h"
+#include "mod/tavoBase/framework/ContentPackage.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
 #include "tech/Bag/BagWriter.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "StorageTestSupport.h"
-#include "mod/tavoBase/ContentPackage.h"
+#include "mod/tavoBase/framework/ContentPackage.h"
 #include "tech/crypt/SecureRandom.h"
 
 std::unique_ptr<TContentItem> Item(const std::string& utf8Text);

@@ -5,7 +5,7 @@
 
 #include "ProbeQuestion.h"
 #include "TestSupport.h"
-#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBase/framework/tvTest.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagWriter.h"
 #include "tech/MiscUtils/FastMemoryStream.h"

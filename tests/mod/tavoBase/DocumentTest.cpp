@@ -1,12 +1,12 @@
 // The test document: who owns the test and the collection, and handing them back.
-#include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoBase/profiles/tvTestDocument.h"
 
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "mod/tavoBase/tavoBase_Profile.h"
-#include "mod/tavoBase/tvTest.h"
-#include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/profiles/tavoBase_Profile.h"
+#include "mod/tavoBase/profiles/tvTestProfileCollection.h"
 #include "tech/Bag/BagObjects.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "mod/tavoBase/LabelExpression.h"
+#include "mod/tavoBase/predicates/LabelExpression.h"
 
 #include <gtest/gtest.h>
 

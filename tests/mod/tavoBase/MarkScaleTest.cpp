@@ -1,4 +1,4 @@
-#include "mod/tavoBase/tvMarkScale.h"
+#include "mod/tavoBase/profiles/tvMarkScale.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "ProfileTestSupport.h"
 #include "TestSupport.h"
-#include "mod/tavoBase/tavoBase_Profile.h"
+#include "mod/tavoBase/profiles/tavoBase_Profile.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
 

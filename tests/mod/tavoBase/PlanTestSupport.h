@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "mod/tavoBase/Question.h"
-#include "mod/tavoBase/tvTest.h"
-#include "mod/tavoBase/tvTestProfile.h"
+#include "mod/tavoBase/framework/Question.h"
+#include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/profiles/tvTestProfile.h"
 #include "tech/crypt/SecureRandom.h"
 
 // Every class a session stores or creates by name: the kinds, the standard

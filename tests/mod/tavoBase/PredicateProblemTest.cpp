@@ -6,10 +6,10 @@
 #include <functional>
 
 #include "PredicateTestSupport.h"
-#include "mod/tavoBase/QuestionPredicateVerifier.h"
-#include "mod/tavoBase/QuestionPredicates.h"
-#include "mod/tavoBase/TextPattern.h"
-#include "mod/tavoBase/TextPatternBasic.h"
+#include "mod/tavoBase/patterns/TextPattern.h"
+#include "mod/tavoBase/patterns/TextPatternBasic.h"
+#include "mod/tavoBase/predicates/QuestionPredicateVerifier.h"
+#include "mod/tavoBase/predicates/QuestionPredicates.h"
 #include "tech/MiscUtils/CodePage.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include "PredicateTestSupport.h"
 #include "mod/paper/Paper.h"
-#include "mod/tavoBase/QuestionPredicateVerifier.h"
-#include "mod/tavoBase/QuestionPredicates.h"
-#include "mod/tavoBase/SearchHelper.h"
+#include "mod/tavoBase/predicates/QuestionPredicateVerifier.h"
+#include "mod/tavoBase/predicates/QuestionPredicates.h"
+#include "mod/tavoBase/predicates/SearchHelper.h"
 #include "tech/MiscUtils/CodePage.h"
 
 namespace {

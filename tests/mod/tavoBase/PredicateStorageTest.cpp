@@ -7,7 +7,7 @@
 #include "PredicateTestSupport.h"
 #include "StorageTestSupport.h"
 #include "TestSupport.h"
-#include "mod/tavoBase/QuestionPredicates.h"
+#include "mod/tavoBase/predicates/QuestionPredicates.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
 #include "tech/Bag/BagWriter.h"

@@ -1,9 +1,9 @@
 #include "PredicateTestSupport.h"
 
-#include "mod/tavoBase/TextPatternBasic.h"
-#include "mod/tavoBase/TextPatternRegExp.h"
-#include "mod/tavoBase/tavoBase_Predicates.h"
-#include "mod/tavoBase/tvModifiers.h"
+#include "mod/tavoBase/modifiers/tvModifiers.h"
+#include "mod/tavoBase/patterns/TextPatternBasic.h"
+#include "mod/tavoBase/patterns/TextPatternRegExp.h"
+#include "mod/tavoBase/predicates/tavoBase_Predicates.h"
 #include "tech/MiscUtils/CodePage.h"
 
 namespace predtest {

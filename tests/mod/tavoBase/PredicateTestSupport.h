@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "mod/tavoBase/ArrangeQuestion.h"
-#include "mod/tavoBase/BindQuestion.h"
-#include "mod/tavoBase/QuestionPredicate.h"
-#include "mod/tavoBase/SequenceQuestion.h"
-#include "mod/tavoBase/SimpleQuestion.h"
-#include "mod/tavoBase/TestQuestion.h"
+#include "mod/tavoBase/kinds/ArrangeQuestion.h"
+#include "mod/tavoBase/kinds/BindQuestion.h"
+#include "mod/tavoBase/kinds/SequenceQuestion.h"
+#include "mod/tavoBase/kinds/SimpleQuestion.h"
+#include "mod/tavoBase/kinds/TestQuestion.h"
+#include "mod/tavoBase/predicates/QuestionPredicate.h"
 
 namespace predtest {
 

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "mod/tavoBase/tavoBase_Abstract.h"
-#include "mod/tavoBase/tvQuestionHelper.h"
+#include "mod/tavoBase/framework/tavoBase_Abstract.h"
+#include "mod/tavoBase/framework/tvQuestionHelper.h"
 #include "tech/Bag/BagArrays.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"

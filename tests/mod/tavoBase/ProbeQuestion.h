@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "mod/tavoBase/PaperQuestion.h"
-#include "mod/tavoBase/tvModifier.h"
-#include "mod/tavoBase/tvModifierList.h"
+#include "mod/tavoBase/framework/PaperQuestion.h"
+#include "mod/tavoBase/modifiers/tvModifier.h"
+#include "mod/tavoBase/modifiers/tvModifierList.h"
 
 class TProbeQuestionState : public TQuestionState {
 public:

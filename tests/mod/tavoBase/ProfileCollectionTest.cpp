@@ -1,5 +1,5 @@
 // The profile collection: copies in and out, order, the stored form.
-#include "mod/tavoBase/tvTestProfileCollection.h"
+#include "mod/tavoBase/profiles/tvTestProfileCollection.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "ProfileTestSupport.h"
 #include "TestSupport.h"
-#include "mod/tavoBase/tavoBase_Profile.h"
+#include "mod/tavoBase/profiles/tavoBase_Profile.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
 #include "tech/Bag/BagWriter.h"

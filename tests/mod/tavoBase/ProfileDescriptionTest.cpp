@@ -1,5 +1,5 @@
 // The Russian description of a profile, from its parts.
-#include "mod/tavoBase/ProfileDescription.h"
+#include "mod/tavoBase/profiles/ProfileDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "mod/tavoBase/tavoBase_Profile.h"
-#include "mod/tavoBase/tvMarkScale.h"
-#include "mod/tavoBase/tvStudentResultPolicy.h"
-#include "mod/tavoBase/tvWorkConfiguration.h"
+#include "mod/tavoBase/profiles/tavoBase_Profile.h"
+#include "mod/tavoBase/profiles/tvMarkScale.h"
+#include "mod/tavoBase/profiles/tvStudentResultPolicy.h"
+#include "mod/tavoBase/profiles/tvWorkConfiguration.h"
 
 namespace {
 

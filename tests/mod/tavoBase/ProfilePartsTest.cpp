@@ -3,9 +3,9 @@
 
 #include "ProfileTestSupport.h"
 #include "TestSupport.h"
-#include "mod/tavoBase/tavoBase_Profile.h"
-#include "mod/tavoBase/tvStudentResultPolicy.h"
-#include "mod/tavoBase/tvWorkConfiguration.h"
+#include "mod/tavoBase/profiles/tavoBase_Profile.h"
+#include "mod/tavoBase/profiles/tvStudentResultPolicy.h"
+#include "mod/tavoBase/profiles/tvWorkConfiguration.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
 

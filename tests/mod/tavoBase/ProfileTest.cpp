@@ -1,5 +1,5 @@
 // The test profile as a whole: titles, defaults, the stored form and its description.
-#include "mod/tavoBase/tvTestProfile.h"
+#include "mod/tavoBase/profiles/tvTestProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "ProfileTestSupport.h"
 #include "TestSupport.h"
-#include "mod/tavoBase/tavoBase_Profile.h"
+#include "mod/tavoBase/profiles/tavoBase_Profile.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"
 #include "tech/Bag/BagWriter.h"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "mod/tavoBase/QuestionMarker.h"
-#include "mod/tavoBase/tvQuestionHelper.h"
+#include "mod/tavoBase/framework/QuestionMarker.h"
+#include "mod/tavoBase/framework/tvQuestionHelper.h"
 
 namespace {
 

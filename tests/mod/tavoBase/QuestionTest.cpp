@@ -4,9 +4,9 @@
 
 #include "ProbeQuestion.h"
 #include "TestSupport.h"
-#include "mod/tavoBase/EvaluationModel.h"
-#include "mod/tavoBase/LabelExpression.h"
-#include "mod/tavoBase/tvSection.h"
+#include "mod/tavoBase/framework/EvaluationModel.h"
+#include "mod/tavoBase/framework/tvSection.h"
+#include "mod/tavoBase/predicates/LabelExpression.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/MiscUtils/CodePage.h"
 

@@ -7,7 +7,7 @@
 #include "ProbeQuestion.h"
 #include "StorageTestSupport.h"
 #include "TestSupport.h"
-#include "mod/tavoBase/tvSection.h"
+#include "mod/tavoBase/framework/tvSection.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagWriter.h"
 #include "tech/MiscUtils/CodePage.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "StorageTestSupport.h"
-#include "mod/tavoBase/TestQuestion.h"
-#include "mod/tavoBase/tvModifiers.h"
+#include "mod/tavoBase/kinds/TestQuestion.h"
+#include "mod/tavoBase/modifiers/tvModifiers.h"
 #include "tech/MiscUtils/CodePage.h"
 
 // `texts` holds one option text per character; `flags`, when given, one

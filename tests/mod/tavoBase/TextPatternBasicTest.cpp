@@ -1,5 +1,5 @@
-#include "mod/tavoBase/TextPatternBasic.h"
-#include "mod/tavoBase/Wildcard.h"
+#include "mod/tavoBase/patterns/TextPatternBasic.h"
+#include "mod/tavoBase/patterns/Wildcard.h"
 
 #include <gtest/gtest.h>
 

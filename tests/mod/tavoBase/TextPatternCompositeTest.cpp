@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "mod/tavoBase/TextPattern.h"
-#include "mod/tavoBase/TextPatternBasic.h"
-#include "mod/tavoBase/TextPatternRegExp.h"
+#include "mod/tavoBase/patterns/TextPattern.h"
+#include "mod/tavoBase/patterns/TextPatternBasic.h"
+#include "mod/tavoBase/patterns/TextPatternRegExp.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagWriter.h"
 #include "tech/MiscUtils/FastMemoryStream.h"

@@ -1,4 +1,4 @@
-#include "mod/tavoBase/TextPatternRegExp.h"
+#include "mod/tavoBase/patterns/TextPatternRegExp.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "QuestionEditorTestSupport.h"
 #include "TestSupport.h"
 #include "mod/paper/ui/PaperViewer.h"
-#include "mod/tavoBase/ArrangeQuestion.h"
+#include "mod/tavoBase/kinds/ArrangeQuestion.h"
 #include "mod/tavoBaseEditors/ArrangeQuestionEditorForm.h"
 #include "mod/tavoBaseEditors/ArrangeQuestionOptionsForm.h"
 

@@ -9,7 +9,7 @@
 #include "TestSupport.h"
 #include "mod/paper/ui/PaperEditorFrame.h"
 #include "mod/paper/ui/PaperViewer.h"
-#include "mod/tavoBase/BindQuestion.h"
+#include "mod/tavoBase/kinds/BindQuestion.h"
 #include "mod/tavoBaseEditors/BindQuestionEditorForm.h"
 #include "mod/tavoBaseEditors/BindQuestionOptionsForm.h"
 

@@ -6,9 +6,9 @@
 #include <QSignalSpy>
 
 #include "TestSupport.h"
-#include "mod/tavoBase/TestQuestion.h"
-#include "mod/tavoBase/tvSection.h"
-#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBase/framework/tvSection.h"
+#include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/kinds/TestQuestion.h"
 #include "mod/tavoBaseEditors/QuestionListModel.h"
 #include "mod/tavoBaseEditors/SectionTreeModel.h"
 #include "mod/uniShell/UiText.h"

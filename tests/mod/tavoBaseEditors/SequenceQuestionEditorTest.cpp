@@ -11,7 +11,7 @@
 #include "QuestionEditorTestSupport.h"
 #include "TestSupport.h"
 #include "mod/paper/ui/PaperViewer.h"
-#include "mod/tavoBase/SequenceQuestion.h"
+#include "mod/tavoBase/kinds/SequenceQuestion.h"
 #include "mod/tavoBaseEditors/SequenceQuestionEditorForm.h"
 #include "mod/tavoBaseEditors/SequenceQuestionOptionsForm.h"
 

@@ -14,9 +14,9 @@
 
 #include "QuestionEditorTestSupport.h"
 #include "TestSupport.h"
-#include "mod/tavoBase/SimpleQuestion.h"
-#include "mod/tavoBase/TextPatternBasic.h"
-#include "mod/tavoBase/TextPatternRegExp.h"
+#include "mod/tavoBase/kinds/SimpleQuestion.h"
+#include "mod/tavoBase/patterns/TextPatternBasic.h"
+#include "mod/tavoBase/patterns/TextPatternRegExp.h"
 #include "mod/tavoBaseEditors/SimplePatternRow.h"
 #include "mod/tavoBaseEditors/SimpleQuestionEditorForm.h"
 #include "mod/tavoBaseEditors/SimpleQuestionOptionsForm.h"

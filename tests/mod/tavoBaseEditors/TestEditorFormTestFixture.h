@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "mod/tavoBase/PaperQuestion.h"
-#include "mod/tavoBase/TestQuestion.h"
-#include "mod/tavoBase/tvSection.h"
-#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBase/framework/PaperQuestion.h"
+#include "mod/tavoBase/framework/tvSection.h"
+#include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/kinds/TestQuestion.h"
 #include "mod/tavoBaseEditors/QuestionDragObject.h"
 #include "mod/tavoBaseEditors/QuestionEditorForm.h"
 #include "mod/tavoBaseEditors/QuestionListModel.h"

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "mod/tavoBase/Question.h"
-#include "mod/tavoBase/TestQuestion.h"
-#include "mod/tavoBase/tvSection.h"
-#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBase/framework/Question.h"
+#include "mod/tavoBase/framework/tvSection.h"
+#include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/kinds/TestQuestion.h"
 #include "mod/tavoBaseEditors/TestEditorOperations.h"
 #include "tech/ClassReg/ClassDescriptor.h"
 

@@ -12,8 +12,8 @@
 #include "TestSupport.h"
 #include "mod/paper/ui/PaperEditorFrame.h"
 #include "mod/paper/ui/PaperViewer.h"
-#include "mod/tavoBase/SimpleQuestion.h"
-#include "mod/tavoBase/TestQuestion.h"
+#include "mod/tavoBase/kinds/SimpleQuestion.h"
+#include "mod/tavoBase/kinds/TestQuestion.h"
 #include "mod/tavoBaseEditors/TestQuestionEditorForm.h"
 
 namespace {

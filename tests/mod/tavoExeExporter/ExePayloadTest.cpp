@@ -8,8 +8,8 @@
 
 #include "ExeTestSupport.h"
 #include "TestSupport.h"
-#include "mod/tavoBase/tvSection.h"
-#include "mod/tavoBase/tvTestProfile.h"
+#include "mod/tavoBase/framework/tvSection.h"
+#include "mod/tavoBase/profiles/tvTestProfile.h"
 #include "mod/tavoExeExporter/ExeTestExporter.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/MiscUtils/CodePage.h"

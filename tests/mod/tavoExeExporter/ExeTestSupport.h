@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "mod/tavoBase/Question.h"
-#include "mod/tavoBase/tvTest.h"
-#include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoBase/framework/Question.h"
+#include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/profiles/tvTestDocument.h"
 #include "mod/tavoExeExporter/ExePayload.h"
 #include "mod/tavoExeExporter/PlayerPrograms.h"
 #include "tech/MiscUtils/AnsiString.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "mod/tavoBase/SimpleQuestion.h"
-#include "mod/tavoBase/TextPatternBasic.h"
-#include "mod/tavoBase/tvModifierList.h"
+#include "mod/tavoBase/kinds/SimpleQuestion.h"
+#include "mod/tavoBase/modifiers/tvModifierList.h"
+#include "mod/tavoBase/patterns/TextPatternBasic.h"
 #include "mod/tavoScript/tavoScript_Main.h"
 #include "mod/tavoScript/tvmodScript.h"
 #include "tech/Bag/BagObjects.h"

@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "TestSupport.h"
-#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBase/framework/tvTest.h"
 #include "mod/tavoShell/CommandActions.h"
 #include "mod/tavoShell/tvCommands.h"
 #include "mod/uniShell/IdleUpdates.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBase/framework/tvTest.h"
 #include "mod/tavoShell/tvEditorForm.h"
 #include "mod/tavoSystem/StorageFacility.h"
 #include "mod/uniShell/MainForm.h"

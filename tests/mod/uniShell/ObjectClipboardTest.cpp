@@ -10,8 +10,8 @@
 #include <mutex>
 
 #include "TestSupport.h"
-#include "mod/tavoBase/tvMarkScale.h"
-#include "mod/tavoBase/tvTest.h"
+#include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/profiles/tvMarkScale.h"
 #include "mod/uniShell/ObjectClipboard.h"
 #include "tech/Bag/BagObjects.h"
 #include "tech/Bag/BagReader.h"

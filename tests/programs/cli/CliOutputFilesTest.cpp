@@ -12,7 +12,7 @@
 
 #include "CliTestSupport.h"
 #include "TestSupport.h"
-#include "mod/tavoBase/tvTestDocument.h"
+#include "mod/tavoBase/profiles/tvTestDocument.h"
 #include "mod/tavoStartup/tavoStartup.h"
 
 namespace fs = std::filesystem;
