@@ -85,16 +85,13 @@ void TBindQuestionEditorForm::BuildUi() {
   actAddDistractor_ = AddToolAction("actAddDistractor", "Добавить лишний элемент",
                                     TEditorIcon::AddDistractor, [this] { AddDistractor(); });
   actAddDistractor_->setToolTip(Utf8ToQString("Добавить лишний элемент (F6)"));
-  actDeleteItem_ =
-      AddToolAction("actDeleteItem", "Удалить", TEditorIcon::Delete, [this] { DeleteItem(); });
-  AddToolBarSeparator(*ToolBar());
-  actMoveItemUp_ = AddToolAction("actMoveItemUp", "Переместить выше", TEditorIcon::MoveUp,
-                                 [this] { MoveItem(-1); });
-  actMoveItemDown_ = AddToolAction("actMoveItemDown", "Переместить ниже", TEditorIcon::MoveDown,
-                                   [this] { MoveItem(1); });
-  AddToolBarSeparator(*ToolBar());
-  actOptions_ =
-      AddToolAction("actOptions", "Параметры...", TEditorIcon::Options, [this] { EditOptions(); });
+  const TListCommands commands = AddListCommands(
+      "Удалить", [this] { DeleteItem(); }, [this](int step) { MoveItem(step); },
+      [this] { EditOptions(); });
+  actDeleteItem_ = commands.deleteItem;
+  actMoveItemUp_ = commands.moveUp;
+  actMoveItemDown_ = commands.moveDown;
+  actOptions_ = commands.options;
   SetKeyAction(Qt::Key_F5, actAddPair_);
   SetKeyAction(Qt::Key_F6, actAddDistractor_);
   ShowOptionsState();

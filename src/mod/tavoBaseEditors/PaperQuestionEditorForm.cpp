@@ -15,6 +15,7 @@
 #include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
+#include "mod/uniShell/VisualUtils.h"
 
 // The formulation's changes, once per outermost update of its paper, are
 // changes of the question's text.
@@ -156,4 +157,21 @@ void TPaperQuestionEditorForm::keyPressEvent(QKeyEvent* event) {
     return;
   }
   TQuestionEditorForm::keyPressEvent(event);
+}
+
+TPaperQuestionEditorForm::TListCommands TPaperQuestionEditorForm::AddListCommands(
+    const char* deleteCaption, std::function<void()> deleteItem,
+    std::function<void(int step)> moveItem, std::function<void()> editOptions) {
+  TListCommands commands{};
+  commands.deleteItem =
+      AddToolAction("actDeleteItem", deleteCaption, TEditorIcon::Delete, std::move(deleteItem));
+  AddToolBarSeparator(*ToolBar());
+  commands.moveUp = AddToolAction("actMoveItemUp", "Переместить выше", TEditorIcon::MoveUp,
+                                  [moveItem] { moveItem(-1); });
+  commands.moveDown = AddToolAction("actMoveItemDown", "Переместить ниже", TEditorIcon::MoveDown,
+                                    [moveItem] { moveItem(1); });
+  AddToolBarSeparator(*ToolBar());
+  commands.options =
+      AddToolAction("actOptions", "Параметры...", TEditorIcon::Options, std::move(editOptions));
+  return commands;
 }

@@ -52,6 +52,17 @@ protected:
   // A command of the tool bar: the caption is also its hint.
   QAction* AddToolAction(const char* name, const char* caption, TEditorIcon icon,
                          std::function<void()> command);
+  // The commands every list kind has after its add commands: delete, a
+  // separator, move up and down, a separator, options.
+  struct TListCommands {
+    QAction* deleteItem;
+    QAction* moveUp;
+    QAction* moveDown;
+    QAction* options;
+  };
+  TListCommands AddListCommands(const char* deleteCaption, std::function<void()> deleteItem,
+                                std::function<void(int step)> moveItem,
+                                std::function<void()> editOptions);
   // F5 or F6 without modifier keys runs the action while it is enabled.
   void SetKeyAction(int key, QAction* action);
 

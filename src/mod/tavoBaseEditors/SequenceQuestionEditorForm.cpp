@@ -38,16 +38,13 @@ void TSequenceQuestionEditorForm::BuildUi() {
   actAddItem_ =
       AddToolAction("actAddItem", "Добавить элемент", TEditorIcon::AddItem, [this] { AddItem(); });
   actAddItem_->setToolTip(Utf8ToQString("Добавить элемент (F5)"));
-  actDeleteItem_ = AddToolAction("actDeleteItem", "Удалить выбранный элемент", TEditorIcon::Delete,
-                                 [this] { DeleteItem(); });
-  AddToolBarSeparator(*ToolBar());
-  actMoveItemUp_ = AddToolAction("actMoveItemUp", "Переместить выше", TEditorIcon::MoveUp,
-                                 [this] { MoveItem(-1); });
-  actMoveItemDown_ = AddToolAction("actMoveItemDown", "Переместить ниже", TEditorIcon::MoveDown,
-                                   [this] { MoveItem(1); });
-  AddToolBarSeparator(*ToolBar());
-  actOptions_ =
-      AddToolAction("actOptions", "Параметры...", TEditorIcon::Options, [this] { EditOptions(); });
+  const TListCommands commands = AddListCommands(
+      "Удалить выбранный элемент", [this] { DeleteItem(); }, [this](int step) { MoveItem(step); },
+      [this] { EditOptions(); });
+  actDeleteItem_ = commands.deleteItem;
+  actMoveItemUp_ = commands.moveUp;
+  actMoveItemDown_ = commands.moveDown;
+  actOptions_ = commands.options;
   SetKeyAction(Qt::Key_F5, actAddItem_);
   ShowOptionsState();
 
