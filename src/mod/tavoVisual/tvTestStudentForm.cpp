@@ -19,6 +19,7 @@
 #include "mod/tavoVisual/QuestionDiagram.h"
 #include "mod/tavoVisual/QuestionForm.h"
 #include "mod/tavoVisual/SessionClock.h"
+#include "mod/uniShell/GuardedAction.h"
 #include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/MainForm.h"
 #include "mod/uniShell/QuestionBox.h"
@@ -118,15 +119,12 @@ void TtvTestStudentForm::BuildUi() {
   SetTextColor(lblResult_, QColor(0, 0x80, 0));
   auto makeAction = [this](const char* name, const char* caption, const QKeySequence& shortcut,
                            void (TtvTestStudentForm::*execute)()) {
-    auto* action = new QAction(Utf8ToQString(caption), this);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WindowShortcut);
+    TActionSpec spec;
+    spec.name = name;
+    spec.caption = Utf8ToQString(caption);
+    spec.shortcut = shortcut;
+    QAction* action = MakeGuardedAction(*this, spec, [this, execute] { (this->*execute)(); });
     addAction(action);
-    connect(action, &QAction::triggered, this, [this, execute] {
-      RunGuarded(this, [&] { (this->*execute)(); });
-      RequestIdleUpdate();
-    });
     return action;
   };
   actAnswer_ =
@@ -136,11 +134,8 @@ void TtvTestStudentForm::BuildUi() {
       makeAction("actForward", "Вперед", QKeySequence(Qt::Key_F3), &TtvTestStudentForm::GoForward);
   actBrowse_ = makeAction("actBrowse", "Обзор", QKeySequence(), &TtvTestStudentForm::Browse);
   actBrowse_->setCheckable(true);
-  actFinish_ = new QAction(Utf8ToQString("Завершить работу"), this);
-  actFinish_->setObjectName(QStringLiteral("actFinish"));
-  actFinish_->setShortcut(QKeySequence(Qt::Key_F4));
-  addAction(actFinish_);
-  connect(actFinish_, &QAction::triggered, this, [this] { close(); });
+  actFinish_ = makeAction("actFinish", "Завершить работу", QKeySequence(Qt::Key_F4),
+                          &TtvTestStudentForm::CloseWindow);
   btnBrowse_->setDefaultAction(actBrowse_);
 
   auto makeButton = [this](QAction* action, const char* name) {
@@ -318,6 +313,10 @@ void TtvTestStudentForm::AnswerQuestion() {
   }
   FocusViewer();
   UpdateActions();
+}
+
+void TtvTestStudentForm::CloseWindow() {
+  close();
 }
 
 void TtvTestStudentForm::GoBack() {

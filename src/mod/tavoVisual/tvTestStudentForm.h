@@ -76,6 +76,7 @@ protected:
 
 private:
   void BuildUi();
+  void CloseWindow();
   void AnswerResult(int index, double remaining, float overall, float question);
   void ShowError(const AnsiString& text);
   void UpdateResult();
