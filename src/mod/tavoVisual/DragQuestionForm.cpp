@@ -293,7 +293,10 @@ bool TDragQuestionForm::HandleAreaKey(QKeyEvent* event) {
   const int key = event->key();
   const bool previous = key == Qt::Key_Up || key == Qt::Key_Left;
   const bool next = key == Qt::Key_Down || key == Qt::Key_Right;
-  const bool take = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+  // Space takes an item; Space or Enter puts it down. Enter alone is left to
+  // the window, where it gives the answer.
+  const bool take = key == Qt::Key_Space;
+  const bool place = take || key == Qt::Key_Return || key == Qt::Key_Enter;
   if (keyboardItem_ < 0)
     keyboardItem_ = 0;
   if (!carrying_) {
@@ -326,7 +329,7 @@ bool TDragQuestionForm::HandleAreaKey(QKeyEvent* event) {
     AnnounceTarget();
     return true;
   }
-  if (take) {
+  if (place) {
     carrying_ = false;
     DropItem(keyboardItem_, keyboardTarget_);
     sbItems_->ensureWidgetVisible(items_[size_t(keyboardItem_)]);

@@ -3,9 +3,9 @@
 // classification). The items are bordered read-only papers in a silver area
 // below the formulation, placed by the kind from the state. With the mouse an
 // item is dragged onto a target and dropped there; with the keyboard alone
-// the item area takes the focus, the arrow keys select an item, Space or Enter
-// takes it, the arrow keys then choose its target and Space or Enter puts it
-// there (Escape gives up). Each step is announced to screen readers as the
+// the item area takes the focus, the arrow keys select an item, Space takes
+// it, the arrow keys then choose its target and Space or Enter puts it there
+// (Escape gives up). Each step is announced to screen readers as the
 // area's accessible description. Both ways end in the kind's Drop, which
 // changes the state; then everything is placed again from the state.
 #include <QFrame>

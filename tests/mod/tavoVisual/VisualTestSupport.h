@@ -1,6 +1,8 @@
 #pragma once
 // What the tests of the session windows share: a clock the test moves, small
 // questions of each kind as a student gets them, and the sample test.
+#include <QList>
+#include <QUrl>
 #include <QWidget>
 
 #include <memory>
@@ -45,3 +47,12 @@ std::unique_ptr<TtvTestDocument> LoadSample();
 
 // The widget shown at a size, laid out and painted.
 void ShowSized(QWidget& widget, int width, int height);
+
+// Stands in for the desktop's browser (QDesktopServices::setUrlHandler).
+class TUrlCatcher : public QObject {
+  Q_OBJECT
+public:
+  QList<QUrl> urls;
+public slots:
+  void Open(const QUrl& url) { urls.append(url); }
+};
