@@ -14,6 +14,7 @@
 #include "mod/tavoBaseEditors/tvTestOpener.h"
 #include "mod/tavoShell/tvEditorForm.h"
 #include "mod/tavoStartup/tavoStartup.h"
+#include "mod/uniShell/DesktopStrip.h"
 #include "mod/uniShell/MainForm.h"
 #include "mod/uniShell/RegionalSettings.h"
 #include "mod/uniShell/RunGuarded.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
   tavoStartup_RegisterExport();
   tavoBaseEditors_Register();
 
+  // The strip keeps its place only where the program may place its windows.
+  PreferX11Platform();
   TEditorApplication application(argc, argv);
   ApplyRegionalSettings();
   // "-reportleaks" is accepted: the sanitizer builds report every leaked
