@@ -12,6 +12,7 @@
 #include "mod/tavoBaseEditors/tavoBaseEditors_Main.h"
 #include "mod/tavoBaseEditors/tvTestEditorForm.h"
 #include "mod/tavoBaseEditors/tvTestOpener.h"
+#include "mod/tavoExeExporter/ui/ExportCommands.h"
 #include "mod/tavoShell/tvEditorForm.h"
 #include "mod/tavoStartup/tavoStartup.h"
 #include "mod/uniShell/DesktopStrip.h"
@@ -19,6 +20,7 @@
 #include "mod/uniShell/RegionalSettings.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
+#include "player/EmbeddedPlayers.h"
 
 namespace {
 
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
   tavoStartup_RegisterScripts();
   tavoStartup_RegisterExport();
   tavoBaseEditors_Register();
+  tavoExeExporterUi_Register(EmbeddedPlayerPrograms());
 
   // The strip keeps its place only where the program may place its windows.
   PreferX11Platform();
