@@ -18,27 +18,12 @@
 #include "mod/tavoStartup/tavoStartup.h"
 #include "mod/tavoVisual/tavoVisual_Main.h"
 #include "mod/uniShell/DesktopStrip.h"
+#include "mod/uniShell/GuardedApplication.h"
 #include "mod/uniShell/MainForm.h"
 #include "mod/uniShell/RegionalSettings.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
 #include "player/EmbeddedPlayers.h"
-
-namespace {
-
-// An error that leaves an event handler of a window reaches the standard
-// error box here, and the program goes on; commands have their own guard.
-class TEditorApplication final : public QApplication {
-public:
-  using QApplication::QApplication;
-  bool notify(QObject* receiver, QEvent* event) override {
-    bool handled = false;
-    RunGuarded(activeWindow(), [&] { handled = QApplication::notify(receiver, event); });
-    return handled;
-  }
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
   tavoStartup_RegisterModel();
@@ -51,7 +36,7 @@ int main(int argc, char** argv) {
 
   // The strip keeps its place only where the program may place its windows.
   PreferX11Platform();
-  TEditorApplication application(argc, argv);
+  TGuardedApplication application(argc, argv);
   ApplyRegionalSettings();
   // "-reportleaks" is accepted: the sanitizer builds report every leaked
   // block at exit anyway, and the other builds have no leak report.
