@@ -41,8 +41,7 @@ public:
 
 private:
   TTestExporter& Current() const {
-    return options_.useHandout_ ? static_cast<TTestExporter&>(options_.handout_)
-                                : options_.plain_;
+    return options_.useHandout_ ? static_cast<TTestExporter&>(options_.handout_) : options_.plain_;
   }
   THandoutOptions& options_;
 };

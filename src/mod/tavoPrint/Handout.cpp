@@ -41,15 +41,15 @@ public:
   explicit TPictureKeeper(QString folder) : folder_(std::move(folder)) {}
 
   THandoutPicture Name(const TGPO& picture) {
-    const void* data = &picture.Data();
+    TFastMemoryStream bytes;
+    const AnsiString format = picture.GetData(bytes);
+    const AnsiString content = bytes.ToString();
+    const QByteArray data(content.data(), qsizetype(content.size()));
     auto found = names_.find(data);
     if (found == names_.end()) {
-      TFastMemoryStream bytes;
-      const AnsiString format = picture.GetData(bytes);
       const QString fileName = QStringLiteral("%1.%2").arg(names_.size() + 1).arg(
-          QString::fromLatin1(ImageExtensionOf(format).data()));
-      const AnsiString content = bytes.ToString();
-      files_[fileName] = QByteArray(content.data(), qsizetype(content.size()));
+          QString::fromLatin1(ImageExtensionOf(format)));
+      files_[fileName] = data;
       found = names_.emplace(data, fileName).first;
     }
     return {folder_ + QLatin1Char('/') + found->second, found->second};
@@ -61,7 +61,7 @@ public:
 
 private:
   QString folder_;
-  std::map<const void*, QString> names_;
+  std::map<QByteArray, QString> names_; // by the picture's bytes
   std::map<QString, QByteArray> files_; // by file name
 };
 
@@ -170,8 +170,7 @@ THandout::THandout(TtvTest& test, TtvTestProfile& profile, int variants, const Q
     TVariant variant;
     variant.Plan = TtvRuntimeSupport::CreatePlan(test, profile, 0);
     for (int i = 0; i < variant.Plan->Count(); ++i)
-      variant.Copies.push_back(
-          TtvRuntimeSupport::RebuildSessionCopy(test, variant.Plan->Items(i)));
+      variant.Copies.push_back(TtvRuntimeSupport::RebuildSessionCopy(test, variant.Plan->Items(i)));
     variants_.push_back(std::move(variant));
   }
 }
@@ -217,11 +216,11 @@ QString THandout::WebPage(const QString& pictureFolder,
       QString::fromLatin1(QUrl::toPercentEncoding(pictureFolder, "-._~!$&'()*+,;=@")));
   QString body;
   for (int v = 0; v < VariantCount(); ++v)
-    body += QStringLiteral("<section>\n<h1>%1</h1>\n<p class=\"variantNumber\">%2</p>\n"
-                           "<p class=\"student\">%3 ____________________ %4 ______</p>\n")
-                .arg(Escaped(title_), VariantCaption(v), Russian("Фамилия, имя:"),
-                     Russian("Класс:")) +
-            QuestionsHtml(variants_[v], keeper.Namer()) + QStringLiteral("\n</section>\n");
+    body +=
+        QStringLiteral("<section>\n<h1>%1</h1>\n<p class=\"variantNumber\">%2</p>\n"
+                       "<p class=\"student\">%3 ____________________ %4 ______</p>\n")
+            .arg(Escaped(title_), VariantCaption(v), Russian("Фамилия, имя:"), Russian("Класс:")) +
+        QuestionsHtml(variants_[v], keeper.Namer()) + QStringLiteral("\n</section>\n");
   pictures = keeper.Files();
   return WebDocument(title_, body);
 }

@@ -71,8 +71,7 @@ void THandoutExporter::ExportDocument(const TtvTestDocument& document, const fs:
 void THandoutExporter::WriteWebPage(const THandout& handout, const fs::path& fileName) const {
   const fs::path folderName = fs::path(fileName.stem().native() + "_files");
   std::map<QString, QByteArray> pictures;
-  const QString page =
-      handout.WebPage(QString::fromStdString(folderName.native()), pictures);
+  const QString page = handout.WebPage(QString::fromStdString(folderName.native()), pictures);
   if (!keyFile_.empty())
     WriteText(handout.KeyWebPage(), keyFile_);
   std::unique_ptr<TMadeFolder> made;

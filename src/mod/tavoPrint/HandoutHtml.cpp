@@ -123,10 +123,9 @@ QString OrderHtml(const TSequenceQuestion& copy, const THandoutPictureNamer& pic
 QString ClassifyHtml(const TArrangeQuestion& copy, const THandoutPictureNamer& pictures) {
   QString categories;
   for (int i = 0; i < copy.CategoryCount(); ++i)
-    categories +=
-        QStringLiteral("<tr><td class=\"name\" valign=\"top\">%1.</td><td>%2</td></tr>")
-            .arg(i + 1)
-            .arg(PaperHtml(copy.Categories(i)->Title().Content(), pictures));
+    categories += QStringLiteral("<tr><td class=\"name\" valign=\"top\">%1.</td><td>%2</td></tr>")
+                      .arg(i + 1)
+                      .arg(PaperHtml(copy.Categories(i)->Title().Content(), pictures));
   return Instruction(Russian("Впишите рядом с буквой элемента номер его группы.")) +
          QStringLiteral("<p class=\"caption\">%1</p>").arg(Russian("Группы:")) +
          ItemTable(categories) +
