@@ -47,8 +47,9 @@ public:
     const QByteArray data(content.data(), qsizetype(content.size()));
     auto found = names_.find(data);
     if (found == names_.end()) {
-      const QString fileName = QStringLiteral("%1.%2").arg(names_.size() + 1).arg(
-          QString::fromLatin1(ImageExtensionOf(format)));
+      const QString fileName = QStringLiteral("%1.%2")
+                                   .arg(names_.size() + 1)
+                                   .arg(QString::fromLatin1(ImageExtensionOf(format)));
       files_[fileName] = data;
       found = names_.emplace(data, fileName).first;
     }

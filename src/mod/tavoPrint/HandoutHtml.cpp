@@ -80,7 +80,7 @@ QString ChoiceHtml(const TTestQuestion& copy, const THandoutPictureNamer& pictur
                                                  : Russian("Отметьте все верные ответы."));
   QString rows;
   for (int i = 0; i < copy.AnswerCount(); ++i)
-    rows += QStringLiteral("<tr><td class=\"box\" valign=\"top\">&#9744;</td>"
+    rows += QStringLiteral("<tr><td class=\"box\" valign=\"top\">&#9633;</td>"
                            "<td class=\"name\" valign=\"top\">%1)</td><td>%2</td></tr>")
                 .arg(ItemLetter(i), PaperHtml(copy.GetAnswer(i).Content(), pictures));
   return html + ItemTable(rows);
