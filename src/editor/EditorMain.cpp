@@ -14,6 +14,8 @@
 #include "mod/tavoBaseEditors/tvTestOpener.h"
 #include "mod/tavoShell/tvEditorForm.h"
 #include "mod/tavoStartup/tavoStartup.h"
+#include "mod/tavoVisual/tavoVisual_Editors.h"
+#include "mod/tavoVisual/tavoVisual_Main.h"
 #include "mod/uniShell/MainForm.h"
 #include "mod/uniShell/RegionalSettings.h"
 #include "mod/uniShell/RunGuarded.h"
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
   tavoStartup_RegisterScripts();
   tavoStartup_RegisterExport();
   tavoBaseEditors_Register();
+  tavoVisual_Register();
+  tavoVisual_RegisterEditors();
 
   TEditorApplication application(argc, argv);
   ApplyRegionalSettings();
