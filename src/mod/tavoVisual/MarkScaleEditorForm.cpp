@@ -15,6 +15,7 @@
 
 #include "mod/tavoVisual/MarkScaleBar.h"
 #include "mod/uniShell/ChangeLink.h"
+#include "mod/uniShell/GuardedAction.h"
 #include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/ObjectClipboard.h"
 #include "mod/uniShell/RunGuarded.h"
@@ -69,13 +70,6 @@ TMarkScaleEditorForm::TMarkScaleEditorForm(TtvMarkScale& scale, QWidget* parent)
 
 TMarkScaleEditorForm::~TMarkScaleEditorForm() = default;
 
-QAction* TMarkScaleEditorForm::MakeAction(const char* name, const char* caption, const char* theme,
-                                          const char* own) {
-  auto* action = new QAction(CommandIcon(theme, own), Utf8ToQString(caption), this);
-  action->setObjectName(QString::fromLatin1(name));
-  return action;
-}
-
 void TMarkScaleEditorForm::BuildUi() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -84,16 +78,41 @@ void TMarkScaleEditorForm::BuildUi() {
   tbrScale_->setObjectName(QStringLiteral("tbrScale"));
   tbrScale_->setAccessibleName(Utf8ToQString("Команды шкалы"));
   tbrScale_->setIconSize(QSize(16, 16));
-  actAddMark_ = MakeAction("actAddMark", "Добавить оценку", "list-add", "add");
-  actAddMark_->setToolTip(Utf8ToQString("Добавить оценку (F2)"));
-  actAddMark_->setShortcut(QKeySequence(Qt::Key_F2));
-  actAddMark_->setShortcutContext(Qt::WindowShortcut);
-  actDeleteMark_ = MakeAction("actDeleteMark", "Удалить оценку", "list-remove", "delete");
-  actDeleteMark_->setShortcut(QKeySequence(Qt::Key_Delete));
+  actAddMark_ = MakeGuardedAction(*this,
+                                  {"actAddMark", Utf8ToQString("Добавить оценку"),
+                                   Utf8ToQString("Добавить оценку (F2)"), QKeySequence(Qt::Key_F2),
+                                   CommandIcon("list-add", "add")},
+                                  [this] { AddMark(); });
+  actDeleteMark_ = MakeGuardedAction(*this,
+                                     {"actDeleteMark",
+                                      Utf8ToQString("Удалить оценку"),
+                                      {},
+                                      QKeySequence(Qt::Key_Delete),
+                                      CommandIcon("list-remove", "delete")},
+                                     [this] { DeleteMark(); });
+  // Delete belongs to the scale only while the focus is in it.
   actDeleteMark_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  actCopyScale_ = MakeAction("actCopyScale", "Скопировать шкалу", "edit-copy", "copy");
-  actPasteScale_ = MakeAction("actPasteScale", "Вставить шкалу", "edit-paste", "paste");
-  actClearScale_ = MakeAction("actClearScale", "Очистить шкалу", "edit-clear", "delete");
+  actCopyScale_ = MakeGuardedAction(*this,
+                                    {"actCopyScale",
+                                     Utf8ToQString("Скопировать шкалу"),
+                                     {},
+                                     {},
+                                     CommandIcon("edit-copy", "copy")},
+                                    [this] { CopyScale(); });
+  actPasteScale_ = MakeGuardedAction(*this,
+                                     {"actPasteScale",
+                                      Utf8ToQString("Вставить шкалу"),
+                                      {},
+                                      {},
+                                      CommandIcon("edit-paste", "paste")},
+                                     [this] { PasteScale(); });
+  actClearScale_ = MakeGuardedAction(*this,
+                                     {"actClearScale",
+                                      Utf8ToQString("Очистить шкалу"),
+                                      {},
+                                      {},
+                                      CommandIcon("edit-clear", "delete")},
+                                     [this] { ClearScale(); });
   tbrScale_->addAction(actAddMark_);
   tbrScale_->addAction(actDeleteMark_);
   AddToolBarSeparator(*tbrScale_);
@@ -101,9 +120,6 @@ void TMarkScaleEditorForm::BuildUi() {
   tbrScale_->addAction(actPasteScale_);
   AddToolBarSeparator(*tbrScale_);
   tbrScale_->addAction(actClearScale_);
-  // The shortcuts work wherever the focus is in the editor.
-  addAction(actAddMark_);
-  addAction(actDeleteMark_);
   layout->addWidget(tbrScale_);
 
   layout->addWidget(new TMarkScaleRuler(this));
@@ -126,22 +142,18 @@ void TMarkScaleEditorForm::BuildUi() {
 
   pmScale_ = new QMenu(this);
   pmScale_->setObjectName(QStringLiteral("pmScale"));
-  actPopupAddMark_ = pmScale_->addAction(actAddMark_->icon(), actAddMark_->text());
-  actPopupAddMark_->setObjectName(QStringLiteral("actPopupAddMark"));
+  // From the pop-up a mark goes where the mouse was.
+  actPopupAddMark_ = MakeGuardedAction(*this,
+                                       {"actPopupAddMark",
+                                        actAddMark_->text(),
+                                        {},
+                                        {},
+                                        actAddMark_->icon(),
+                                        TShortcutScope::ShownOnly},
+                                       [this] { AddMarkAt(popupFraction_, popupFine_); });
+  pmScale_->addAction(actPopupAddMark_);
   pmScale_->addAction(actDeleteMark_);
 
-  connect(actAddMark_, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { AddMark(); }); });
-  connect(actPopupAddMark_, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { AddMarkAt(popupFraction_, popupFine_); }); });
-  connect(actDeleteMark_, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { DeleteMark(); }); });
-  connect(actCopyScale_, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { CopyScale(); }); });
-  connect(actPasteScale_, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { PasteScale(); }); });
-  connect(actClearScale_, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { ClearScale(); }); });
   connect(grdMarks_, &QTableWidget::itemChanged, this,
           [this](QTableWidgetItem* item) { RunGuarded(this, [&] { GridItemChanged(item); }); });
   connect(grdMarks_, &QTableWidget::itemSelectionChanged, this,

@@ -59,7 +59,6 @@ public:
 
 private:
   void BuildUi();
-  QAction* MakeAction(const char* name, const char* caption, const char* theme, const char* own);
   void UpdateActions();
   void ScaleChanged();
   void LoadGrid();

@@ -17,6 +17,7 @@
 #include "mod/tavoBase/modifiers/tvModifierList.h"
 #include "mod/tavoVisual/ModifierEditorForm.h"
 #include "mod/uniShell/FormPosition.h"
+#include "mod/uniShell/GuardedAction.h"
 #include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/QuestionBox.h"
 #include "mod/uniShell/RunGuarded.h"
@@ -63,21 +64,27 @@ void TModifierListEditorForm::BuildUi() {
   BuildAddMenu();
   tbrModifiers_->addWidget(btnAdd_);
 
-  actDelete_ = new QAction(CommandIcon("list-remove", "delete"), Utf8ToQString("Удалить"), this);
-  actDelete_->setObjectName(QStringLiteral("actDelete"));
-  actMoveUp_ = new QAction(CommandIcon("go-up", "up"), Utf8ToQString("Переместить выше"), this);
-  actMoveUp_->setObjectName(QStringLiteral("actMoveUp"));
-  actMoveUp_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
-  actMoveDown_ =
-      new QAction(CommandIcon("go-down", "down"), Utf8ToQString("Переместить ниже"), this);
-  actMoveDown_->setObjectName(QStringLiteral("actMoveDown"));
-  actMoveDown_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  actDelete_ = MakeGuardedAction(
+      *this, {"actDelete", Utf8ToQString("Удалить"), {}, {}, CommandIcon("list-remove", "delete")},
+      [this] { DeleteModifier(); });
+  actMoveUp_ = MakeGuardedAction(*this,
+                                 {"actMoveUp",
+                                  Utf8ToQString("Переместить выше"),
+                                  {},
+                                  QKeySequence(Qt::CTRL | Qt::Key_U),
+                                  CommandIcon("go-up", "up")},
+                                 [this] { MoveModifier(-1); });
+  actMoveDown_ = MakeGuardedAction(*this,
+                                   {"actMoveDown",
+                                    Utf8ToQString("Переместить ниже"),
+                                    {},
+                                    QKeySequence(Qt::CTRL | Qt::Key_D),
+                                    CommandIcon("go-down", "down")},
+                                   [this] { MoveModifier(1); });
   tbrModifiers_->addAction(actDelete_);
   AddToolBarSeparator(*tbrModifiers_);
   tbrModifiers_->addAction(actMoveUp_);
   tbrModifiers_->addAction(actMoveDown_);
-  addAction(actMoveUp_);
-  addAction(actMoveDown_);
   layout->addWidget(tbrModifiers_);
 
   auto* splitter = new QSplitter(Qt::Horizontal, this);
@@ -117,12 +124,6 @@ void TModifierListEditorForm::BuildUi() {
     btnCancel_->setDefault(true);
   }
 
-  connect(actDelete_, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { DeleteModifier(); }); });
-  connect(actMoveUp_, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { MoveModifier(-1); }); });
-  connect(actMoveDown_, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { MoveModifier(1); }); });
   connect(lbxModifiers_, &QListWidget::currentRowChanged, this,
           &TModifierListEditorForm::ListRowChanged);
   connect(btnOk_, &QPushButton::clicked, this, &TModifierListEditorForm::accept);
@@ -137,11 +138,16 @@ void TModifierListEditorForm::BuildAddMenu() {
     if (CategoryPriority(*modifierClass, "catModifier") == 0)
       continue;
     const AnsiString name = modifierClass->Name();
-    QAction* item = pmAdd_->addAction(
-        ToQString(modifierClass->GetCategory("catModifier").GetProperty("Title").Value()));
-    item->setObjectName(ToQString(name));
-    connect(item, &QAction::triggered, this,
-            [this, name] { RunGuarded(this, [&] { AddModifier(name); }); });
+    // Named by the class, whose registry name is plain ASCII.
+    pmAdd_->addAction(MakeGuardedAction(
+        *this,
+        {name.c_str(),
+         ToQString(modifierClass->GetCategory("catModifier").GetProperty("Title").Value()),
+         {},
+         {},
+         {},
+         TShortcutScope::ShownOnly},
+        [this, name] { AddModifier(name); }));
   }
   if (pmAdd_->isEmpty())
     pmAdd_->addAction(Utf8ToQString("(нет доступных модификаторов)"))->setEnabled(false);

@@ -19,6 +19,7 @@
 #include "mod/tavoBase/profiles/tvTestProfileCollection.h"
 #include "mod/tavoSystem/StorageFacility.h"
 #include "mod/tavoVisual/tvTestProfileEditorForm.h"
+#include "mod/uniShell/GuardedAction.h"
 #include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/MainForm.h"
 #include "mod/uniShell/ObjectClipboard.h"
@@ -88,20 +89,6 @@ void TtvTestProfileCollectionEditorForm::SetTestTitle(const AnsiString& title) {
   setWindowTitle(ToQString(Format(Ansi("%s - Профили"), {title})));
 }
 
-QAction* TtvTestProfileCollectionEditorForm::MakeAction(
-    const char* name, const char* caption, const char* theme, const char* own,
-    const QKeySequence& shortcut, void (TtvTestProfileCollectionEditorForm::*command)()) {
-  auto* action = new QAction(CommandIcon(theme, own), Utf8ToQString(caption), this);
-  action->setObjectName(QString::fromLatin1(name));
-  action->setShortcut(shortcut);
-  action->setShortcutContext(Qt::WindowShortcut);
-  if (command != nullptr)
-    connect(action, &QAction::triggered, this,
-            [this, command] { RunGuarded(this, [&] { (this->*command)(); }); });
-  addAction(action);
-  return action;
-}
-
 void TtvTestProfileCollectionEditorForm::InitView() {
   TtvEditorForm::InitView();
   const QPixmap icon =
@@ -127,21 +114,37 @@ void TtvTestProfileCollectionEditorForm::BuildUi() {
   tbrProfiles_->setAccessibleName(Utf8ToQString("Команды профилей"));
   tbrProfiles_->setIconSize(QSize(16, 16));
   tbrProfiles_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  actNew_ = MakeAction("actNew", "Создать...", "document-new", "new", QKeySequence(Qt::Key_F2),
-                       &TtvTestProfileCollectionEditorForm::NewProfile);
-  actDelete_ = MakeAction("actDelete", "Удалить", "edit-delete", "delete", QKeySequence(),
-                          &TtvTestProfileCollectionEditorForm::DeleteProfiles);
-  actEdit_ = MakeAction("actEdit", "Изменить...", "document-properties", "properties",
-                        QKeySequence(Qt::Key_F3),
-                        &TtvTestProfileCollectionEditorForm::EditSelectedProfile);
-  actMoveUp_ = MakeAction("actMoveUp", "Переместить выше", "go-up", "move-up",
-                          QKeySequence(Qt::CTRL | Qt::Key_U), nullptr);
-  actMoveDown_ = MakeAction("actMoveDown", "Переместить ниже", "go-down", "move-down",
-                            QKeySequence(Qt::CTRL | Qt::Key_D), nullptr);
-  connect(actMoveUp_, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { MoveProfiles(-1); }); });
-  connect(actMoveDown_, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { MoveProfiles(1); }); });
+  actNew_ = MakeGuardedAction(*this,
+                              {"actNew",
+                               Utf8ToQString("Создать..."),
+                               {},
+                               QKeySequence(Qt::Key_F2),
+                               CommandIcon("document-new", "new")},
+                              [this] { NewProfile(); });
+  actDelete_ = MakeGuardedAction(
+      *this, {"actDelete", Utf8ToQString("Удалить"), {}, {}, CommandIcon("edit-delete", "delete")},
+      [this] { DeleteProfiles(); });
+  actEdit_ = MakeGuardedAction(*this,
+                               {"actEdit",
+                                Utf8ToQString("Изменить..."),
+                                {},
+                                QKeySequence(Qt::Key_F3),
+                                CommandIcon("document-properties", "properties")},
+                               [this] { EditSelectedProfile(); });
+  actMoveUp_ = MakeGuardedAction(*this,
+                                 {"actMoveUp",
+                                  Utf8ToQString("Переместить выше"),
+                                  {},
+                                  QKeySequence(Qt::CTRL | Qt::Key_U),
+                                  CommandIcon("go-up", "move-up")},
+                                 [this] { MoveProfiles(-1); });
+  actMoveDown_ = MakeGuardedAction(*this,
+                                   {"actMoveDown",
+                                    Utf8ToQString("Переместить ниже"),
+                                    {},
+                                    QKeySequence(Qt::CTRL | Qt::Key_D),
+                                    CommandIcon("go-down", "move-down")},
+                                   [this] { MoveProfiles(1); });
   tbrProfiles_->addAction(actNew_);
   tbrProfiles_->addAction(actEdit_);
   tbrProfiles_->addAction(actDelete_);

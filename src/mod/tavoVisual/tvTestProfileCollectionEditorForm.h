@@ -77,9 +77,6 @@ protected:
 
 private:
   void BuildUi();
-  QAction* MakeAction(const char* name, const char* caption, const char* theme, const char* own,
-                      const QKeySequence& shortcut,
-                      void (TtvTestProfileCollectionEditorForm::*command)());
   void FillList();
   void UpdateDescription();
   void UpdateActions();

@@ -45,7 +45,11 @@ const char* const kModifierClasses[] = {"tvmodNoSingleChoiceHint",
 
 QAction* AddItem(QDialog& dialog, const char* registryName) {
   QMenu* menu = Child<QToolButton>(&dialog, "btnAdd")->menu();
-  return menu->findChild<QAction*>(QString::fromLatin1(registryName));
+  for (QAction* item : menu->actions())
+    if (item->objectName() == QString::fromLatin1(registryName))
+      return item;
+  ADD_FAILURE() << "no menu item " << registryName;
+  return nullptr;
 }
 
 std::vector<AnsiString> ClassNames(const TtvModifierList& list) {

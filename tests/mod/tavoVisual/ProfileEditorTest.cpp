@@ -346,7 +346,9 @@ TEST_F(ProfileEditorsTest, TheModifiersOfTheProfileAreEditedInTheModifierListEdi
   AnswerDialog([](QDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), Utf8ToQString("Модификаторы"));
     auto* add = Child<QToolButton>(&dialog, "btnAdd");
-    add->menu()->findChild<QAction*>(QStringLiteral("tvmodNoCorrectAnswer"))->trigger();
+    for (QAction* item : add->menu()->actions())
+      if (item->objectName() == QStringLiteral("tvmodNoCorrectAnswer"))
+        item->trigger();
     Child<QPushButton>(&dialog, "btnOk")->click();
   });
   Child<QPushButton>(form.get(), "btnModifiers")->click();
