@@ -12,6 +12,7 @@
 #include "mod/tavoBaseEditors/tavoBaseEditors_Main.h"
 #include "mod/tavoBaseEditors/tvTestEditorForm.h"
 #include "mod/tavoBaseEditors/tvTestOpener.h"
+#include "mod/tavoScriptEditor/tavoScriptEditor_Main.h"
 #include "mod/tavoShell/tvEditorForm.h"
 #include "mod/tavoStartup/tavoStartup.h"
 #include "mod/tavoVisual/tavoVisual_Editors.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   tavoBaseEditors_Register();
   tavoVisual_Register();
   tavoVisual_RegisterEditors();
+  tavoScriptEditor_Register();
 
   TEditorApplication application(argc, argv);
   ApplyRegionalSettings();
