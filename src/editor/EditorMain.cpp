@@ -12,15 +12,19 @@
 #include "mod/tavoBaseEditors/tavoBaseEditors_Main.h"
 #include "mod/tavoBaseEditors/tvTestEditorForm.h"
 #include "mod/tavoBaseEditors/tvTestOpener.h"
+#include "mod/tavoExeExporter/ui/ExportCommands.h"
+#include "mod/tavoPrint/ui/PrintCommand.h"
 #include "mod/tavoScriptEditor/tavoScriptEditor_Main.h"
 #include "mod/tavoShell/tvEditorForm.h"
 #include "mod/tavoStartup/tavoStartup.h"
 #include "mod/tavoVisual/tavoVisual_Editors.h"
 #include "mod/tavoVisual/tavoVisual_Main.h"
+#include "mod/uniShell/DesktopStrip.h"
 #include "mod/uniShell/MainForm.h"
 #include "mod/uniShell/RegionalSettings.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
+#include "player/EmbeddedPlayers.h"
 
 namespace {
 
@@ -46,7 +50,11 @@ int main(int argc, char** argv) {
   tavoVisual_Register();
   tavoVisual_RegisterEditors();
   tavoScriptEditor_Register();
+  tavoExeExporterUi_Register(EmbeddedPlayerPrograms());
+  tavoPrintUi_Register();
 
+  // The strip keeps its place only where the program may place its windows.
+  PreferX11Platform();
   TEditorApplication application(argc, argv);
   ApplyRegionalSettings();
   // "-reportleaks" is accepted: the sanitizer builds report every leaked

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QSessionManager>
@@ -15,6 +16,7 @@
 #include "mod/uniShell/BasicForm.h"
 #include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/RunGuarded.h"
+#include "mod/uniShell/UiText.h"
 #include "mod/uniShell/WindowButtonBar.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/Format.h"
@@ -297,7 +299,7 @@ void TMainForm::dropEvent(QDropEvent* event) {
   QStringList fileNames;
   for (const QUrl& url : event->mimeData()->urls())
     if (url.isLocalFile())
-      fileNames.append(url.toLocalFile());
+      fileNames.append(FromPath(LocalFileOfUrl(url)));
   event->acceptProposedAction();
   if (onDropFiles_ && !fileNames.isEmpty())
     RunGuarded(this, [&] { onDropFiles_(this, fileNames); });
@@ -309,6 +311,8 @@ void TMainForm::dropEvent(QDropEvent* event) {
 // are recomputed once the program has handled a burst of user input, in one
 // zero-delay turn however many events came.
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && OpenMenuByKey(watched, *static_cast<QKeyEvent*>(event)))
+    return true;
   switch (event->type()) {
   case QEvent::KeyRelease:
   case QEvent::MouseButtonRelease:
