@@ -127,6 +127,8 @@ TEST_F(ProfileFileTest, AProfileMadeInTheDialogIsSavedWithTheTestAndReadBackTheS
   // The profile window closes with its test.
   QPointer<TtvTestProfileCollectionEditorForm> watched(profiles);
   test->close();
-  QApplication::processEvents();
+  // The test window goes, then the profile window it closes.
+  for (int i = 0; i < 2; ++i)
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(watched.isNull());
 }
