@@ -19,10 +19,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The file names of the tests in the folder: the title made a valid file
-// name, "%s [%d]" from 2 on for a name already taken, and the extension.
 std::vector<fs::path> NamesInFolder(const std::vector<std::string>& files, const fs::path& folder,
                                     const AnsiString& extension) {
   AnsiStringList taken;
@@ -38,8 +34,7 @@ std::vector<fs::path> NamesInFolder(const std::vector<std::string>& files, const
   return names;
 }
 
-// `warnings`, when given, are what the exporter has to say about each
-// export that succeeded; they go to standard error.
+// The warnings go to standard error.
 int RunExport(const std::vector<std::string>& arguments, const TCommand& command,
               TTestExporter& exporter, TExeTestExporter* exeExporter,
               const AnsiStringList* warnings) {
@@ -112,8 +107,6 @@ int RunExport(const std::vector<std::string>& arguments, const TCommand& command
   }
   return kExitSuccess;
 }
-
-} // namespace
 
 int RunExportHtml(const std::vector<std::string>& arguments) {
   THtmlTestExporter exporter;

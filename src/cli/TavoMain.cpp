@@ -116,6 +116,7 @@ const std::vector<TCommand>& Commands() {
        "Коды завершения: 0 - все тесты экспортированы, 1 - ошибка при экспорте,\n"
        "2 - неверная командная строка.\n",
        RunExportExe},
+      kImportCommand,
   };
   return commands;
 }

@@ -1,5 +1,7 @@
 #include "mod/qbank/qbank_Import.h"
 
+#include <cctype>
+
 #include "mod/qbank/BankBuilder.h"
 #include "mod/qbank/BankText.h"
 #include "mod/qbank/GiftReader.h"
@@ -32,27 +34,27 @@ TBankFormat DetectBankFormat(std::string_view bytes) {
     // The document element after the declaration, comments and white space.
     size_t i = 0;
     while (i < text.size()) {
-      if (text.substr(i).starts_with("<?")) {
-        i = text.find("?>", i);
-      } else if (text.substr(i).starts_with("<!--")) {
-        i = text.find("-->", i);
-      } else if (text.substr(i).starts_with("<!")) {
-        i = text.find('>', i);
-      } else if (text[i] == '<') {
-        const std::string_view name = text.substr(i + 1, 4);
-        if (name == "quiz" &&
-            (i + 5 >= text.size() || !std::isalnum(static_cast<unsigned char>(text[i + 5]))))
-          return TBankFormat::MoodleXml;
-        FailFormat();
-      } else if (IsBlank(text[i])) {
+      if (IsBlank(text[i])) {
         ++i;
         continue;
-      } else {
+      }
+      if (text[i] != '<')
+        FailFormat();
+      const std::string_view rest = text.substr(i);
+      const std::string_view end = rest.starts_with("<?")     ? "?>"
+                                   : rest.starts_with("<!--") ? "-->"
+                                   : rest.starts_with("<!")   ? ">"
+                                                              : "";
+      if (end.empty()) {
+        if (rest.substr(1, 4) == "quiz" &&
+            (rest.size() <= 5 || !std::isalnum(static_cast<unsigned char>(rest[5]))))
+          return TBankFormat::MoodleXml;
         FailFormat();
       }
-      if (i == std::string_view::npos)
+      const size_t close = text.find(end, i + 2);
+      if (close == std::string_view::npos)
         FailFormat();
-      ++i;
+      i = close + end.size();
     }
     FailFormat();
   }
