@@ -3,8 +3,6 @@
 #include <QFont>
 #include <QIcon>
 
-#include <unordered_set>
-
 #include "mod/tavoBase/framework/Question.h"
 #include "mod/tavoBase/framework/tvSection.h"
 #include "mod/tavoBase/modifiers/tvModifierList.h"
@@ -28,7 +26,7 @@ private:
 };
 
 TQuestionListModel::TQuestionListModel(QObject* parent)
-    : QAbstractTableModel(parent), listener_(std::make_unique<TListener>(*this)) {}
+    : TShadowRowModel(parent), listener_(std::make_unique<TListener>(*this)) {}
 
 TQuestionListModel::~TQuestionListModel() = default;
 
@@ -41,17 +39,23 @@ void TQuestionListModel::SetSection(TtvSection* section) {
   contentLink_.reset();
   structureLink_.reset();
   section_ = section;
-  rows_.clear();
-  rowOf_.clear();
+  RebuildRows();
   if (section_ != nullptr) {
-    rows_.reserve(static_cast<size_t>(section_->QuestionCount()));
-    for (int i = 0; i < section_->QuestionCount(); ++i)
-      rows_.push_back(MakeRow(section_->Questions(i), i + 1));
-    ReindexFrom(0);
     structureLink_ = std::make_unique<TChangeLink>(section_->StructureAspect(), listener_.get());
     contentLink_ = std::make_unique<TChangeLink>(section_->MainAspect(), listener_.get());
   }
   endResetModel();
+}
+
+void TQuestionListModel::RebuildRows() {
+  rows_.clear();
+  rowOf_.clear();
+  if (section_ == nullptr)
+    return;
+  rows_.reserve(static_cast<size_t>(section_->QuestionCount()));
+  for (int i = 0; i < section_->QuestionCount(); ++i)
+    rows_.push_back(MakeRow(section_->Questions(i), i + 1));
+  ReindexFrom(0);
 }
 
 void TQuestionListModel::SetKindIcons(std::function<QIcon(const TQuestion&)> kindIcon) {
@@ -199,80 +203,23 @@ void TQuestionListModel::Synchronize() {
 }
 
 void TQuestionListModel::SynchronizeRows() {
-  const int liveCount = section_->QuestionCount();
-  // The usual case, nothing added, removed or moved, costs one pass.
-  bool same = liveCount == rowCount();
-  for (int i = 0; same && i < liveCount; ++i)
-    same = rows_[static_cast<size_t>(i)].question == section_->Questions(i);
-  if (same)
-    return;
-
   std::vector<TQuestion*> live;
-  live.reserve(static_cast<size_t>(liveCount));
-  for (int i = 0; i < liveCount; ++i)
+  live.reserve(static_cast<size_t>(section_->QuestionCount()));
+  for (int i = 0; i < section_->QuestionCount(); ++i)
     live.push_back(section_->Questions(i));
-  const std::unordered_set<const TQuestion*> liveSet(live.begin(), live.end());
-
-  // Rows whose question is gone, in runs from the end. Their pointers are
-  // only compared, never followed. Views read rows while they are told of a
-  // removal (a current row that moves on is scrolled to, the rows are laid
-  // out again), so every row going answers nothing from the first removal on.
-  for (TRow& row : rows_)
-    row.gone = liveSet.count(row.question) == 0;
-  int firstChanged = rowCount();
-  for (int i = rowCount() - 1; i >= 0;) {
-    if (!rows_[static_cast<size_t>(i)].gone) {
-      --i;
-      continue;
-    }
-    int first = i;
-    while (first > 0 && rows_[static_cast<size_t>(first - 1)].gone)
-      --first;
-    beginRemoveRows({}, first, i);
-    for (int k = first; k <= i; ++k)
-      rowOf_.erase(rows_[static_cast<size_t>(k)].question);
-    rows_.erase(rows_.begin() + first, rows_.begin() + i + 1);
-    endRemoveRows();
-    firstChanged = first;
-    i = first - 1;
-  }
-  ReindexFrom(std::min(firstChanged, rowCount()));
-
-  // Then position by position: a question further down moves up, a new one
-  // is inserted (runs of new questions at once, as appending many does).
-  for (size_t i = 0; i < live.size();) {
-    if (i < rows_.size() && rows_[i].question == live[i]) {
-      ++i;
-      continue;
-    }
-    const auto found = rowOf_.find(live[i]);
-    if (found != rowOf_.end() && static_cast<size_t>(found->second) > i) {
-      const int from = found->second;
-      const int to = static_cast<int>(i);
-      beginMoveRows({}, from, from, {}, to);
-      TRow moved = std::move(rows_[static_cast<size_t>(from)]);
-      rows_.erase(rows_.begin() + from);
-      rows_.insert(rows_.begin() + to, std::move(moved));
-      ReindexFrom(to);
-      endMoveRows();
-      ++i;
-      continue;
-    }
-    size_t end = i + 1;
-    while (end < live.size() && rowOf_.count(live[end]) == 0)
-      ++end;
-    const int first = static_cast<int>(i);
-    const int last = static_cast<int>(end) - 1;
-    beginInsertRows({}, first, last);
-    std::vector<TRow> added;
-    added.reserve(end - i);
-    for (size_t k = i; k < end; ++k)
-      added.push_back(MakeRow(live[k], 0));
-    rows_.insert(rows_.begin() + first, std::make_move_iterator(added.begin()),
-                 std::make_move_iterator(added.end()));
-    ReindexFrom(first);
-    endInsertRows();
-    i = end;
+  // Views read rows while they are told of a removal (a current row that
+  // moves on is scrolled to, the rows are laid out again), so every row going
+  // answers nothing from the first removal on; its question may be destroyed.
+  struct TPolicy {
+    TQuestion* KeyOf(const TRow& row) const { return row.question; }
+    TRow MakeRow(TQuestion* question) const { return TQuestionListModel::MakeRow(question, 0); }
+    void MarkGone(TRow& row) const { row.gone = true; }
+  } policy;
+  if (!SynchronizeShadowRows(QModelIndex(), rows_, live, rowOf_, policy)) {
+    beginResetModel();
+    RebuildRows();
+    endResetModel();
+    return;
   }
   Renumber();
 }

@@ -16,16 +16,16 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "mod/uniShell/ChangeLink.h"
+#include "mod/uniShell/ShadowRows.h"
 
 class QIcon;
 class TQuestion;
 class TtvSection;
 
-class TQuestionListModel final : public QAbstractTableModel {
+class TQuestionListModel final : public TShadowRowModel<QAbstractTableModel> {
   Q_OBJECT
 public:
   enum Column { NumberColumn, TextColumn, WeightColumn, ColumnCount };
@@ -74,6 +74,7 @@ private:
   };
 
   static TRow MakeRow(TQuestion* question, int number);
+  void RebuildRows();
   void Renumber();
   void SynchronizeRows();
   void SynchronizeVersions();
@@ -82,7 +83,7 @@ private:
 
   TtvSection* section_ = nullptr;
   std::vector<TRow> rows_;
-  std::unordered_map<const TQuestion*, int> rowOf_;
+  TShadowRowIndex<TQuestion> rowOf_;
   std::function<QIcon(const TQuestion&)> kindIcon_;
   std::function<QColor(const TQuestion&)> background_;
   std::unique_ptr<TListener> listener_;

@@ -2,9 +2,6 @@
 
 #include <QFont>
 
-#include <algorithm>
-#include <unordered_set>
-
 #include "mod/tavoBase/framework/tvSection.h"
 #include "mod/tavoBase/modifiers/tvModifierList.h"
 #include "mod/uniShell/UiText.h"
@@ -53,7 +50,7 @@ std::vector<TtvSection*> LiveChildren(const TtvSection& section) {
 } // namespace
 
 TSectionTreeModel::TSectionTreeModel(TtvSection& root, QObject* parent)
-    : QAbstractItemModel(parent), root_(root), top_(BuildNode(root, nullptr)),
+    : TShadowRowModel(parent), root_(root), top_(BuildNode(root, nullptr)),
       listener_(std::make_unique<TListener>(*this)),
       structureLink_(root.StructureAspect(), listener_.get()),
       contentLink_(root.MainAspect(), listener_.get()) {}
@@ -190,46 +187,16 @@ bool TSectionTreeModel::SynchronizeChildren(TNode& node) {
   auto& shadow = node.children;
   const QModelIndex parentIndex = IndexOfNode(&node);
 
-  // Rows of sections that are gone, in runs from the end.
-  const std::unordered_set<TtvSection*> liveSet(live.begin(), live.end());
-  for (int i = static_cast<int>(shadow.size()) - 1; i >= 0;) {
-    if (liveSet.count(shadow[static_cast<size_t>(i)]->section) != 0) {
-      --i;
-      continue;
+  struct TPolicy {
+    TSectionTreeModel& model;
+    TNode& node;
+    TtvSection* KeyOf(const std::unique_ptr<TNode>& row) const { return row->section; }
+    std::unique_ptr<TNode> MakeRow(TtvSection* section) const {
+      return model.BuildNode(*section, &node);
     }
-    int first = i;
-    while (first > 0 && liveSet.count(shadow[static_cast<size_t>(first - 1)]->section) == 0)
-      --first;
-    beginRemoveRows(parentIndex, first, i);
-    shadow.erase(shadow.begin() + first, shadow.begin() + i + 1);
-    endRemoveRows();
-    i = first - 1;
-  }
-
-  // Then position by position: a section further down moves up, a new one is
-  // inserted.
-  for (size_t i = 0; i < live.size(); ++i) {
-    if (i < shadow.size() && shadow[i]->section == live[i])
-      continue;
-    size_t found = i;
-    while (found < shadow.size() && shadow[found]->section != live[i])
-      ++found;
-    if (found < shadow.size()) {
-      const int from = static_cast<int>(found);
-      const int to = static_cast<int>(i);
-      if (!beginMoveRows(parentIndex, from, from, parentIndex, to))
-        return false;
-      auto moved = std::move(shadow[found]);
-      shadow.erase(shadow.begin() + from);
-      shadow.insert(shadow.begin() + to, std::move(moved));
-      endMoveRows();
-    } else {
-      const int row = static_cast<int>(i);
-      beginInsertRows(parentIndex, row, row);
-      shadow.insert(shadow.begin() + row, BuildNode(*live[i], &node));
-      endInsertRows();
-    }
-  }
+  } policy{*this, node};
+  if (!SynchronizeShadowRows(parentIndex, shadow, live, policy))
+    return false;
   TV_ASSERT(shadow.size() == live.size());
 
   for (auto& child : shadow)

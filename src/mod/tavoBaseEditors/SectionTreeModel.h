@@ -16,10 +16,11 @@
 #include <vector>
 
 #include "mod/uniShell/ChangeLink.h"
+#include "mod/uniShell/ShadowRows.h"
 
 class TtvSection;
 
-class TSectionTreeModel final : public QAbstractItemModel {
+class TSectionTreeModel final : public TShadowRowModel<QAbstractItemModel> {
   Q_OBJECT
 public:
   // Roles beyond Qt's: the section of a row (TtvSection*), and whether it

@@ -24,6 +24,22 @@ class TPaper;
 class TPaperObject;
 class TGPO;
 
+// What a key press asks of the viewer.
+enum class TViewerKey {
+  None, // not the viewer's: the window's shortcuts and menus may take it
+  Move, // the arrows, Home, End, Page Up and Page Down, with Shift and Ctrl
+  SelectAll,
+  Copy,
+  Cut,
+  Paste,
+  Backspace,
+  Delete,
+  ShiftDelete, // cuts a selection, deletes a position without one
+  LineFeed,
+  Type, // the key's text goes in
+};
+TViewerKey ClassifyViewerKey(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+
 class TPaperViewer final : public QAbstractScrollArea {
   Q_OBJECT
 public:
@@ -160,6 +176,7 @@ private:
   void ExtendSelectionToPointer();
   void OnScrollAction(int action);
   bool HandleKey(QKeyEvent* event);
+  void MoveByKey(int key, bool ctrl, bool shift);
   void MoveByLines(int lines, bool extend);
   void MovePage(int direction, bool extend);
   int PieceStart(int position, bool previous);

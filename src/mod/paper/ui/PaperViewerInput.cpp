@@ -30,11 +30,17 @@ bool IsTypedText(const QString& text) {
 
 } // namespace
 
-// Keys that the viewer takes before the window's shortcuts see them.
-bool TPaperViewer::IsHandledKey(const QKeyEvent& event) const {
-  const bool ctrl = event.modifiers() & Qt::ControlModifier;
-  const bool shift = event.modifiers() & Qt::ShiftModifier;
-  switch (event.key()) {
+// A key is a command only with exactly its own modifiers: "a" types a letter,
+// Ctrl+A selects everything, and Ctrl+Shift+A is neither. Text comes with no
+// Ctrl, Alt or Meta (those keys belong to the window's shortcuts and menus);
+// Shift and the keypad make no difference to it.
+TViewerKey ClassifyViewerKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  const Qt::KeyboardModifiers held = modifiers & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+  const Qt::KeyboardModifiers commandKeys =
+      Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+  const bool ctrlOnly = held == Qt::ControlModifier;
+  const bool shiftOnly = held == Qt::ShiftModifier;
+  switch (key) {
   case Qt::Key_Left:
   case Qt::Key_Right:
   case Qt::Key_Home:
@@ -43,23 +49,58 @@ bool TPaperViewer::IsHandledKey(const QKeyEvent& event) const {
   case Qt::Key_Down:
   case Qt::Key_PageUp:
   case Qt::Key_PageDown:
-    return SelectionPossible();
-  case Qt::Key_A:
-  case Qt::Key_C:
-    return ctrl && SelectionPossible();
+    return (held & ~(Qt::ControlModifier | Qt::ShiftModifier)) ? TViewerKey::None
+                                                               : TViewerKey::Move;
   case Qt::Key_Insert:
-    return (ctrl && SelectionPossible()) || (shift && !readOnly_);
-  case Qt::Key_X:
-  case Qt::Key_V:
-    return ctrl && !readOnly_;
+    return ctrlOnly ? TViewerKey::Copy : shiftOnly ? TViewerKey::Paste : TViewerKey::None;
   case Qt::Key_Backspace:
+    return held & commandKeys ? TViewerKey::None : TViewerKey::Backspace;
   case Qt::Key_Delete:
+    return held == Qt::NoModifier ? TViewerKey::Delete
+           : shiftOnly            ? TViewerKey::ShiftDelete
+                                  : TViewerKey::None;
   case Qt::Key_Return:
   case Qt::Key_Enter:
-    return !readOnly_;
+    return held & commandKeys ? TViewerKey::None : TViewerKey::LineFeed;
   default:
-    return !readOnly_ && !ctrl && IsTypedText(event.text());
+    break;
   }
+  if (ctrlOnly) {
+    switch (key) {
+    case Qt::Key_A:
+      return TViewerKey::SelectAll;
+    case Qt::Key_C:
+      return TViewerKey::Copy;
+    case Qt::Key_X:
+      return TViewerKey::Cut;
+    case Qt::Key_V:
+      return TViewerKey::Paste;
+    default:
+      return TViewerKey::None;
+    }
+  }
+  return !(held & commandKeys) && IsTypedText(text) ? TViewerKey::Type : TViewerKey::None;
+}
+
+// Keys that the viewer takes before the window's shortcuts see them.
+bool TPaperViewer::IsHandledKey(const QKeyEvent& event) const {
+  switch (ClassifyViewerKey(event.key(), event.modifiers(), event.text())) {
+  case TViewerKey::None:
+    return false;
+  case TViewerKey::Move:
+  case TViewerKey::SelectAll:
+  case TViewerKey::Copy:
+    return SelectionPossible();
+  case TViewerKey::Cut:
+  case TViewerKey::Paste:
+  case TViewerKey::Backspace:
+  case TViewerKey::Delete:
+  case TViewerKey::ShiftDelete:
+  case TViewerKey::LineFeed:
+  case TViewerKey::Type:
+    return !readOnly_;
+  }
+  return false;
 }
 
 bool TPaperViewer::event(QEvent* event) {
@@ -84,19 +125,64 @@ bool TPaperViewer::HandleKey(QKeyEvent* event) {
     return false;
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   const bool shift = event->modifiers() & Qt::ShiftModifier;
+  switch (ClassifyViewerKey(event->key(), event->modifiers(), event->text())) {
+  case TViewerKey::None:
+    return false;
+  case TViewerKey::Move:
+    MoveByKey(event->key(), ctrl, shift);
+    return true;
+  case TViewerKey::SelectAll:
+    SelectAll();
+    return true;
+  case TViewerKey::Copy:
+    CopySelection();
+    return true;
+  case TViewerKey::Cut:
+    CutSelection();
+    return true;
+  case TViewerKey::Paste:
+    PasteFromClipboard();
+    return true;
+  case TViewerKey::Backspace:
+    if (selLength_ > 0)
+      DeleteSelection();
+    else if (caret_ > 0)
+      DeleteRange(caret_ - 1, 1);
+    return true;
+  case TViewerKey::Delete:
+  case TViewerKey::ShiftDelete:
+    if (selLength_ == 0)
+      DeleteRange(caret_, 1);
+    else if (shift)
+      CutSelection();
+    else
+      DeleteSelection();
+    return true;
+  case TViewerKey::LineFeed:
+    ReplaceSelectionWith(
+        [](TPaper& paper, int at) { return InsertObjectAt(paper, at, std::make_unique<TLPO>()); });
+    return true;
+  case TViewerKey::Type:
+    TypeText(event->text());
+    return true;
+  }
+  return false;
+}
+
+void TPaperViewer::MoveByKey(int key, bool ctrl, bool shift) {
   const TPaperLayout& layout = Layout();
-  switch (event->key()) {
+  switch (key) {
   case Qt::Key_Left:
     MoveCaret(ctrl ? PieceStart(caret_, true) : caret_ - 1, shift);
-    return true;
+    break;
   case Qt::Key_Right:
     MoveCaret(ctrl ? PieceStart(caret_, false) : caret_ + 1, shift);
-    return true;
+    break;
   case Qt::Key_Home: {
     const int line = layout.LineOfPosition(caret_);
     MoveCaret(ctrl || line >= layout.LineCount() ? (ctrl ? 0 : caret_) : layout.Line(line).First(),
               shift);
-    return true;
+    break;
   }
   case Qt::Key_End: {
     const int line = layout.LineOfPosition(caret_);
@@ -105,56 +191,18 @@ bool TPaperViewer::HandleKey(QKeyEvent* event) {
         (line + 1 < layout.LineCount() || layout.Line(line).EndsWithLineFeed()))
       target = layout.Line(line).First() + layout.Line(line).Count() - 1;
     MoveCaret(target, shift);
-    return true;
+    break;
   }
   case Qt::Key_Up:
   case Qt::Key_Down:
-    MoveByLines(event->key() == Qt::Key_Up ? -1 : 1, shift);
-    return true;
+    MoveByLines(key == Qt::Key_Up ? -1 : 1, shift);
+    break;
   case Qt::Key_PageUp:
   case Qt::Key_PageDown:
-    MovePage(event->key() == Qt::Key_PageUp ? -1 : 1, shift);
-    return true;
-  case Qt::Key_A:
-    SelectAll();
-    return true;
-  case Qt::Key_C:
-    CopySelection();
-    return true;
-  case Qt::Key_Insert:
-    if (ctrl)
-      CopySelection();
-    else
-      PasteFromClipboard();
-    return true;
-  case Qt::Key_X:
-    CutSelection();
-    return true;
-  case Qt::Key_V:
-    PasteFromClipboard();
-    return true;
-  case Qt::Key_Backspace:
-    if (selLength_ > 0)
-      DeleteSelection();
-    else if (caret_ > 0)
-      DeleteRange(caret_ - 1, 1);
-    return true;
-  case Qt::Key_Delete:
-    if (selLength_ == 0)
-      DeleteRange(caret_, 1);
-    else if (shift)
-      CutSelection();
-    else
-      DeleteSelection();
-    return true;
-  case Qt::Key_Return:
-  case Qt::Key_Enter:
-    ReplaceSelectionWith(
-        [](TPaper& paper, int at) { return InsertObjectAt(paper, at, std::make_unique<TLPO>()); });
-    return true;
+    MovePage(key == Qt::Key_PageUp ? -1 : 1, shift);
+    break;
   default:
-    TypeText(event->text());
-    return true;
+    break;
   }
 }
 
