@@ -16,6 +16,7 @@
 #include "mod/tavoShell/AboutForm.h"
 #include "mod/tavoShell/ProgramInfo.h"
 #include "mod/tavoShell/tvEditorForm.h"
+#include "mod/uniShell/GuardedAction.h"
 #include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/MainForm.h"
 #include "mod/uniShell/RunGuarded.h"
@@ -105,6 +106,12 @@ TOfflineShell::~TOfflineShell() {
   // The windows go first: an editor still open would save through the
   // facility that goes with the shell.
   mainForm_.FreeAllWindows();
+  // The commands live on the strip and go with the shell.
+  delete new_;
+  delete open_;
+  delete saveAs_;
+  delete separator_;
+  delete toolSeparator_;
   mainForm_.SetOnDropFiles({});
   mainForm_.SetOnCopyData({});
   mainForm_.SetOnAbout({});
@@ -113,24 +120,26 @@ TOfflineShell::~TOfflineShell() {
 }
 
 void TOfflineShell::BuildActions() {
-  new_ = new QAction(CommandIcon("document-new", "new"), Utf8ToQString("Создать"), this);
-  new_->setObjectName(QStringLiteral("FileNew"));
-  new_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-  new_->setToolTip(Utf8ToQString("Создать"));
-  connect(new_, &QAction::triggered, this,
-          [this] { RunGuarded(&mainForm_, [this] { NewTest(); }); });
-
-  open_ = new QAction(CommandIcon("document-open", "open"), Utf8ToQString("Открыть..."), this);
-  open_->setObjectName(QStringLiteral("FileOpen"));
-  open_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  open_->setToolTip(Utf8ToQString("Открыть"));
-  connect(open_, &QAction::triggered, this,
-          [this] { RunGuarded(&mainForm_, [this] { OpenCommand(); }); });
-
-  saveAs_ = new QAction(Utf8ToQString("Сохранить как..."), this);
-  saveAs_->setObjectName(QStringLiteral("FileSaveAs"));
-  connect(saveAs_, &QAction::triggered, this,
-          [this] { RunGuarded(&mainForm_, [this] { SaveAsCommand(); }); });
+  // New and Open are commands of the strip: their keys work in every window.
+  new_ = MakeGuardedAction(mainForm_,
+                           {.name = "FileNew",
+                            .caption = Utf8ToQString("Создать"),
+                            .hint = Utf8ToQString("Создать|Создать"),
+                            .shortcut = QKeySequence(Qt::CTRL | Qt::Key_N),
+                            .icon = CommandIcon("document-new", "new"),
+                            .scope = TShortcutScope::Application},
+                           [this] { NewTest(); });
+  open_ = MakeGuardedAction(mainForm_,
+                            {.name = "FileOpen",
+                             .caption = Utf8ToQString("Открыть..."),
+                             .hint = Utf8ToQString("Открыть|Открыть"),
+                             .shortcut = QKeySequence(Qt::CTRL | Qt::Key_O),
+                             .icon = CommandIcon("document-open", "open"),
+                             .scope = TShortcutScope::Application},
+                            [this] { OpenCommand(); });
+  saveAs_ = MakeGuardedAction(mainForm_,
+                              {.name = "FileSaveAs", .caption = Utf8ToQString("Сохранить как...")},
+                              [this] { SaveAsCommand(); });
 
   QMenu* file = mainForm_.FileMenu();
   const QList<QAction*> items = file->actions();
@@ -150,7 +159,7 @@ void TOfflineShell::BuildActions() {
   QAction* firstButton = buttons.isEmpty() ? nullptr : buttons.front();
   tools->insertAction(firstButton, open_);
   tools->insertAction(firstButton, new_);
-  tools->insertSeparator(firstButton);
+  toolSeparator_ = tools->insertSeparator(firstButton);
 
   AddIdleUpdate(this, [this] { UpdateSaveAs(); });
   UpdateSaveAs();

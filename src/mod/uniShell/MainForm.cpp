@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "mod/uniShell/BasicForm.h"
+#include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/WindowButtonBar.h"
 #include "tech/MiscUtils/Errors.h"
@@ -58,9 +59,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   theMainForm = this;
   setObjectName(QStringLiteral("MainForm"));
   BuildUi();
-  updateTimer_.setSingleShot(true);
-  updateTimer_.setInterval(0);
-  connect(&updateTimer_, &QTimer::timeout, this, &TMainForm::UpdateActions);
+  AddIdleUpdate(this, [this] { UpdateActions(); });
   connect(qApp, &QGuiApplication::focusWindowChanged, this, &TMainForm::ActiveFormChanged);
   connect(qApp, &QGuiApplication::commitDataRequest, this, &TMainForm::SessionEnding);
   qApp->installEventFilter(this);
@@ -327,6 +326,5 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::ScheduleUpdateActions() {
-  if (!updateTimer_.isActive())
-    updateTimer_.start();
+  RequestIdleUpdate();
 }
