@@ -7,6 +7,7 @@
 #include "mod/tavoBase/framework/tvSection.h"
 #include "mod/tavoBase/framework/tvTest.h"
 #include "mod/tavoBase/profiles/tvTestDocument.h"
+#include "mod/tavoExeExporter/TestExporter.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/FileUtils.h"
@@ -60,8 +61,11 @@ int RunImport(const std::vector<std::string>& arguments) {
     PrintErrorLine(e.Message());
     return kExitFailure;
   }
+  AnsiStringList names;
+  for (const std::string& file : line.Files)
+    names.push_back(PathToAnsi(fs::path(file).stem()));
   const std::vector<fs::path> targets =
-      output.empty() ? NamesInFolder(line.Files, into, "qz2") : std::vector<fs::path>{output};
+      output.empty() ? ExportFileNamesInFolder(names, into, "qz2") : std::vector<fs::path>{output};
   for (size_t i = 0; i < line.Files.size(); ++i) {
     const AnsiString file = PathToAnsi(line.Files[i]);
     for (const std::string& input : line.Files)

@@ -44,13 +44,6 @@ struct TCommandLine {
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                               const std::vector<std::vector<std::string>>& options);
 
-// The files named after the given ones, in the folder: each file's name
-// without folder and extension made a valid file name, "%s [%d]" from 2 on
-// for a name already taken, and the extension.
-std::vector<std::filesystem::path> NamesInFolder(const std::vector<std::string>& files,
-                                                 const std::filesystem::path& folder,
-                                                 const AnsiString& extension);
-
 // Program text to standard output and standard error in UTF-8, each as one
 // line; line breaks of messages ("\r\n") become the terminal's.
 void PrintLine(const AnsiString& text);
