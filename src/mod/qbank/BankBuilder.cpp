@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kNameLength = 40;
-
 // The parts of a category path; "//" inside a name is a "/".
 AnsiStringList CategoryParts(std::string_view path) {
   AnsiStringList parts(1);
@@ -87,7 +85,8 @@ AnsiString ExpressionOfText(std::string_view text) {
 } // namespace
 
 TBankBuilder::TBankBuilder()
-    : document_(std::make_unique<TtvTestDocument>()), section_(&document_->Test()->RootSection()) {}
+    : document_(std::make_unique<TtvTestDocument>()), section_(&document_->Test()->RootSection()),
+      report_(TQuestionReport::TWork::Import) {}
 
 TBankBuilder::~TBankBuilder() = default;
 
@@ -98,39 +97,26 @@ void TBankBuilder::SetCategory(std::string_view path) {
 }
 
 void TBankBuilder::BeginQuestion(std::string_view name) {
-  TV_ASSERT(!open_);
-  open_ = true;
-  ++number_;
-  name_ = ShortenText(NormalizeSpaces(name), kNameLength);
-  skipped_.clear();
-  dropped_.clear();
+  report_.Begin(++number_, name);
 }
 
 void TBankBuilder::Drop(std::string_view detail) {
-  TV_ASSERT(open_);
-  if (IndexOfText(dropped_, detail) < 0)
-    dropped_.emplace_back(detail);
+  report_.Drop(detail);
 }
 
 void TBankBuilder::Skip(std::string_view reason) {
-  TV_ASSERT(open_);
-  if (skipped_.empty())
-    skipped_ = reason;
+  report_.Skip(reason);
 }
 
 void TBankBuilder::EndQuestion(std::unique_ptr<TQuestion> question) {
-  TV_ASSERT(open_);
-  open_ = false;
-  if (name_.empty() && question)
-    name_ = ShortenText(NormalizeSpaces(question->GetText()), kNameLength);
-  if (!skipped_.empty() || !question) {
-    report_.push_back(Format(Ansi("Вопрос %d \"%s\" не импортирован: %s."),
-                             {number_, name_, skipped_.empty() ? Ansi("нет ответов") : skipped_}));
+  if (report_.Name().empty() && question)
+    report_.SetName(question->GetText());
+  if (!question)
+    report_.Skip(Ansi("нет ответов"));
+  const bool skipped = report_.Skipped();
+  report_.End();
+  if (skipped)
     return;
-  }
-  if (!dropped_.empty())
-    report_.push_back(Format(Ansi("Вопрос %d \"%s\": не перенесено: %s."),
-                             {number_, name_, JoinStrings(dropped_, "; ")}));
   section_->AddQuestion(std::move(question));
   ++imported_;
 }
@@ -164,17 +150,17 @@ void TBankBuilder::SetWeight(TQuestion& question, double grade) {
 AnsiString TBankBuilder::Text(std::string_view utf8) {
   bool replaced = false;
   AnsiString text = BankTextToAnsi(utf8, replaced);
-  if (replaced && open_)
+  if (replaced && report_.IsOpen())
     Drop(Ansi("символы, которых нет в кодировке программы (заменены на \"?\")"));
   return text;
 }
 
 std::unique_ptr<TtvTestDocument> TBankBuilder::Finish() {
-  TV_ASSERT(!open_);
+  TV_ASSERT(!report_.IsOpen());
   if (imported_ == 0) {
     // What was left out says why.
     AnsiString message = Ansi("В файле нет ни одного вопроса, который можно импортировать.");
-    for (const AnsiString& line : report_)
+    for (const AnsiString& line : report_.Lines())
       message += "\r\n" + line;
     throw ETavoError(message);
   }

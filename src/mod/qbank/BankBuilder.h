@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mod/qbank/QuestionReport.h"
 #include "tech/MiscUtils/AnsiString.h"
 
 class TQuestion;
@@ -52,7 +53,7 @@ public:
   AnsiString Text(std::string_view utf8);
 
   int QuestionCount() const { return imported_; }
-  const AnsiStringList& Report() const { return report_; }
+  const AnsiStringList& Report() const { return report_.Lines(); }
 
   // The test; fails with "В файле нет ни одного вопроса, который можно
   // импортировать." when no question was added. When every question sits in
@@ -65,11 +66,7 @@ private:
   TtvSection* section_;
   int number_ = 0;
   int imported_ = 0;
-  bool open_ = false;
-  AnsiString name_;
-  AnsiString skipped_;
-  AnsiStringList dropped_;
-  AnsiStringList report_;
+  TQuestionReport report_;
 };
 
 // Answers of text questions as patterns of the kind that matches them the way
