@@ -30,15 +30,6 @@ namespace {
 
 const char* const kFileFilter = "Тесты (*.qz2);;Все файлы (*)";
 
-std::filesystem::path PathOf(const QString& fileName) {
-  const QByteArray utf8 = fileName.toUtf8();
-  return std::filesystem::path(std::string(utf8.constData(), static_cast<size_t>(utf8.size())));
-}
-
-QString QStringOfPath(const std::filesystem::path& path) {
-  return QString::fromStdString(path.string());
-}
-
 QStringList RunOpenDialog() {
   QFileDialog dialog(MainForm(), Utf8ToQString("Открыть"));
   dialog.setNameFilter(Utf8ToQString(kFileFilter));
@@ -79,18 +70,19 @@ TOfflineShell::TOfflineShell(TMainForm& mainForm, TEditorOpener openEditor)
   mainForm_.SetOnDropFiles([this](TMainForm*, const QStringList& fileNames) {
     RunGuarded(&mainForm_, [&] {
       for (const QString& name : fileNames)
-        if (QFileInfo(name).isFile())
+        if (std::error_code error; std::filesystem::is_regular_file(ToPath(name), error))
           OpenFile(name);
     });
   });
   // On Linux the running copy hears of a later start through its local
-  // socket; the message carries the file name in UTF-8, as paths are here.
+  // socket; the message carries the file name's bytes as the file system
+  // holds them.
   mainForm_.SetOnCopyData([this](uint32_t tag, const QByteArray& data) {
     if (tag != kOpenFileTag)
       return;
     mainForm_.BringToFront();
     if (!data.isEmpty())
-      QueueFile(QString::fromUtf8(data));
+      QueueFile(FromPath(data.toStdString()));
   });
   mainForm_.SetOnAbout([](TMainForm*) {
     ShowAbout(QStringLiteral("redirect-from-editor-about"), Utf8ToQString("Редактор тестов"));
@@ -225,7 +217,9 @@ void TOfflineShell::OpenFile(const QString& fileName) {
     startupTestId_ = 0;
   }
 
-  const std::filesystem::path path = PathOf(QFileInfo(fileName).absoluteFilePath());
+  std::error_code ignored;
+  const std::filesystem::path path =
+      std::filesystem::absolute(ToPath(fileName), ignored).lexically_normal();
   // A file already open comes forward instead of opening a second copy that
   // would overwrite the first one's changes when saved.
   for (int i = 0; i < files_.Count(); ++i) {
@@ -312,11 +306,11 @@ std::optional<std::filesystem::path> TOfflineShell::AskSaveFileName(TTestFile& f
     window->ActivateWindow();
   QString proposed = ToQString(file.title);
   if (!file.fileName.empty())
-    proposed = QFileInfo(QStringOfPath(file.fileName)).absolutePath() + QLatin1Char('/') + proposed;
+    proposed = FromPath(file.fileName.parent_path()) + QLatin1Char('/') + proposed;
   const std::optional<QString> chosen = saveDialog_(proposed);
   if (!chosen)
     return std::nullopt;
-  return PathOf(*chosen);
+  return ToPath(*chosen);
 }
 
 TtvTest* TOfflineShell::EditedTest(TTestFile& file) {

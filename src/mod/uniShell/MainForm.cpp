@@ -15,6 +15,7 @@
 #include "mod/uniShell/BasicForm.h"
 #include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/RunGuarded.h"
+#include "mod/uniShell/UiText.h"
 #include "mod/uniShell/WindowButtonBar.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/Format.h"
@@ -297,7 +298,7 @@ void TMainForm::dropEvent(QDropEvent* event) {
   QStringList fileNames;
   for (const QUrl& url : event->mimeData()->urls())
     if (url.isLocalFile())
-      fileNames.append(url.toLocalFile());
+      fileNames.append(FromPath(LocalFileOfUrl(url)));
   event->acceptProposedAction();
   if (onDropFiles_ && !fileNames.isEmpty())
     RunGuarded(this, [&] { onDropFiles_(this, fileNames); });

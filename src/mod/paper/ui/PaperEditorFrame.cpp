@@ -28,15 +28,6 @@
 #include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/OutputFile.h"
 
-namespace {
-
-// The wait cursor while pictures load.
-std::filesystem::path ToPath(const QString& fileName) {
-  return std::filesystem::path(QFile::encodeName(fileName).toStdString());
-}
-
-} // namespace
-
 TPaperEditorFrame::TPaperEditorFrame(QWidget* parent) : QWidget(parent) {
   BuildUi();
   connect(qApp, &QApplication::focusChanged, this, &TPaperEditorFrame::OnFocusChanged);
