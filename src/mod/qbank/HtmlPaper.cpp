@@ -250,7 +250,7 @@ private:
       blockPending_ = false;
       LineFeed();
     }
-    if (space_ && contentOnLine_)
+    if (space_ && (!text_.empty() || contentOnLine_))
       text_ += ' ';
     space_ = false;
     FlushText();
