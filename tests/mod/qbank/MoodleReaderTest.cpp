@@ -63,8 +63,7 @@ TEST_F(MoodleImport, EachTypeGivesItsQuestion) {
        "choice \"Столица?\": +\"Москва\" -\"Омск\""},
       {"multiple choice with fractions",
        Question("multichoice", Text("questiontext", "Простые?") + "<single>false</single>" +
-                                   Answer("50", "2") + Answer("50", "3") +
-                                   Answer("-100", "4")),
+                                   Answer("50", "2") + Answer("50", "3") + Answer("-100", "4")),
        "choice \"Простые?\": +\"2\" +\"3\" -\"4\" lenient"},
       {"true or false",
        Question("truefalse", Text("questiontext", "Земля круглая.") + Answer("0", "true") +
@@ -102,8 +101,9 @@ TEST_F(MoodleImport, EachTypeGivesItsQuestion) {
                                 Answer("3", "три") + Answer("1", "один")),
        "ordering \"По порядку\": один, два, три"},
       {"tags and grade",
-       Question("truefalse", Text("questiontext", "Да?") + "<defaultgrade>3.0000000</defaultgrade>" +
-                                 Answer("100", "true") + Answer("0", "false") +
+       Question("truefalse", Text("questiontext", "Да?") +
+                                 "<defaultgrade>3.0000000</defaultgrade>" + Answer("100", "true") +
+                                 Answer("0", "false") +
                                  "<tags><tag><text>лёгкий</text></tag><tag><text>тема 2</text>"
                                  "</tag></tags>"),
        "choice \"Да?\": +\"Верно\" -\"Неверно\" weight 3 labels лёгкий,тема_2"},
@@ -147,7 +147,8 @@ TEST_F(MoodleImport, PicturesComeFromTheFilesOfTheirText) {
   const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg bytes";
   const std::string xml = Quiz(Question(
       "truefalse",
-      "<questiontext format=\"html\"><text><![CDATA[<p>Рисунок <img src=\"@@PLUGINFILE@@/a%20b.png\">"
+      "<questiontext format=\"html\"><text><![CDATA[<p>Рисунок <img "
+      "src=\"@@PLUGINFILE@@/a%20b.png\">"
       " и <img src=\"@@PLUGINFILE@@/c.jpg\"> <img src=\"@@PLUGINFILE@@/lost.png\"></p>]]></text>"
       "<file name=\"a b.png\" path=\"/\" encoding=\"base64\">" +
           EncodeBase64(png) + "</file><file name=\"c.jpg\" path=\"/\" encoding=\"base64\">" +
@@ -165,16 +166,15 @@ TEST_F(MoodleImport, ReportsWhatIsLeftOutOncePerQuestion) {
   std::vector<std::string> report;
   const std::vector<std::string> questions = Import(
       Quiz(Question("essay", Text("questiontext", "Опишите."), "Эссе") +
-               Question("multianswer", Text("questiontext", "{1:SHORTANSWER:=a}"), "Клоз") +
-               Question("description", Text("questiontext", "Просто текст"), "Описание") +
-               Question("multichoice",
-                        Text("questiontext", "Да?") + Text("generalfeedback", "Молодец") +
-                            "<penalty>0.3333333</penalty>" +
-                            Answer("100", "да", Text("feedback", "верно")) +
-                            Answer("0", "нет", Text("feedback", "неверно")),
-                        "Отзывы") +
-               Question("shortanswer", Text("questiontext", "Что?") + Answer("0", "x"),
-                        "Без ответа")),
+           Question("multianswer", Text("questiontext", "{1:SHORTANSWER:=a}"), "Клоз") +
+           Question("description", Text("questiontext", "Просто текст"), "Описание") +
+           Question("multichoice",
+                    Text("questiontext", "Да?") + Text("generalfeedback", "Молодец") +
+                        "<penalty>0.3333333</penalty>" +
+                        Answer("100", "да", Text("feedback", "верно")) +
+                        Answer("0", "нет", Text("feedback", "неверно")),
+                    "Отзывы") +
+           Question("shortanswer", Text("questiontext", "Что?") + Answer("0", "x"), "Без ответа")),
       &report);
   ASSERT_EQ(questions.size(), 1u);
   const std::vector<std::string> expected = {
