@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "tech/MiscUtils/AnsiString.h"
-
 struct TCommand {
   const char* Name;
   const char* Summary; // one line for the list of commands
@@ -20,16 +18,7 @@ int RunInfo(const std::vector<std::string>& arguments);
 int RunPlan(const std::vector<std::string>& arguments);
 int RunExportHtml(const std::vector<std::string>& arguments);
 int RunExportExe(const std::vector<std::string>& arguments);
-
-class TTestExporter;
-class TExeTestExporter;
-// The export of every file of the command line with the exporter, as the
-// editor exports its list of tests: -o for one file, else --dir (and
-// --profile when an EXE exporter is given); `warnings`, when given, are what
-// the exporter says about each export that succeeded.
-int RunExport(const std::vector<std::string>& arguments, const TCommand& command,
-              TTestExporter& exporter, TExeTestExporter* exeExporter,
-              const AnsiStringList* warnings);
+int RunExportPdf(const std::vector<std::string>& arguments);
 
 // The question-bank commands.
 extern const TCommand kImportCommand;

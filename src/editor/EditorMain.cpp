@@ -13,6 +13,7 @@
 #include "mod/tavoBaseEditors/tvTestEditorForm.h"
 #include "mod/tavoBaseEditors/tvTestOpener.h"
 #include "mod/tavoExeExporter/ui/ExportCommands.h"
+#include "mod/tavoPrint/ui/PrintCommand.h"
 #include "mod/tavoShell/tvEditorForm.h"
 #include "mod/tavoStartup/tavoStartup.h"
 #include "mod/uniShell/MainForm.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   tavoStartup_RegisterExport();
   tavoBaseEditors_Register();
   tavoExeExporterUi_Register(EmbeddedPlayerPrograms());
+  tavoPrintUi_Register();
 
   TEditorApplication application(argc, argv);
   ApplyRegionalSettings();
