@@ -16,6 +16,7 @@
 #include "mod/tavoBaseEditors/tvTestEditorForm.h"
 #include "mod/tavoBaseEditors/tvTestOpener.h"
 #include "mod/tavoExeExporter/ui/ExportCommands.h"
+#include "mod/tavoPrint/ui/PrintCommand.h"
 #include "mod/tavoShell/tvEditorForm.h"
 #include "mod/tavoStartup/tavoStartup.h"
 #include "mod/uniShell/MainForm.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   tavoStartup_RegisterExport();
   tavoBaseEditors_Register();
   tavoExeExporterUi_Register(EmbeddedPlayerPrograms());
+  tavoPrintUi_Register();
 
   // A runtime folder given as a relative path is no runtime folder; Qt would
   // otherwise make it in the current folder.
