@@ -19,6 +19,7 @@
 #include "mod/tavoPrint/ui/PrintCommand.h"
 #include "mod/tavoShell/tvEditorForm.h"
 #include "mod/tavoStartup/tavoStartup.h"
+#include "mod/uniShell/DesktopStrip.h"
 #include "mod/uniShell/MainForm.h"
 #include "mod/uniShell/RegionalSettings.h"
 #include "mod/uniShell/RunGuarded.h"
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
   // A runtime folder given as a relative path is no runtime folder; Qt would
   // otherwise make it in the current folder.
   ForgetRelativeRuntimeFolder();
+  // The strip keeps its place only where the program may place its windows.
+  PreferX11Platform();
   // The command line has been read: Qt is given none of it, so that a file
   // named like one of Qt's own options (after "--") stays a file.
   int qtArgc = 1;
