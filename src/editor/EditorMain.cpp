@@ -19,6 +19,7 @@
 #include "mod/tavoPrint/ui/PrintCommand.h"
 #include "mod/tavoShell/tvEditorForm.h"
 #include "mod/tavoStartup/tavoStartup.h"
+#include "mod/tavoVisual/tavoVisual_Main.h"
 #include "mod/uniShell/DesktopStrip.h"
 #include "mod/uniShell/MainForm.h"
 #include "mod/uniShell/RegionalSettings.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
   tavoStartup_RegisterScripts();
   tavoStartup_RegisterExport();
   tavoBaseEditors_Register();
+  tavoVisual_Register();
   tavoExeExporterUi_Register(EmbeddedPlayerPrograms());
   tavoPrintUi_Register();
 
