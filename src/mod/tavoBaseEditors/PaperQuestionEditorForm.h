@@ -17,7 +17,7 @@
 
 class QAction;
 class QVBoxLayout;
-class TPaper;
+class TChangeLink;
 class TPaperEditorFrame;
 class TPaperQuestion;
 class TPaperViewer;
@@ -85,13 +85,12 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
-  class TFormulationListener;
   void SetFormulationHeight(int height);
 
   QVBoxLayout* layout_;
   QWidget* pnlQuestion_;
   TPaperEditorFrame* questionFrame_;
-  std::unique_ptr<TFormulationListener> formulationListener_;
+  std::unique_ptr<TChangeLink> formulationLink_;
   std::map<int, QAction*> keyActions_;
 };
 
