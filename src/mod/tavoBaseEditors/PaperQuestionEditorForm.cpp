@@ -147,7 +147,8 @@ void TPaperQuestionEditorForm::keyPressEvent(QKeyEvent* event) {
 
 TPaperQuestionEditorForm::TListCommands TPaperQuestionEditorForm::AddListCommands(
     const char* deleteCaption, std::function<void()> deleteItem,
-    std::function<void(int step)> moveItem, std::function<void()> editOptions) {
+    std::function<void(int step)> moveItem, std::function<void()> editOptions,
+    std::function<bool()> optionsChanged) {
   TListCommands commands{};
   commands.deleteItem =
       AddToolAction("actDeleteItem", deleteCaption, TEditorIcon::Delete, std::move(deleteItem));
@@ -157,7 +158,18 @@ TPaperQuestionEditorForm::TListCommands TPaperQuestionEditorForm::AddListCommand
   commands.moveDown = AddToolAction("actMoveItemDown", "Переместить ниже", TEditorIcon::MoveDown,
                                     [moveItem] { moveItem(1); });
   AddToolBarSeparator(*ToolBar());
-  commands.options =
-      AddToolAction("actOptions", "Параметры...", TEditorIcon::Options, std::move(editOptions));
+  // The icon follows the question also when the dialog failed.
+  actOptions_ = AddToolAction("actOptions", "Параметры...", TEditorIcon::Options,
+                              [this, edit = std::move(editOptions)] {
+                                RunGuarded(this, edit);
+                                ShowOptionsState();
+                              });
+  optionsChanged_ = std::move(optionsChanged);
+  ShowOptionsState();
   return commands;
+}
+
+void TPaperQuestionEditorForm::ShowOptionsState() {
+  actOptions_->setIcon(
+      EditorIcon(optionsChanged_() ? TEditorIcon::OptionsChanged : TEditorIcon::Options));
 }
