@@ -13,8 +13,11 @@
 #include "mod/tavoBaseEditors/tvTestEditorForm.h"
 #include "mod/tavoBaseEditors/tvTestOpener.h"
 #include "mod/tavoExeExporter/ui/ExportCommands.h"
+#include "mod/tavoPrint/ui/PrintCommand.h"
 #include "mod/tavoShell/tvEditorForm.h"
 #include "mod/tavoStartup/tavoStartup.h"
+#include "mod/tavoVisual/tavoVisual_Main.h"
+#include "mod/uniShell/DesktopStrip.h"
 #include "mod/uniShell/MainForm.h"
 #include "mod/uniShell/RegionalSettings.h"
 #include "mod/uniShell/RunGuarded.h"
@@ -42,8 +45,12 @@ int main(int argc, char** argv) {
   tavoStartup_RegisterScripts();
   tavoStartup_RegisterExport();
   tavoBaseEditors_Register();
+  tavoVisual_Register();
   tavoExeExporterUi_Register(EmbeddedPlayerPrograms());
+  tavoPrintUi_Register();
 
+  // The strip keeps its place only where the program may place its windows.
+  PreferX11Platform();
   TEditorApplication application(argc, argv);
   ApplyRegionalSettings();
   // "-reportleaks" is accepted: the sanitizer builds report every leaked
