@@ -83,6 +83,7 @@ protected:
   static void SelectSpot(TPaperViewer& viewer, const TSpotQuestionMarker& marker);
 
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   class TFormulationListener;
@@ -93,6 +94,9 @@ private:
   TPaperEditorFrame* questionFrame_;
   std::unique_ptr<TFormulationListener> formulationListener_;
   std::map<int, QAction*> keyActions_;
+  // The formulation is still the text a new question of the kind starts with
+  // and has not had the focus yet.
+  bool startingTextPending_ = false;
 };
 
 TV_CLASS_REF(TPaperQuestionEditorForm, TQuestionEditorForm);
