@@ -64,21 +64,48 @@ function(tavo_add_subdirectories dir)
   endforeach()
 endfunction()
 
-# tavo_add_library(NAME SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
-# A static library of the program; dependencies are private unless named public.
-function(tavo_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_link_libraries(${name} PUBLIC tavo_settings ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+# The layers of the program, from the bottom. A target links only targets of
+# its own layer or below: the foundation (no Qt), the model (no Qt), the
+# formats and exports with the start-up registrations, the windows (Qt
+# Widgets), the programs. The layer check (tools/check-layers, the CTest test
+# layer_check) fails on a link upwards.
+set(TAVO_LAYERS foundation model formats ui programs)
+
+# tavo_set_layer(TARGET LAYER): tags a target with its layer.
+function(tavo_set_layer target layer)
+  if(NOT layer IN_LIST TAVO_LAYERS)
+    message(FATAL_ERROR "${target}: unknown layer '${layer}'; one of: ${TAVO_LAYERS}")
+  endif()
+  set_target_properties(${target} PROPERTIES TAVO_LAYER ${layer})
 endfunction()
 
-# tavo_add_ui_library(NAME SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
-# A static library of windows (Qt Widgets). Its own classes go through moc; no
-# byte string turns into a QString (or back) without one of the checked
-# conversions of the user-interface foundation.
-function(tavo_add_ui_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+# tavo_add_library(NAME SOURCES ... [DEPS ...] [PUBLIC_DEPS ...] [LAYER LAYER])
+# A static library of the program; dependencies are private unless named
+# public. Without LAYER it is of the foundation, the lowest layer, so a library
+# that links anything above it fails the layer check until it says its layer.
+function(tavo_add_library name)
+  cmake_parse_arguments(ARG "" "LAYER" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC tavo_settings ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+  if(NOT ARG_LAYER)
+    set(ARG_LAYER foundation)
+  endif()
+  tavo_set_layer(${name} ${ARG_LAYER})
+endfunction()
+
+# tavo_add_ui_library(NAME SOURCES ... [DEPS ...] [PUBLIC_DEPS ...] [LAYER LAYER])
+# A static library of windows (Qt Widgets), of the layer ui unless LAYER says
+# otherwise (the library of a program). Its own classes go through moc; no
+# byte string turns into a QString (or back) without one of the checked
+# conversions of the user-interface foundation. Name in PUBLIC_DEPS only what
+# its headers include; whoever includes more links it itself.
+function(tavo_add_ui_library name)
+  cmake_parse_arguments(ARG "" "LAYER" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  if(NOT ARG_LAYER)
+    set(ARG_LAYER ui)
+  endif()
+  tavo_set_layer(${name} ${ARG_LAYER})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_compile_definitions(${name} PUBLIC QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
   target_link_libraries(${name} PUBLIC tavo_settings Qt6::Widgets ${ARG_PUBLIC_DEPS}
@@ -141,10 +168,11 @@ function(tavo_add_fuzz name)
   endif()
 endfunction()
 
-# tavo_add_include_check(): writes what the include check (tools/check-includes)
-# needs to know about every target of the build (its folder, sources, include
-# folders and the libraries it links) to module-map.txt in the build folder, and
-# registers the check with CTest. Called once, after every folder was added.
+# tavo_add_include_check(): writes what the include and layer checks
+# (tools/check-includes, tools/check-layers) need to know about every target of
+# the build (its folder, layer, sources, include folders and the libraries it
+# links) to module-map.txt in the build folder, and registers both checks with
+# CTest. Called once, after every folder was added.
 function(tavo_add_include_check)
   set(map "")
   set(folders ${PROJECT_SOURCE_DIR})
@@ -157,7 +185,7 @@ function(tavo_add_include_check)
     foreach(target ${targets})
       get_target_property(type ${target} TYPE)
       string(APPEND map "target\t${target}\t${type}\t${folder}\n")
-      foreach(property SOURCES INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES
+      foreach(property TAVO_LAYER SOURCES INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES
                        LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
         get_target_property(values ${target} ${property})
         if(values)
@@ -173,4 +201,6 @@ function(tavo_add_include_check)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   add_test(NAME include_check
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/check-includes ${file})
+  add_test(NAME layer_check
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/check-layers ${file})
 endfunction()

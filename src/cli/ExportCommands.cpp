@@ -21,21 +21,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The file names of the tests in the folder: the title made a valid file
-// name, "%s [%d]" from 2 on for a name already taken, and the extension.
-std::vector<fs::path> NamesInFolder(const std::vector<std::string>& files, const fs::path& folder,
-                                    const AnsiString& extension) {
-  AnsiStringList taken;
-  std::vector<fs::path> names;
-  for (const std::string& file : files) {
-    const AnsiString base = MakeValidFileName(PathToAnsi(fs::path(file).stem()));
-    AnsiString name = base;
-    for (int n = 2; IndexOfText(taken, name) >= 0; ++n)
-      name = Format("%s [%d]", {base, n});
-    taken.push_back(name);
-    names.push_back(folder / AnsiToPath(name + "." + extension));
-  }
-  return names;
+// The titles of the tests as the editor names them: their files' names.
+AnsiStringList TitlesOf(const std::vector<std::string>& files) {
+  AnsiStringList titles;
+  for (const std::string& file : files)
+    titles.push_back(PathToAnsi(fs::path(file).stem()));
+  return titles;
 }
 
 // `warnings`, when given, are what the exporter has to say about each
@@ -76,8 +67,9 @@ int RunExport(const std::vector<std::string>& arguments, const TCommand& command
     }
   }
   const std::vector<fs::path> targets =
-      output.empty() ? NamesInFolder(line.Files, into, exporter.DefaultExtension())
-                     : std::vector<fs::path>{output};
+      output.empty()
+          ? ExportFileNamesInFolder(TitlesOf(line.Files), into, exporter.DefaultExtension())
+          : std::vector<fs::path>{output};
   const auto titleOf = [&](size_t i) { return PathToAnsi(fs::path(line.Files[i]).stem()); };
   // Nothing is written when a file would replace one of the tests, by its
   // name or through a link: it would be lost before (or after) it is read.

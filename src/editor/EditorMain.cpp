@@ -12,12 +12,14 @@
 #include "mod/tavoBaseEditors/tavoBaseEditors_Main.h"
 #include "mod/tavoBaseEditors/tvTestEditorForm.h"
 #include "mod/tavoBaseEditors/tvTestOpener.h"
+#include "mod/tavoExeExporter/ui/ExportCommands.h"
 #include "mod/tavoShell/tvEditorForm.h"
 #include "mod/tavoStartup/tavoStartup.h"
 #include "mod/uniShell/MainForm.h"
 #include "mod/uniShell/RegionalSettings.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
+#include "player/EmbeddedPlayers.h"
 
 namespace {
 
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
   tavoStartup_RegisterScripts();
   tavoStartup_RegisterExport();
   tavoBaseEditors_Register();
+  tavoExeExporterUi_Register(EmbeddedPlayerPrograms());
 
   TEditorApplication application(argc, argv);
   ApplyRegionalSettings();

@@ -16,6 +16,7 @@
 #include "mod/tavoShell/AboutForm.h"
 #include "mod/tavoShell/ProgramInfo.h"
 #include "mod/tavoShell/tvEditorForm.h"
+#include "mod/uniShell/GuardedAction.h"
 #include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/MainForm.h"
 #include "mod/uniShell/RunGuarded.h"
@@ -28,15 +29,6 @@
 namespace {
 
 const char* const kFileFilter = "Тесты (*.qz2);;Все файлы (*)";
-
-std::filesystem::path PathOf(const QString& fileName) {
-  const QByteArray utf8 = fileName.toUtf8();
-  return std::filesystem::path(std::string(utf8.constData(), static_cast<size_t>(utf8.size())));
-}
-
-QString QStringOfPath(const std::filesystem::path& path) {
-  return QString::fromStdString(path.string());
-}
 
 QStringList RunOpenDialog() {
   QFileDialog dialog(MainForm(), Utf8ToQString("Открыть"));
@@ -78,18 +70,19 @@ TOfflineShell::TOfflineShell(TMainForm& mainForm, TEditorOpener openEditor)
   mainForm_.SetOnDropFiles([this](TMainForm*, const QStringList& fileNames) {
     RunGuarded(&mainForm_, [&] {
       for (const QString& name : fileNames)
-        if (QFileInfo(name).isFile())
+        if (std::error_code error; std::filesystem::is_regular_file(ToPath(name), error))
           OpenFile(name);
     });
   });
   // On Linux the running copy hears of a later start through its local
-  // socket; the message carries the file name in UTF-8, as paths are here.
+  // socket; the message carries the file name's bytes as the file system
+  // holds them.
   mainForm_.SetOnCopyData([this](uint32_t tag, const QByteArray& data) {
     if (tag != kOpenFileTag)
       return;
     mainForm_.BringToFront();
     if (!data.isEmpty())
-      QueueFile(QString::fromUtf8(data));
+      QueueFile(FromPath(data.toStdString()));
   });
   mainForm_.SetOnAbout([](TMainForm*) {
     ShowAbout(QStringLiteral("redirect-from-editor-about"), Utf8ToQString("Редактор тестов"));
@@ -105,6 +98,12 @@ TOfflineShell::~TOfflineShell() {
   // The windows go first: an editor still open would save through the
   // facility that goes with the shell.
   mainForm_.FreeAllWindows();
+  // The commands live on the strip and go with the shell.
+  delete new_;
+  delete open_;
+  delete saveAs_;
+  delete separator_;
+  delete toolSeparator_;
   mainForm_.SetOnDropFiles({});
   mainForm_.SetOnCopyData({});
   mainForm_.SetOnAbout({});
@@ -113,24 +112,26 @@ TOfflineShell::~TOfflineShell() {
 }
 
 void TOfflineShell::BuildActions() {
-  new_ = new QAction(CommandIcon("document-new", "new"), Utf8ToQString("Создать"), this);
-  new_->setObjectName(QStringLiteral("FileNew"));
-  new_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-  new_->setToolTip(Utf8ToQString("Создать"));
-  connect(new_, &QAction::triggered, this,
-          [this] { RunGuarded(&mainForm_, [this] { NewTest(); }); });
-
-  open_ = new QAction(CommandIcon("document-open", "open"), Utf8ToQString("Открыть..."), this);
-  open_->setObjectName(QStringLiteral("FileOpen"));
-  open_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  open_->setToolTip(Utf8ToQString("Открыть"));
-  connect(open_, &QAction::triggered, this,
-          [this] { RunGuarded(&mainForm_, [this] { OpenCommand(); }); });
-
-  saveAs_ = new QAction(Utf8ToQString("Сохранить как..."), this);
-  saveAs_->setObjectName(QStringLiteral("FileSaveAs"));
-  connect(saveAs_, &QAction::triggered, this,
-          [this] { RunGuarded(&mainForm_, [this] { SaveAsCommand(); }); });
+  // New and Open are commands of the strip: their keys work in every window.
+  new_ = MakeGuardedAction(mainForm_,
+                           {.name = "FileNew",
+                            .caption = Utf8ToQString("Создать"),
+                            .hint = Utf8ToQString("Создать|Создать"),
+                            .shortcut = QKeySequence(Qt::CTRL | Qt::Key_N),
+                            .icon = CommandIcon("document-new", "new"),
+                            .scope = TShortcutScope::Application},
+                           [this] { NewTest(); });
+  open_ = MakeGuardedAction(mainForm_,
+                            {.name = "FileOpen",
+                             .caption = Utf8ToQString("Открыть..."),
+                             .hint = Utf8ToQString("Открыть|Открыть"),
+                             .shortcut = QKeySequence(Qt::CTRL | Qt::Key_O),
+                             .icon = CommandIcon("document-open", "open"),
+                             .scope = TShortcutScope::Application},
+                            [this] { OpenCommand(); });
+  saveAs_ = MakeGuardedAction(mainForm_,
+                              {.name = "FileSaveAs", .caption = Utf8ToQString("Сохранить как...")},
+                              [this] { SaveAsCommand(); });
 
   QMenu* file = mainForm_.FileMenu();
   const QList<QAction*> items = file->actions();
@@ -150,7 +151,7 @@ void TOfflineShell::BuildActions() {
   QAction* firstButton = buttons.isEmpty() ? nullptr : buttons.front();
   tools->insertAction(firstButton, open_);
   tools->insertAction(firstButton, new_);
-  tools->insertSeparator(firstButton);
+  toolSeparator_ = tools->insertSeparator(firstButton);
 
   AddIdleUpdate(this, [this] { UpdateSaveAs(); });
   UpdateSaveAs();
@@ -216,7 +217,9 @@ void TOfflineShell::OpenFile(const QString& fileName) {
     startupTestId_ = 0;
   }
 
-  const std::filesystem::path path = PathOf(QFileInfo(fileName).absoluteFilePath());
+  std::error_code ignored;
+  const std::filesystem::path path =
+      std::filesystem::absolute(ToPath(fileName), ignored).lexically_normal();
   // A file already open comes forward instead of opening a second copy that
   // would overwrite the first one's changes when saved.
   for (int i = 0; i < files_.Count(); ++i) {
@@ -303,11 +306,11 @@ std::optional<std::filesystem::path> TOfflineShell::AskSaveFileName(TTestFile& f
     window->ActivateWindow();
   QString proposed = ToQString(file.title);
   if (!file.fileName.empty())
-    proposed = QFileInfo(QStringOfPath(file.fileName)).absolutePath() + QLatin1Char('/') + proposed;
+    proposed = FromPath(file.fileName.parent_path()) + QLatin1Char('/') + proposed;
   const std::optional<QString> chosen = saveDialog_(proposed);
   if (!chosen)
     return std::nullopt;
-  return PathOf(*chosen);
+  return ToPath(*chosen);
 }
 
 TtvTest* TOfflineShell::EditedTest(TTestFile& file) {

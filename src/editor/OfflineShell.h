@@ -84,6 +84,7 @@ private:
   QAction* open_ = nullptr;
   QAction* saveAs_ = nullptr;
   QAction* separator_ = nullptr;
+  QAction* toolSeparator_ = nullptr;
   TOpenDialog openDialog_;
   TSaveDialog saveDialog_;
   int untitledCount_ = 0;

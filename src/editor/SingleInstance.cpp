@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include "editor/HandOverMessage.h"
+#include "mod/uniShell/UiText.h"
 
 namespace {
 
@@ -87,8 +88,7 @@ bool TSingleInstance::HandOver(const QString& fileName) {
       return false;
     QThread::msleep(kRetryInterval);
   }
-  const std::string message =
-      EncodeHandOverMessage(kOpenFileTag, QFile::encodeName(fileName).toStdString());
+  const std::string message = EncodeHandOverMessage(kOpenFileTag, ToPath(fileName).native());
   socket.write(message.data(), static_cast<qint64>(message.size()));
   const bool written = socket.waitForBytesWritten(kWaitForRunningCopy);
   socket.disconnectFromServer();

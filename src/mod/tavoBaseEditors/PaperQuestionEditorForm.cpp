@@ -13,6 +13,7 @@
 #include "mod/paper/ui/PaperViewer.h"
 #include "mod/tavoBase/framework/PaperQuestion.h"
 #include "mod/tavoBase/framework/QuestionMarker.h"
+#include "mod/uniShell/GuardedAction.h"
 #include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
@@ -116,13 +117,10 @@ void TPaperQuestionEditorForm::SetItemsArea(QWidget* area) {
 
 QAction* TPaperQuestionEditorForm::AddToolAction(const char* name, const char* caption,
                                                  TEditorIcon icon, std::function<void()> command) {
-  auto* action = new QAction(EditorIcon(icon), Utf8ToQString(caption), this);
-  action->setObjectName(QString::fromLatin1(name));
-  action->setToolTip(action->text());
-  connect(action, &QAction::triggered, this, [this, command = std::move(command)] {
-    command();
-    UpdateActions();
-  });
+  // The states follow after the command, with every other window's.
+  QAction* action = MakeGuardedAction(
+      *this, {.name = name, .caption = Utf8ToQString(caption), .icon = EditorIcon(icon)},
+      std::move(command));
   toolBar_->addAction(action);
   // The buttons leave the focus where it is: the current item stays current.
   if (QWidget* button = toolBar_->widgetForAction(action))

@@ -22,11 +22,11 @@
 #include "mod/tavoBaseEditors/TestEditorOperations.h"
 #include "mod/tavoBaseEditors/TestEditorViews.h"
 #include "mod/tavoBaseEditors/tvTestEditorForm.h"
+#include "mod/uniShell/GuardedAction.h"
 #include "mod/uniShell/InputStringForm.h"
 #include "mod/uniShell/LabelEditorForm.h"
 #include "mod/uniShell/ObjectClipboard.h"
 #include "mod/uniShell/QuestionBox.h"
-#include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
 #include "mod/uniShell/VisualUtils.h"
 #include "tech/MiscUtils/TextUtils.h"
@@ -46,6 +46,14 @@ TTestEditorActions::TTestEditorActions(TtvTestEditorForm& form)
   kindsMenu_->setObjectName(QStringLiteral("pmKinds"));
   kindsSubmenu_->setObjectName(QStringLiteral("miAddQuestionKinds"));
 
+  // The window holds every action, so that a shortcut works wherever the
+  // focus is in it, also for actions offered only in a pop-up menu.
+  auto MakeAction = [this](const char* name, const QString& caption, const QKeySequence& shortcut,
+                           const QIcon& icon, std::function<void()> command) {
+    return MakeGuardedAction(form_,
+                             {.name = name, .caption = caption, .shortcut = shortcut, .icon = icon},
+                             std::move(command));
+  };
   actAddQuestion_ = MakeAction("actAddQuestion", Utf8ToQString("Добавить вопрос"),
                                QKeySequence(Qt::Key_F2), {}, [this] { AddQuestion(); });
   actDeleteQuestion_ =
@@ -92,21 +100,6 @@ TTestEditorActions::TTestEditorActions(TtvTestEditorForm& form)
 }
 
 TTestEditorActions::~TTestEditorActions() = default;
-
-QAction* TTestEditorActions::MakeAction(const char* name, const QString& caption,
-                                        const QKeySequence& shortcut, const QIcon& icon,
-                                        std::function<void()> command) {
-  auto* action = new QAction(icon, caption, &form_);
-  action->setObjectName(QString::fromLatin1(name));
-  action->setShortcut(shortcut);
-  action->setToolTip(caption);
-  // The window holds every action, so that a shortcut works wherever the
-  // focus is in it, also for actions offered only in a pop-up menu.
-  form_.addAction(action);
-  connect(action, &QAction::triggered, this,
-          [this, command = std::move(command)] { RunGuarded(&form_, command); });
-  return action;
-}
 
 QAction* TTestEditorActions::MenuItem(QMenu& menu, QAction* action, const QString& caption) {
   // A menu item with a caption of its own that runs the action and follows
@@ -165,14 +158,17 @@ void TTestEditorActions::FillMainToolBar(QToolBar& bar) {
   bar.addAction(actShowQuestionProperties_);
   AddToolBarSeparator(bar);
   bar.addAction(actEditWeight_);
+  actToggleDisabled_ =
+      MakeGuardedAction(form_,
+                        {.name = "actToggleDisabled",
+                         .caption = Utf8ToQString("Запретить использование вопроса"),
+                         .icon = TestEditorIcon(TTestEditorIcon::Disable),
+                         .scope = TShortcutScope::ShownOnly},
+                        [this] { ToggleDisabled(); });
+  actToggleDisabled_->setCheckable(true);
   tbDisable_ = new QToolButton(&bar);
   tbDisable_->setObjectName(QStringLiteral("tbDisable"));
-  tbDisable_->setCheckable(true);
-  tbDisable_->setIcon(TestEditorIcon(TTestEditorIcon::Disable));
-  tbDisable_->setToolTip(Utf8ToQString("Запретить использование вопроса"));
-  tbDisable_->setAccessibleName(tbDisable_->toolTip());
-  connect(tbDisable_, &QToolButton::clicked, this,
-          [this] { RunGuarded(&form_, [this] { ToggleDisabled(); }); });
+  tbDisable_->setDefaultAction(actToggleDisabled_);
   bar.addWidget(tbDisable_);
   AddToolBarSeparator(bar);
   bar.addAction(actMoveUp_);
@@ -194,15 +190,19 @@ void TTestEditorActions::SetKinds(const TClassDescriptorList& kinds,
     delete action;
   kindActions_.clear();
   for (size_t i = 0; i < kinds_.size(); ++i) {
-    auto* action = new QAction(icons[i], ToQString(KindTitle(*kinds_[i])), &form_);
-    action->setObjectName(QStringLiteral("actKind") + ToQString(kinds_[i]->Name()));
+    const int index = static_cast<int>(i);
+    const AnsiString name = "actKind" + kinds_[i]->Name();
+    QAction* action = MakeGuardedAction(form_,
+                                        {.name = name.c_str(),
+                                         .caption = ToQString(KindTitle(*kinds_[i])),
+                                         .icon = icons[i],
+                                         .scope = TShortcutScope::ShownOnly},
+                                        [this, index] {
+                                          form_.SetCurrentKind(index);
+                                          actAddQuestion_->trigger();
+                                        });
     action->setCheckable(true);
     action->setActionGroup(kindGroup_);
-    const int index = static_cast<int>(i);
-    connect(action, &QAction::triggered, this, [this, index] {
-      form_.SetCurrentKind(index);
-      actAddQuestion_->trigger();
-    });
     kindsMenu_->addAction(action);
     kindsSubmenu_->addAction(action);
     kindActions_.push_back(action);
@@ -266,12 +266,12 @@ void TTestEditorActions::Update() {
 
   if (tbDisable_ != nullptr) {
     const bool mixed = someEnabled && someDisabled;
-    tbDisable_->setEnabled(someEnabled || someDisabled);
-    tbDisable_->setChecked(!mixed && someDisabled);
+    actToggleDisabled_->setEnabled(someEnabled || someDisabled);
+    actToggleDisabled_->setChecked(!mixed && someDisabled);
     if (tbDisable_->property("mixed").toBool() != mixed) {
       tbDisable_->setProperty("mixed", mixed);
       const QIcon icon = TestEditorIcon(TTestEditorIcon::Disable);
-      tbDisable_->setIcon(mixed ? FadedIcon(icon) : icon);
+      actToggleDisabled_->setIcon(mixed ? FadedIcon(icon) : icon);
     }
   }
 }

@@ -88,8 +88,6 @@ public:
                      const QPoint& globalPos);
 
 private:
-  QAction* MakeAction(const char* name, const QString& caption, const QKeySequence& shortcut,
-                      const QIcon& icon, std::function<void()> command);
   QAction* MenuItem(QMenu& menu, QAction* action, const QString& caption);
   void BuildMenus();
   // The dragged questions that are still in their window's test.
@@ -122,4 +120,5 @@ private:
   QAction* actDeleteSection_ = nullptr;
   QAction* actMoveSectionUp_ = nullptr;
   QAction* actMoveSectionDown_ = nullptr;
+  QAction* actToggleDisabled_ = nullptr; // shown by tbDisable
 };

@@ -121,12 +121,15 @@ void TExeTestExporter::ExportDocument(const TtvTestDocument& document,
   WriteExeFile(*test, *profile, player, fileName);
 }
 
+// The student's program is a Linux program: no ".exe" ending, which desktops
+// take for a Windows program that nothing here opens. A name the author types
+// is kept as typed.
 AnsiString TExeTestExporter::DefaultExtension() const {
-  return "exe";
+  return "";
 }
 
 AnsiString TExeTestExporter::FileFilter() const {
-  return Ansi("Программы (*.exe)|*.exe|Все файлы|*.*");
+  return Ansi("Программы|*|Все файлы|*");
 }
 
 AnsiString TExeTestExporter::FolderPrompt() const {

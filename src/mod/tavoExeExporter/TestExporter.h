@@ -5,6 +5,7 @@
 // FormatExportError before showing it.
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "tech/MiscUtils/AnsiString.h"
 
@@ -30,3 +31,10 @@ public:
   virtual AnsiString FormatExportError(std::string_view testTitle,
                                        std::string_view message) const = 0;
 };
+
+// The files of several tests exported into one folder, in the tests' order:
+// each title made a valid file name, "%s [%d]" from 2 on for a name already
+// taken (letter case ignored), then "." and the extension when there is one.
+std::vector<std::filesystem::path> ExportFileNamesInFolder(const AnsiStringList& titles,
+                                                           const std::filesystem::path& folder,
+                                                           std::string_view extension);

@@ -88,14 +88,22 @@ void THtmlTestExporter::ExportDocument(const TtvTestDocument& document,
       pageError = std::current_exception();
     }
   });
+  // A failed export leaves nothing half-written behind: a folder of pictures
+  // that this export made goes again when the page or a picture fails.
+  const std::filesystem::path pictureFolder = fileName.parent_path() / folderName;
+  std::error_code error;
+  const bool folderExisted =
+      std::filesystem::exists(std::filesystem::symlink_status(pictureFolder, error));
   std::exception_ptr pictureError;
   try {
     archive.SetPosition(0);
-    warnings_ = ExtractPictures(archive, fileName.parent_path() / folderName).Warnings;
+    warnings_ = ExtractPictures(archive, pictureFolder).Warnings;
   } catch (...) {
     pictureError = std::current_exception();
   }
   page.join();
+  if ((pageError || pictureError) && !folderExisted)
+    std::filesystem::remove_all(pictureFolder, error);
   if (pageError)
     std::rethrow_exception(pageError);
   if (pictureError)

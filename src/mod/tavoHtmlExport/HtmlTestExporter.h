@@ -16,7 +16,8 @@ public:
   // The page is written through a temporary file, so a failed export leaves a
   // previous page as it was. The pictures are written while the engine runs,
   // on the calling thread, which must be the program's main thread (Qt draws
-  // them, see OpaquePicture.h); those written stay when the page fails. The
+  // them, see OpaquePicture.h); when the export fails, a folder of pictures
+  // that it made is removed again (one that was there stays). The
   // page title is the test's Name; a title with a double quote or a control
   // character cannot be passed to the engine and fails with the parameter
   // message before anything is written. The page's addresses of the pictures

@@ -6,8 +6,8 @@
 #include <QWidget>
 
 #include "mod/tavoShell/tvCommands.h"
+#include "mod/uniShell/GuardedAction.h"
 #include "mod/uniShell/IdleUpdates.h"
-#include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
 #include "mod/uniShell/VisualUtils.h"
 #include "tech/ClassReg/ClassRegistry.h"
@@ -43,17 +43,15 @@ QList<QAction*> MakeCommandActions(std::string_view category, QWidget* owner,
     }
     const QString title = ToQString(info.GetProperty("Title").Value());
     const AnsiString hint = OptionalText(info, "ToolButtonHint");
-    auto* action = new QAction(title, owner);
-    action->setObjectName(ToQString(command->Name()));
-    action->setToolTip(hint.empty() ? title : ToQString(hint));
-    action->setStatusTip(action->toolTip());
-    const QPixmap icon = ClassInfoBitmap(command->Name(), category, "Icon16");
-    if (!icon.isNull())
-      action->setIcon(QIcon(icon));
     const AnsiString name = command->Name();
-    QObject::connect(action, &QAction::triggered, owner, [owner, name, execute = host.execute] {
-      RunGuarded(owner, [&] { execute(name); });
-    });
+    QAction* action =
+        MakeGuardedAction(*owner,
+                          {.name = name.c_str(),
+                           .caption = title,
+                           .hint = hint.empty() ? title : ToQString(hint),
+                           .icon = QIcon(ClassInfoBitmap(command->Name(), category, "Icon16")),
+                           .scope = TShortcutScope::ShownOnly},
+                          [name, execute = host.execute] { execute(name); });
     actions.append(action);
     commandActions.append(action);
   }

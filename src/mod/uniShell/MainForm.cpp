@@ -13,7 +13,9 @@
 #include <algorithm>
 
 #include "mod/uniShell/BasicForm.h"
+#include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/RunGuarded.h"
+#include "mod/uniShell/UiText.h"
 #include "mod/uniShell/WindowButtonBar.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/Format.h"
@@ -58,9 +60,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   theMainForm = this;
   setObjectName(QStringLiteral("MainForm"));
   BuildUi();
-  updateTimer_.setSingleShot(true);
-  updateTimer_.setInterval(0);
-  connect(&updateTimer_, &QTimer::timeout, this, &TMainForm::UpdateActions);
+  AddIdleUpdate(this, [this] { UpdateActions(); });
   connect(qApp, &QGuiApplication::focusWindowChanged, this, &TMainForm::ActiveFormChanged);
   connect(qApp, &QGuiApplication::commitDataRequest, this, &TMainForm::SessionEnding);
   qApp->installEventFilter(this);
@@ -298,7 +298,7 @@ void TMainForm::dropEvent(QDropEvent* event) {
   QStringList fileNames;
   for (const QUrl& url : event->mimeData()->urls())
     if (url.isLocalFile())
-      fileNames.append(url.toLocalFile());
+      fileNames.append(FromPath(LocalFileOfUrl(url)));
   event->acceptProposedAction();
   if (onDropFiles_ && !fileNames.isEmpty())
     RunGuarded(this, [&] { onDropFiles_(this, fileNames); });
@@ -327,6 +327,5 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::ScheduleUpdateActions() {
-  if (!updateTimer_.isActive())
-    updateTimer_.start();
+  RequestIdleUpdate();
 }

@@ -109,8 +109,6 @@ protected:
 
 private:
   void BuildUi();
-  QAction* MakeAction(const char* name, const char* caption, const char* hint,
-                      const QKeySequence& shortcut, void (TMainForm::*execute)());
   void ScheduleUpdateActions();
   void ActiveFormChanged(QWindow* focusWindow);
   void ShowButtonsPressed();
@@ -178,7 +176,6 @@ private:
   QAction* windowNext_ = nullptr;
   QAction* helpModules_ = nullptr;
   QAction* helpShow_ = nullptr;
-  QTimer updateTimer_; // one zero-delay turn after user input
 };
 
 // The program's main window, or nullptr before it is made and after it is gone.

@@ -8,6 +8,7 @@
 #include <QToolBar>
 
 #include "mod/uniShell/BasicForm.h"
+#include "mod/uniShell/GuardedAction.h"
 #include "mod/uniShell/MainForm.h"
 #include "mod/uniShell/PageSetup.h"
 #include "mod/uniShell/RunGuarded.h"
@@ -27,26 +28,20 @@ QString MenuText(const QString& caption) {
 
 } // namespace
 
-QAction* TMainForm::MakeAction(const char* name, const char* caption, const char* hint,
-                               const QKeySequence& shortcut, void (TMainForm::*execute)()) {
-  auto* action = new QAction(Utf8ToQString(caption), this);
-  action->setObjectName(QString::fromLatin1(name));
-  action->setToolTip(Utf8ToQString(hint));
-  action->setStatusTip(Utf8ToQString(hint));
-  if (!shortcut.isEmpty()) {
-    action->setShortcut(shortcut);
-    // The commands act on the active document window, which is a window of
-    // its own: their keys work in every window of the program (a focused
-    // text field still takes its own editing keys first).
-    action->setShortcutContext(Qt::ApplicationShortcut);
-  }
-  connect(action, &QAction::triggered, this,
-          [this, execute] { RunGuarded(this, [&] { (this->*execute)(); }); });
-  addAction(action);
-  return action;
-}
-
 void TMainForm::BuildUi() {
+  // The strip's commands act on the active document window, which is a
+  // window of its own: their keys work in every window of the program (a
+  // focused text field still takes its own editing keys first).
+  auto MakeAction = [this](const char* name, const char* caption, const char* hint,
+                           const QKeySequence& shortcut, void (TMainForm::*execute)()) {
+    return MakeGuardedAction(*this,
+                             {.name = name,
+                              .caption = Utf8ToQString(caption),
+                              .hint = Utf8ToQString(hint),
+                              .shortcut = shortcut,
+                              .scope = TShortcutScope::Application},
+                             [this, execute] { (this->*execute)(); });
+  };
   fileSave_ = MakeAction("FileSave", "Сохранить", "Сохранить текущий файл",
                          QKeySequence(Qt::CTRL | Qt::Key_S), &TMainForm::FileSave);
   fileSave_->setIcon(CommandIcon("document-save", "save"));
@@ -129,10 +124,11 @@ void TMainForm::BuildUi() {
 
   windowButtonMenu_ = new QMenu(this);
   windowButtonMenu_->setObjectName(QStringLiteral("pmWindowButton"));
-  QAction* closeWindow = windowButtonMenu_->addAction(Utf8ToQString("Закрыть"));
-  closeWindow->setObjectName(QStringLiteral("miCloseWindow"));
-  connect(closeWindow, &QAction::triggered, this,
-          [this] { RunGuarded(this, [this] { CloseWindowOfButton(); }); });
+  windowButtonMenu_->addAction(MakeGuardedAction(*this,
+                                                 {.name = "miCloseWindow",
+                                                  .caption = Utf8ToQString("Закрыть"),
+                                                  .scope = TShortcutScope::ShownOnly},
+                                                 [this] { CloseWindowOfButton(); }));
 }
 
 void TMainForm::UpdateActions() {

@@ -3,8 +3,10 @@
 // two conversions are the only way text crosses; both are checked, so a
 // character that code page 1251 cannot hold never reaches the model as "?".
 #include <QString>
+#include <QUrl>
 #include <QValidator>
 
+#include <filesystem>
 #include <string_view>
 
 #include "tech/MiscUtils/AnsiString.h"
@@ -22,6 +24,19 @@ bool IsAnsiText(const QString& text);
 // The text without the characters that code page 1251 lacks (for pasted text
 // that a field takes in part).
 QString AnsiPart(const QString& text);
+
+// A file name as the file system holds it (bytes) and as the windows show it,
+// both ways without loss. A name in UTF-8, as names are here, reads as Qt
+// reads it (QFile::decodeName); a byte that is no part of a UTF-8 character
+// becomes the lone surrogate U+DC80 + (byte - 0x80), which ToPath turns back
+// into that byte, so a name of another encoding still reaches its file. Every
+// file name that crosses between Qt and the file system goes through these
+// two; QFileInfo and QFile on such a name would lose its odd bytes.
+std::filesystem::path ToPath(const QString& fileName);
+QString FromPath(const std::filesystem::path& path);
+// The local file of a URL (a dropped file) with its name's bytes as the URL
+// gives them; empty when the URL names no local file.
+std::filesystem::path LocalFileOfUrl(const QUrl& url);
 
 // Refuses input that code page 1251 cannot hold, so a field never offers the
 // model text it would fail on. Set it on every line edit that feeds the model.

@@ -58,8 +58,9 @@ TEST_F(ExeTestExporterTest, TextsOfTheExporter) {
     AnsiString actual;
     const char* expected;
   } cases[] = {
-      {exporter.DefaultExtension(), "exe"},
-      {exporter.FileFilter(), "Программы (*.exe)|*.exe|Все файлы|*.*"},
+      // A Linux program: no ending of its own.
+      {exporter.DefaultExtension(), ""},
+      {exporter.FileFilter(), "Программы|*|Все файлы|*"},
       {exporter.FolderPrompt(), "Экспортировать выбранные тесты в папку:"},
       {exporter.FormatExportError(Ansi("Физика"), Ansi("Нет места.")),
        "Ошибка при экспорте теста \"Физика\": Нет места."},

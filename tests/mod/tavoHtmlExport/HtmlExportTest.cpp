@@ -244,11 +244,18 @@ TEST_F(HtmlExport, FailedExportKeepsThePreviousPage) {
     EXPECT_EQ(ReadFileBytes(page.string()), "previous");
     for (const auto& entry : fs::directory_iterator(temp.Path()))
       EXPECT_FALSE(entry.path().string().ends_with(".$$$")) << entry.path();
-    // A title the engine cannot take is refused before any picture is written.
-    if (!c.Engine) {
-      EXPECT_FALSE(fs::exists(fs::path(temp.Path()) / "page_files"));
-    }
+    // A title the engine cannot take is refused before any picture is
+    // written; the pictures of a failed page go again.
+    EXPECT_FALSE(fs::exists(fs::path(temp.Path()) / "page_files"));
   }
+  // A folder of pictures that was there before the export stays.
+  TEnvironmentSetting engine("TAVO_XSLT", failing.c_str());
+  const fs::path kept = fs::path(temp.Path()) / "kept_files";
+  fs::create_directory(kept);
+  WriteFileBytes((kept / "note.txt").string(), "mine");
+  EXPECT_ANY_THROW(THtmlTestExporter().ExportDocument(*MakeEveryKindDocument(Ansi("Тест")),
+                                                      fs::path(temp.Path()) / "kept.html"));
+  EXPECT_EQ(ReadFileBytes((kept / "note.txt").string()), "mine");
 }
 
 // The archive handed to the engine holds what a saved test file holds, only

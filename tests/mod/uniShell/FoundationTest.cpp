@@ -2,6 +2,7 @@
 // the document-window list of the main window.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLineEdit>
 
 #include <new>
@@ -32,6 +33,41 @@ TEST(UiText, ValidatorKeepsFieldsToTheCodePage) {
   edit.insert(QString::fromUtf8("Ответ"));
   edit.insert(QString::fromUtf8("α"));
   EXPECT_EQ(edit.text(), QString::fromUtf8("Ответ"));
+}
+
+TEST(UiText, FileNamesCrossToQtAndBackByteForByte) {
+  struct Case {
+    std::string name;
+    bool utf8; // read as Qt reads it
+  } cases[] = {
+      {"/home/учитель/Контрольная №3.qz2", true},
+      {"/tmp/bad\xFF\xFEname.qz2", false},
+      {"/tmp/\x80lone continuation", false},
+      {"/tmp/cut \xD0", false},                     // a character cut short
+      {"/tmp/overlong \xC0\xAF.qz2", false},        // "/" written long
+      {"/tmp/surrogate \xED\xA0\x80.qz2", false},   // U+D800 in UTF-8
+      {"/tmp/smile \xF0\x9F\x98\x80.qz2", true},    // a pair of surrogates
+      {"/tmp/\xF0\x9F\x98\x80\xDC\x80.qz2", false}, // a pair, then a lone byte
+      {"/tmp/koi8 \xEB\xCF\xCE\xD4\xD2\xCF\xCC\xD8", false},
+  };
+  for (const Case& c : cases) {
+    const QString shown = FromPath(c.name);
+    EXPECT_EQ(ToPath(shown).native(), c.name) << c.name;
+    if (c.utf8)
+      EXPECT_EQ(shown, QFile::decodeName(QByteArray::fromStdString(c.name))) << c.name;
+    else
+      EXPECT_FALSE(shown.contains(QChar(0xFFFD))) << c.name;
+  }
+  // What a window shows of an odd name is the readable part around the bytes.
+  EXPECT_TRUE(FromPath("/tmp/bad\xFFname.qz2").startsWith(QStringLiteral("/tmp/bad")));
+  EXPECT_TRUE(FromPath("/tmp/bad\xFFname.qz2").endsWith(QStringLiteral("name.qz2")));
+
+  // A dropped file's URL keeps the bytes percent-encoded.
+  EXPECT_EQ(LocalFileOfUrl(QUrl::fromEncoded("file:///tmp/bad%FFname%20x.qz2")).native(),
+            "/tmp/bad\xFFname x.qz2");
+  EXPECT_EQ(LocalFileOfUrl(QUrl::fromLocalFile(QString::fromUtf8("/tmp/тест.qz2"))).native(),
+            "/tmp/тест.qz2");
+  EXPECT_TRUE(LocalFileOfUrl(QUrl(QStringLiteral("https://example.org/a.qz2"))).empty());
 }
 
 TEST(RunGuarded, EachKindOfErrorShowsItsMessageAndTheProgramGoesOn) {

@@ -336,7 +336,7 @@ TEST(MainForm, CloseOnAWindowButtonClosesThatWindow) {
   auto* menu = main.findChild<QMenu*>(QStringLiteral("pmWindowButton"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 20000));
   ASSERT_TRUE(WaitForActive(main, first));
-  menu->findChild<QAction*>(QStringLiteral("miCloseWindow"))->trigger();
+  Action(main, "miCloseWindow")->trigger();
   menu->hide();
   FlushDeletes();
   ASSERT_EQ(main.WindowCount(), 1);

@@ -64,7 +64,7 @@ TEST_F(CliOutputFiles, ExportsRunningAtOnceKeepToTheirOwnFiles) {
   TEnvironmentSetting setting("TAVO_XSLT", engine.c_str());
   SaveTest(*MakeChoiceTest(2, {}), temp.File("t.qz2"));
   fs::create_directory(temp.File("out"));
-  const std::string page = temp.File("out/t.html"), program = temp.File("out/t.exe");
+  const std::string page = temp.File("out/t.html"), program = temp.File("out/t");
 
   TRun first, second;
   std::thread a([&] { first = RunTavo({"export-html", temp.File("t.qz2"), "-o", page}); });

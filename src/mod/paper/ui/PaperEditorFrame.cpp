@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,21 +21,12 @@
 #include "mod/paper/ui/PaperPicture.h"
 #include "mod/paper/ui/PaperViewer.h"
 #include "mod/uniShell/FormPosition.h"
-#include "mod/uniShell/RunGuarded.h"
+#include "mod/uniShell/GuardedAction.h"
 #include "mod/uniShell/UiText.h"
 #include "mod/uniShell/VisualUtils.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
 #include "tech/MiscUtils/OutputFile.h"
-
-namespace {
-
-// The wait cursor while pictures load.
-std::filesystem::path ToPath(const QString& fileName) {
-  return std::filesystem::path(QFile::encodeName(fileName).toStdString());
-}
-
-} // namespace
 
 TPaperEditorFrame::TPaperEditorFrame(QWidget* parent) : QWidget(parent) {
   BuildUi();
@@ -46,24 +38,28 @@ TPaperEditorFrame::TPaperEditorFrame(QWidget* parent) : QWidget(parent) {
 
 TPaperEditorFrame::~TPaperEditorFrame() = default;
 
-QAction* TPaperEditorFrame::MakeAction(const char* name, const char* caption, const char* hint,
-                                       const std::function<void()>& command) {
-  auto* action = new QAction(Utf8ToQString(caption), this);
-  action->setObjectName(QString::fromLatin1(name));
-  // A hint is "short|long": the tool tip, then the status bar's text.
-  const QString hints = Utf8ToQString(hint);
-  action->setToolTip(hints.section(QLatin1Char('|'), 0, 0));
-  action->setStatusTip(hints.section(QLatin1Char('|'), 1, 1));
-  connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
-  return action;
-}
-
 void TPaperEditorFrame::BuildUi() {
   setObjectName(QStringLiteral("PaperEditorFrame"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
+  // The commands act on the viewer; their states follow before and after
+  // each (the viewer's keys run the same commands, not these actions).
+  auto MakeAction = [this](const char* name, const char* caption, const char* hint,
+                           std::function<void()> command) {
+    return MakeGuardedAction(*this,
+                             {.name = name,
+                              .caption = Utf8ToQString(caption),
+                              .hint = Utf8ToQString(hint),
+                              .scope = TShortcutScope::ShownOnly},
+                             [this, command = std::move(command)] {
+                               UpdateCommands();
+                               const auto after = qScopeGuard([this] { UpdateCommands(); });
+                               if (viewer_)
+                                 command();
+                             });
+  };
   auto viewer = [this] { return viewer_; };
   actCut_ = MakeAction("actCut", "Вырезать", "Вырезать (Ctrl+X)|Вырезать (Ctrl+X)",
                        [viewer] { viewer()->CutSelection(); });
@@ -228,13 +224,6 @@ void TPaperEditorFrame::UpdateInsertMenu() {
     }
   }
   pmInsert_->setDefaultAction(preferred);
-}
-
-void TPaperEditorFrame::RunCommand(const std::function<void()>& command) {
-  UpdateCommands();
-  if (viewer_)
-    RunGuarded(this, command);
-  UpdateCommands();
 }
 
 void TPaperEditorFrame::OnFocusChanged(QWidget*, QWidget* now) {

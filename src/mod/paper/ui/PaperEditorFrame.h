@@ -46,9 +46,6 @@ signals:
 
 private:
   void BuildUi();
-  QAction* MakeAction(const char* name, const char* caption, const char* hint,
-                      const std::function<void()>& command);
-  void RunCommand(const std::function<void()>& command);
   void OnFocusChanged(QWidget* old, QWidget* now);
   void OnContextMenu(const QPoint& globalPos, bool fromKeyboard);
   void UpdateInsertMenu();

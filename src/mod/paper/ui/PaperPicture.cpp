@@ -66,8 +66,7 @@ QImage DecodeChecked(const QByteArray& bytes, const char* format, const char* ki
 }
 
 QByteArray ReadWholeFile(const QString& fileName) {
-  TFileStream file(std::filesystem::path(QFile::encodeName(fileName).toStdString()),
-                   FileOpenMode::Read);
+  TFileStream file(ToPath(fileName), FileOpenMode::Read);
   return ToByteArray(ReadStreamAsString(file));
 }
 

@@ -1,0 +1,44 @@
+#include "mod/uniShell/GuardedAction.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QWidget>
+
+#include "mod/uniShell/IdleUpdates.h"
+#include "mod/uniShell/RunGuarded.h"
+
+QAction* MakeGuardedAction(QWidget& owner, const TActionSpec& spec, std::function<void()> command) {
+  auto* action = new QAction(spec.icon, spec.caption, &owner);
+  action->setObjectName(QString::fromLatin1(spec.name));
+  if (!spec.hint.isEmpty()) {
+    const qsizetype bar = spec.hint.indexOf(QLatin1Char('|'));
+    action->setToolTip(bar < 0 ? spec.hint : spec.hint.left(bar));
+    action->setStatusTip(bar < 0 ? spec.hint : spec.hint.mid(bar + 1));
+  }
+  if (!spec.shortcut.isEmpty()) {
+    action->setShortcut(spec.shortcut);
+    switch (spec.scope) {
+    case TShortcutScope::Window:
+      action->setShortcutContext(Qt::WindowShortcut);
+      break;
+    case TShortcutScope::Application:
+      action->setShortcutContext(Qt::ApplicationShortcut);
+      break;
+    case TShortcutScope::ShownOnly:
+      // Only a focused menu that holds the action would take the key.
+      action->setShortcutContext(Qt::WidgetShortcut);
+      break;
+    }
+  }
+  // A shortcut works only for an action that a shown widget holds: the owner
+  // holds it, so the key works wherever the focus is in the owner's window,
+  // also for actions offered only in a pop-up menu.
+  if (spec.scope != TShortcutScope::ShownOnly)
+    owner.addAction(action);
+  QPointer<QWidget> parent(&owner);
+  QObject::connect(action, &QAction::triggered, &owner, [parent, command = std::move(command)] {
+    RunGuarded(parent, command);
+    RunIdleUpdates();
+  });
+  return action;
+}
