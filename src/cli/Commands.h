@@ -18,3 +18,8 @@ int RunInfo(const std::vector<std::string>& arguments);
 int RunPlan(const std::vector<std::string>& arguments);
 int RunExportHtml(const std::vector<std::string>& arguments);
 int RunExportExe(const std::vector<std::string>& arguments);
+int RunExportPdf(const std::vector<std::string>& arguments);
+
+// The question-bank commands.
+extern const TCommand kImportCommand;
+int RunImport(const std::vector<std::string>& arguments);

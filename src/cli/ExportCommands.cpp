@@ -5,6 +5,7 @@
 // tests exported into one folder. Existing files are replaced.
 #include "CliSupport.h"
 #include "Commands.h"
+#include "ExportRun.h"
 #include "mod/tavoBase/profiles/tvTestDocument.h"
 #include "mod/tavoBase/profiles/tvTestProfile.h"
 #include "mod/tavoBase/profiles/tvTestProfileCollection.h"
@@ -29,14 +30,12 @@ AnsiStringList TitlesOf(const std::vector<std::string>& files) {
   return titles;
 }
 
-// `warnings`, when given, are what the exporter has to say about each
-// export that succeeded; they go to standard error.
+} // namespace
+
 int RunExport(const std::vector<std::string>& arguments, const TCommand& command,
-              TTestExporter& exporter, TExeTestExporter* exeExporter,
-              const AnsiStringList* warnings) {
+              TTestExporter& exporter, const TExportRun& run) {
   std::vector<std::vector<std::string>> options = {{"--output", "-o"}, {"--dir", "-d"}};
-  if (exeExporter)
-    options.push_back({"--profile", "-p"});
+  options.insert(options.end(), run.Options.begin(), run.Options.end());
   const TCommandLine line = ParseCommandLine(arguments, options);
   if (line.Help) {
     PrintUtf8(command.Help);
@@ -53,6 +52,8 @@ int RunExport(const std::vector<std::string>& arguments, const TCommand& command
     throw EUsageError("параметры -o и --dir нельзя указать вместе");
   if (!output.empty() && line.Files.size() > 1)
     throw EUsageError("для нескольких файлов вместо -o нужен --dir");
+  if (run.CheckLine)
+    run.CheckLine(line);
 
   // The folder of the files is made when it is missing.
   const fs::path into = !output.empty()  ? fs::path(output).parent_path()
@@ -86,14 +87,11 @@ int RunExport(const std::vector<std::string>& arguments, const TCommand& command
     const AnsiString title = titleOf(i);
     try {
       const TOpenedTest opened = OpenTestFile(line.Files[i]);
-      std::unique_ptr<TtvTestProfile> profile;
-      if (exeExporter) {
-        profile = ChooseProfile(*opened.Document->Collection(), option("--profile"));
-        exeExporter->SetProfile(profile.get());
-      }
+      if (run.Prepare)
+        run.Prepare(line, opened);
       exporter.ExportDocument(*opened.Document, targets[i]);
-      if (warnings)
-        for (const AnsiString& warning : *warnings)
+      if (run.Warnings)
+        for (const AnsiString& warning : *run.Warnings)
           PrintErrorLine(PathToAnsi(line.Files[i]) + ": " + warning);
       PrintLine(PathToAnsi(line.Files[i]) + " -> " + PathToAnsi(targets[i]));
     } catch (...) {
@@ -105,14 +103,26 @@ int RunExport(const std::vector<std::string>& arguments, const TCommand& command
   return kExitSuccess;
 }
 
-} // namespace
+std::string OptionValue(const TCommandLine& line, const char* name) {
+  const auto found = line.Options.find(name);
+  return found == line.Options.end() ? std::string() : found->second;
+}
 
 int RunExportHtml(const std::vector<std::string>& arguments) {
   THtmlTestExporter exporter;
-  return RunExport(arguments, Commands()[3], exporter, nullptr, &exporter.Warnings());
+  TExportRun run;
+  run.Warnings = &exporter.Warnings();
+  return RunExport(arguments, Commands()[3], exporter, run);
 }
 
 int RunExportExe(const std::vector<std::string>& arguments) {
   TExeTestExporter exporter(EmbeddedPlayerPrograms());
-  return RunExport(arguments, Commands()[4], exporter, &exporter, nullptr);
+  std::unique_ptr<TtvTestProfile> profile;
+  TExportRun run;
+  run.Options = {{"--profile", "-p"}};
+  run.Prepare = [&](const TCommandLine& line, const TOpenedTest& opened) {
+    profile = ChooseProfile(*opened.Document->Collection(), OptionValue(line, "--profile"));
+    exporter.SetProfile(profile.get());
+  };
+  return RunExport(arguments, Commands()[4], exporter, run);
 }

@@ -4,7 +4,7 @@
 #include <QDrag>
 #include <QMenu>
 
-#include "mod/tavoBaseEditors/tvTestEditorForm.h"
+#include "mod/tavoBaseEditors/TestEditorWindow.h"
 #include "mod/uniShell/UiText.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/Format.h"
@@ -23,9 +23,10 @@ TDragRunner& DragRunner() {
 
 } // namespace
 
-TQuestionDragObject::TQuestionDragObject(TtvTestEditorForm* source,
+TQuestionDragObject::TQuestionDragObject(ITestEditorWindow* source,
                                          std::vector<TQuestion*> questions)
-    : source_(source), questions_(std::move(questions)) {
+    : sourceWidget_(source != nullptr ? &source->Widget() : nullptr), source_(source),
+      questions_(std::move(questions)) {
   // The bytes only name the process; what a drop uses is this object.
   setData(MimeType(), QByteArray::number(QCoreApplication::applicationPid()));
 }
@@ -41,8 +42,8 @@ const TQuestionDragObject* TQuestionDragObject::Of(const QMimeData* data) {
   return drag != nullptr && drag->QuestionCount() > 0 ? drag : nullptr;
 }
 
-TtvTestEditorForm* TQuestionDragObject::Source() const {
-  return qobject_cast<TtvTestEditorForm*>(source_.data());
+ITestEditorWindow* TQuestionDragObject::Source() const {
+  return sourceWidget_.isNull() ? nullptr : source_;
 }
 
 TQuestion* TQuestionDragObject::Questions(int index) const {

@@ -19,13 +19,13 @@ class QDrag;
 class QPoint;
 class QWidget;
 class TQuestion;
-class TtvTestEditorForm;
+class ITestEditorWindow;
 
 class TQuestionDragObject final : public QMimeData {
   Q_OBJECT
 public:
   // The questions in list order, dragged from `source`.
-  TQuestionDragObject(TtvTestEditorForm* source, std::vector<TQuestion*> questions);
+  TQuestionDragObject(ITestEditorWindow* source, std::vector<TQuestion*> questions);
   ~TQuestionDragObject() override;
 
   // The MIME type of a question drag.
@@ -35,7 +35,7 @@ public:
   static const TQuestionDragObject* Of(const QMimeData* data);
 
   // The window the questions come from; nullptr once it is gone.
-  TtvTestEditorForm* Source() const;
+  ITestEditorWindow* Source() const;
   int QuestionCount() const { return static_cast<int>(questions_.size()); }
   // Fails with "QuestionDragObject: Bad question index %d (count=%d).".
   TQuestion* Questions(int index) const;
@@ -48,7 +48,8 @@ public:
   void SetDeleteSourceOnEnd(bool value) const { deleteSourceOnEnd_ = value; }
 
 private:
-  QPointer<QWidget> source_;
+  QPointer<QWidget> sourceWidget_; // the source's window, to know when it is gone
+  ITestEditorWindow* source_;
   std::vector<TQuestion*> questions_;
   mutable bool deleteSourceOnEnd_ = false;
 };

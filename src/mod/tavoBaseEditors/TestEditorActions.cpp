@@ -4,7 +4,6 @@
 #include <QActionGroup>
 #include <QDrag>
 #include <QFont>
-#include <QItemSelectionModel>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -15,13 +14,11 @@
 #include "mod/tavoBase/framework/tvSection.h"
 #include "mod/tavoBase/framework/tvTest.h"
 #include "mod/tavoBaseEditors/QuestionDragObject.h"
-#include "mod/tavoBaseEditors/QuestionListModel.h"
 #include "mod/tavoBaseEditors/QuestionPropertiesForm.h"
-#include "mod/tavoBaseEditors/SectionTreeModel.h"
 #include "mod/tavoBaseEditors/TestEditorIcons.h"
 #include "mod/tavoBaseEditors/TestEditorOperations.h"
 #include "mod/tavoBaseEditors/TestEditorViews.h"
-#include "mod/tavoBaseEditors/tvTestEditorForm.h"
+#include "mod/tavoBaseEditors/TestEditorWindow.h"
 #include "mod/uniShell/GuardedAction.h"
 #include "mod/uniShell/InputStringForm.h"
 #include "mod/uniShell/LabelEditorForm.h"
@@ -39,9 +36,10 @@ constexpr int kMaxWeightLength = 4; // the digits of the highest weight, 1000
 
 } // namespace
 
-TTestEditorActions::TTestEditorActions(TtvTestEditorForm& form)
-    : form_(form), kindGroup_(new QActionGroup(&form)), kindsMenu_(new QMenu(&form)),
-      kindsSubmenu_(new QMenu(Utf8ToQString("Добавить"), &form)) {
+TTestEditorActions::TTestEditorActions(ITestEditorWindow& window)
+    : window_(window), kindGroup_(new QActionGroup(&window.Widget())),
+      kindsMenu_(new QMenu(&window.Widget())),
+      kindsSubmenu_(new QMenu(Utf8ToQString("Добавить"), &window.Widget())) {
   kindGroup_->setExclusive(true);
   kindsMenu_->setObjectName(QStringLiteral("pmKinds"));
   kindsSubmenu_->setObjectName(QStringLiteral("miAddQuestionKinds"));
@@ -50,7 +48,7 @@ TTestEditorActions::TTestEditorActions(TtvTestEditorForm& form)
   // focus is in it, also for actions offered only in a pop-up menu.
   auto MakeAction = [this](const char* name, const QString& caption, const QKeySequence& shortcut,
                            const QIcon& icon, std::function<void()> command) {
-    return MakeGuardedAction(form_,
+    return MakeGuardedAction(window_.Widget(),
                              {.name = name, .caption = caption, .shortcut = shortcut, .icon = icon},
                              std::move(command));
   };
@@ -120,7 +118,7 @@ QAction* TTestEditorActions::MenuItem(QMenu& menu, QAction* action, const QStrin
 }
 
 void TTestEditorActions::BuildMenus() {
-  pmQuestions_ = new QMenu(&form_);
+  pmQuestions_ = new QMenu(&window_.Widget());
   pmQuestions_->setObjectName(QStringLiteral("pmQuestions"));
   pmQuestions_->addMenu(kindsSubmenu_);
   pmQuestions_->addSeparator();
@@ -138,7 +136,7 @@ void TTestEditorActions::BuildMenus() {
   pmQuestions_->addSeparator();
   pmQuestions_->addAction(actShowQuestionProperties_);
 
-  pmSections_ = new QMenu(&form_);
+  pmSections_ = new QMenu(&window_.Widget());
   pmSections_->setObjectName(QStringLiteral("pmSections"));
   MenuItem(*pmSections_, actAddSection_, Utf8ToQString("Добавить..."));
   pmSections_->addSeparator();
@@ -159,7 +157,7 @@ void TTestEditorActions::FillMainToolBar(QToolBar& bar) {
   AddToolBarSeparator(bar);
   bar.addAction(actEditWeight_);
   actToggleDisabled_ =
-      MakeGuardedAction(form_,
+      MakeGuardedAction(window_.Widget(),
                         {.name = "actToggleDisabled",
                          .caption = Utf8ToQString("Запретить использование вопроса"),
                          .icon = TestEditorIcon(TTestEditorIcon::Disable),
@@ -192,13 +190,13 @@ void TTestEditorActions::SetKinds(const TClassDescriptorList& kinds,
   for (size_t i = 0; i < kinds_.size(); ++i) {
     const int index = static_cast<int>(i);
     const AnsiString name = "actKind" + kinds_[i]->Name();
-    QAction* action = MakeGuardedAction(form_,
+    QAction* action = MakeGuardedAction(window_.Widget(),
                                         {.name = name.c_str(),
                                          .caption = ToQString(KindTitle(*kinds_[i])),
                                          .icon = icons[i],
                                          .scope = TShortcutScope::ShownOnly},
                                         [this, index] {
-                                          form_.SetCurrentKind(index);
+                                          window_.SetCurrentKind(index);
                                           actAddQuestion_->trigger();
                                         });
     action->setCheckable(true);
@@ -239,16 +237,15 @@ void TTestEditorActions::ShowCurrentKind(int index) {
 }
 
 void TTestEditorActions::Update() {
-  const TtvSection* section = form_.SelectedSection();
-  const std::vector<TQuestion*> selected = form_.SelectedQuestions();
-  const TQuestionListModel& list = *form_.QuestionModel();
+  const TtvSection* section = window_.SelectedSection();
+  const std::vector<TQuestion*> selected = window_.SelectedQuestions();
   const bool any = !selected.empty();
   const bool someEnabled =
       std::any_of(selected.begin(), selected.end(), [](TQuestion* q) { return !q->Disabled(); });
   const bool someDisabled =
       std::any_of(selected.begin(), selected.end(), [](TQuestion* q) { return q->Disabled(); });
 
-  actAddQuestion_->setEnabled(section != nullptr && form_.CurrentKind() != nullptr);
+  actAddQuestion_->setEnabled(section != nullptr && window_.CurrentKind() != nullptr);
   actDeleteQuestion_->setEnabled(any);
   actShowQuestionProperties_->setEnabled(selected.size() == 1);
   actEditWeight_->setEnabled(any);
@@ -256,8 +253,9 @@ void TTestEditorActions::Update() {
   actEnableQuestions_->setEnabled(someDisabled);
   actEditLabels_->setEnabled(any);
   // The selection is in list order: its first and last rows tell.
-  actMoveUp_->setEnabled(any && list.RowOf(selected.front()) > 0);
-  actMoveDown_->setEnabled(any && list.RowOf(selected.back()) < list.rowCount() - 1);
+  actMoveUp_->setEnabled(any && window_.RowOfQuestion(selected.front()) > 0);
+  actMoveDown_->setEnabled(any && window_.RowOfQuestion(selected.back()) <
+                                      window_.ShownQuestionCount() - 1);
   actAddSection_->setEnabled(section != nullptr);
   actRenameSection_->setEnabled(section != nullptr);
   actDeleteSection_->setEnabled(section != nullptr && section->Parent() != nullptr);
@@ -287,58 +285,57 @@ void TTestEditorActions::PopupSectionMenu(const QPoint& globalPos) {
 }
 
 void TTestEditorActions::AddQuestion() {
-  const TClassDescriptor* kind = form_.CurrentKind();
-  TtvSection* section = form_.SelectedSection();
+  const TClassDescriptor* kind = window_.CurrentKind();
+  TtvSection* section = window_.SelectedSection();
   if (kind == nullptr || section == nullptr)
     return;
-  TQuestionListModel& list = *form_.QuestionModel();
-  const TQuestion* previous = list.rowCount() > 0 ? list.QuestionAt(list.rowCount() - 1) : nullptr;
+  const int count = window_.ShownQuestionCount();
+  const TQuestion* previous = count > 0 ? window_.ShownQuestion(count - 1) : nullptr;
   std::unique_ptr<TQuestion> question = NewQuestionOfKind(*kind, previous);
 
-  form_.QuestionList()->selectionModel()->clearSelection();
-  form_.CloseQuestionView();
+  window_.ClearQuestionSelection();
+  window_.CloseQuestionView();
   TQuestion* added = nullptr;
   {
-    TModifyGuard bracket(form_.Test().RootSection());
+    TModifyGuard bracket(window_.Test().RootSection());
     added = section->AddQuestion(std::move(question));
   }
-  list.Synchronize();
-  form_.SelectQuestions({added}, true);
-  form_.UpdateQuestionView();
-  form_.FocusQuestionView();
+  window_.ShowQuestionChanges();
+  window_.SelectQuestions({added}, true);
+  window_.UpdateQuestionView();
+  window_.FocusQuestionView();
 }
 
 void TTestEditorActions::DeleteQuestions() {
-  TtvSection* section = form_.SelectedSection();
-  const std::vector<TQuestion*> questions = form_.SelectedQuestions();
+  TtvSection* section = window_.SelectedSection();
+  const std::vector<TQuestion*> questions = window_.SelectedQuestions();
   if (section == nullptr || questions.empty())
     return;
-  TQuestionListModel& list = *form_.QuestionModel();
-  const int remembered = questions.size() == 1 ? list.RowOf(questions.front()) : -1;
-  if (std::find(questions.begin(), questions.end(), form_.ViewedQuestion()) != questions.end())
-    form_.CloseQuestionView();
+  const int remembered = questions.size() == 1 ? window_.RowOfQuestion(questions.front()) : -1;
+  if (std::find(questions.begin(), questions.end(), window_.ViewedQuestion()) != questions.end())
+    window_.CloseQuestionView();
   ::DeleteQuestions(*section, questions);
-  list.Synchronize();
-  if (remembered >= 0 && list.rowCount() > 0) {
-    form_.SelectRow(remembered);
-    form_.UpdateQuestionView();
+  window_.ShowQuestionChanges();
+  if (remembered >= 0 && window_.ShownQuestionCount() > 0) {
+    window_.SelectRow(remembered);
+    window_.UpdateQuestionView();
   }
 }
 
 void TTestEditorActions::MoveQuestions(bool up) {
-  TtvSection* section = form_.SelectedSection();
-  const std::vector<TQuestion*> questions = form_.SelectedQuestions();
+  TtvSection* section = window_.SelectedSection();
+  const std::vector<TQuestion*> questions = window_.SelectedQuestions();
   if (section == nullptr || !CanMoveQuestions(*section, questions, up))
     return;
   ::MoveQuestions(*section, questions, up);
-  form_.QuestionModel()->Synchronize();
+  window_.ShowQuestionChanges();
   // Selected again by question: a selection of several rows need not
   // survive its rows moving one by one.
-  form_.SelectQuestions(questions, true);
+  window_.SelectQuestions(questions, true);
 }
 
 void TTestEditorActions::EditWeight() {
-  const std::vector<TQuestion*> questions = form_.SelectedQuestions();
+  const std::vector<TQuestion*> questions = window_.SelectedQuestions();
   if (questions.empty())
     return;
   AnsiString value = CommonWeightText(questions);
@@ -351,7 +348,7 @@ void TTestEditorActions::EditWeight() {
 }
 
 void TTestEditorActions::SetDisabled(bool disabled) {
-  ::SetDisabled(form_.SelectedQuestions(), disabled);
+  ::SetDisabled(window_.SelectedQuestions(), disabled);
   Update();
 }
 
@@ -361,7 +358,7 @@ void TTestEditorActions::ToggleDisabled() {
 }
 
 void TTestEditorActions::EditLabels() {
-  const std::vector<TQuestion*> questions = form_.SelectedQuestions();
+  const std::vector<TQuestion*> questions = window_.SelectedQuestions();
   if (questions.empty())
     return;
   bool differ = false;
@@ -371,13 +368,13 @@ void TTestEditorActions::EditLabels() {
 }
 
 void TTestEditorActions::ShowProperties() {
-  const std::vector<TQuestion*> questions = form_.SelectedQuestions();
+  const std::vector<TQuestion*> questions = window_.SelectedQuestions();
   if (questions.size() == 1)
-    ShowQuestionProperties(&form_, form_.Test(), *questions.front());
+    ShowQuestionProperties(&window_.Widget(), window_.Test(), *questions.front());
 }
 
 void TTestEditorActions::AddSection() {
-  TtvSection* parent = form_.SelectedSection();
+  TtvSection* parent = window_.SelectedSection();
   if (parent == nullptr)
     return;
   AnsiString name;
@@ -387,15 +384,15 @@ void TTestEditorActions::AddSection() {
   auto section = std::make_unique<TtvSection>();
   section->SetName(NormalizeSpaces(name));
   {
-    TModifyGuard bracket(form_.Test().RootSection());
+    TModifyGuard bracket(window_.Test().RootSection());
     parent->AddSection(std::move(section));
   }
-  form_.SectionModel()->Synchronize();
-  form_.SectionTree()->expand(form_.SectionModel()->IndexOf(parent));
+  window_.ShowSectionChanges();
+  window_.ExpandSection(parent);
 }
 
 void TTestEditorActions::RenameSection() {
-  TtvSection* section = form_.SelectedSection();
+  TtvSection* section = window_.SelectedSection();
   if (section == nullptr)
     return;
   AnsiString name = section->Name();
@@ -406,51 +403,49 @@ void TTestEditorActions::RenameSection() {
 }
 
 void TTestEditorActions::DeleteSection() {
-  TtvSection* section = form_.SelectedSection();
+  TtvSection* section = window_.SelectedSection();
   if (!CanDeleteSection())
     return;
   const QString text =
       Utf8ToQString("Удалить раздел \"%1\"?").arg(ToQString(section->DisplayName()));
-  if (AskQuestion({&form_, QMessageBox::Question, Utf8ToQString("Подтверждение"), text,
+  if (AskQuestion({&window_.Widget(), QMessageBox::Question, Utf8ToQString("Подтверждение"), text,
                    QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton}) != QMessageBox::Yes)
     return;
-  form_.CloseQuestionView();
+  window_.CloseQuestionView();
   TtvSection* parent = section->Parent();
   // The list leaves the section (or one inside it) before it goes.
-  form_.SelectSection(parent);
+  window_.SelectSection(parent);
   {
-    TModifyGuard bracket(form_.Test().RootSection());
+    TModifyGuard bracket(window_.Test().RootSection());
     parent->RemoveSection(section);
   }
-  form_.SectionModel()->Synchronize();
+  window_.ShowSectionChanges();
 }
 
 void TTestEditorActions::MoveSection(bool up) {
-  TtvSection* section = form_.SelectedSection();
+  TtvSection* section = window_.SelectedSection();
   if (section == nullptr || !(up ? CanMoveSectionUp(*section) : CanMoveSectionDown(*section)))
     return;
-  {
-    TtvTestEditorForm::TTreeChange change(form_);
+  window_.ChangeTree([&] {
     if (up)
-      MoveSectionUp(form_.Test(), *section);
+      MoveSectionUp(window_.Test(), *section);
     else
-      MoveSectionDown(form_.Test(), *section);
-    form_.SectionModel()->Synchronize();
-  }
-  form_.SelectSection(section);
+      MoveSectionDown(window_.Test(), *section);
+  });
+  window_.SelectSection(section);
 }
 
 bool TTestEditorActions::CanDeleteQuestions() const {
-  return !form_.SelectedQuestions().empty();
+  return !window_.SelectedQuestions().empty();
 }
 
 bool TTestEditorActions::CanDeleteSection() const {
-  const TtvSection* section = form_.SelectedSection();
+  const TtvSection* section = window_.SelectedSection();
   return section != nullptr && section->Parent() != nullptr;
 }
 
 void TTestEditorActions::CopyQuestions() {
-  const std::vector<TQuestion*> questions = form_.SelectedQuestions();
+  const std::vector<TQuestion*> questions = window_.SelectedQuestions();
   if (questions.empty())
     return;
   // Questions of every kind travel together as the questions of a section
@@ -462,11 +457,11 @@ void TTestEditorActions::CopyQuestions() {
 }
 
 bool TTestEditorActions::CanPasteQuestions() const {
-  return form_.SelectedSection() != nullptr && ClipboardHasObject(ClassRefOf<TtvSection>());
+  return window_.SelectedSection() != nullptr && ClipboardHasObject(ClassRefOf<TtvSection>());
 }
 
 void TTestEditorActions::PasteQuestions() {
-  TtvSection* target = form_.SelectedSection();
+  TtvSection* target = window_.SelectedSection();
   if (target == nullptr)
     return;
   TtvSection carrier;
@@ -476,24 +471,24 @@ void TTestEditorActions::PasteQuestions() {
     pasted.push_back(carrier.ExtractQuestion(carrier.Questions(0)));
   if (pasted.empty())
     return;
-  form_.QuestionList()->selectionModel()->clearSelection();
+  window_.ClearQuestionSelection();
   std::vector<TQuestion*> added;
   {
     // The test gives each pasted question an identifier of its own.
-    TModifyGuard bracket(form_.Test().RootSection());
+    TModifyGuard bracket(window_.Test().RootSection());
     for (std::unique_ptr<TQuestion>& question : pasted)
       added.push_back(target->AddQuestion(std::move(question)));
   }
-  form_.QuestionModel()->Synchronize();
-  form_.SelectQuestions(added, true);
+  window_.ShowQuestionChanges();
+  window_.SelectQuestions(added, true);
 }
 
-void TTestEditorActions::StartDrag() {
-  const std::vector<TQuestion*> questions = form_.SelectedQuestions();
+void TTestEditorActions::StartDrag(QWidget& from) {
+  const std::vector<TQuestion*> questions = window_.SelectedQuestions();
   if (questions.empty())
     return;
-  auto* drag = new QDrag(form_.QuestionList());
-  auto* data = new TQuestionDragObject(&form_, questions);
+  auto* drag = new QDrag(&from);
+  auto* data = new TQuestionDragObject(&window_, questions);
   drag->setMimeData(data);
   RunQuestionDrag(*drag);
   const bool deleteSource = data->DeleteSourceOnEnd();
@@ -504,7 +499,7 @@ void TTestEditorActions::StartDrag() {
 
 std::vector<TQuestion*> TTestEditorActions::LiveQuestions(const TQuestionDragObject& drag) const {
   std::vector<TQuestion*> live;
-  const TtvTestEditorForm* source = drag.Source();
+  const ITestEditorWindow* source = drag.Source();
   if (source == nullptr)
     return live;
   // Pointers are compared only: a question of the drag that its window
@@ -519,25 +514,26 @@ std::vector<TQuestion*> TTestEditorActions::LiveQuestions(const TQuestionDragObj
 std::vector<TQuestion*> TTestEditorActions::AddDropped(TtvSection& target,
                                                        const std::vector<TQuestion*>& questions,
                                                        bool move) {
-  const bool shown = &target == form_.SelectedSection();
+  const bool shown = &target == window_.SelectedSection();
   if (shown)
-    form_.QuestionList()->selectionModel()->clearSelection();
-  const std::vector<TQuestion*> added =
-      move ? MoveQuestionsTo(form_.Test(), target, questions) : CopyQuestionsTo(target, questions);
-  form_.QuestionModel()->Synchronize();
-  form_.SectionModel()->Synchronize();
+    window_.ClearQuestionSelection();
+  const std::vector<TQuestion*> added = move ? MoveQuestionsTo(window_.Test(), target, questions)
+                                             : CopyQuestionsTo(target, questions);
+  window_.ShowQuestionChanges();
+  window_.ShowSectionChanges();
   if (shown)
-    form_.SelectQuestions(added, true);
+    window_.SelectQuestions(added, true);
   return added;
 }
 
-void TTestEditorActions::DropOnList(const TQuestionDragObject& drag, const QPoint& globalPos) {
-  TtvSection* target = form_.SelectedSection();
+void TTestEditorActions::DropOnList(const TQuestionDragObject& drag, QWidget& at,
+                                    const QPoint& globalPos) {
+  TtvSection* target = window_.SelectedSection();
   const std::vector<TQuestion*> questions = LiveQuestions(drag);
   if (target == nullptr || questions.empty())
     return;
   const bool moveOffered = questions.front()->Section() != target;
-  const TDropChoice choice = AskDropChoice(form_.QuestionList(), globalPos, moveOffered);
+  const TDropChoice choice = AskDropChoice(&at, globalPos, moveOffered);
   if (choice == TDropChoice::Cancel || (choice == TDropChoice::Move && !moveOffered))
     return;
   // A drop on a list always adds copies; a move leaves the source to delete
@@ -547,14 +543,13 @@ void TTestEditorActions::DropOnList(const TQuestionDragObject& drag, const QPoin
     drag.SetDeleteSourceOnEnd(true);
 }
 
-void TTestEditorActions::DropOnSection(const TQuestionDragObject& drag, const QModelIndex& target,
-                                       const QPoint& globalPos) {
-  TtvSection* section = form_.SectionModel()->SectionAt(target);
+void TTestEditorActions::DropOnSection(const TQuestionDragObject& drag, TtvSection* section,
+                                       QWidget& at, const QPoint& globalPos) {
   const std::vector<TQuestion*> questions = LiveQuestions(drag);
   if (section == nullptr || questions.empty())
     return;
   const bool moveOffered = questions.front()->Section() != section;
-  const TDropChoice choice = AskDropChoice(form_.SectionTree(), globalPos, moveOffered);
+  const TDropChoice choice = AskDropChoice(&at, globalPos, moveOffered);
   if (choice == TDropChoice::Cancel || (choice == TDropChoice::Move && !moveOffered))
     return;
   // Within one test a move takes the questions themselves, identifiers and

@@ -19,20 +19,21 @@
 class QAction;
 class QActionGroup;
 class QMenu;
-class QModelIndex;
 class QToolBar;
 class QToolButton;
 class TQuestion;
 class TQuestionDragObject;
 class TtvSection;
-class TtvTestEditorForm;
+class QWidget;
+class ITestEditorWindow;
 
 class TTestEditorActions final : public QObject {
   Q_OBJECT
 public:
   // The actions belong to the window (each named as the window's controls
-  // are, "actAddQuestion" ...), so their shortcuts work anywhere in it.
-  explicit TTestEditorActions(TtvTestEditorForm& form);
+  // are, "actAddQuestion" ...), so their shortcuts work anywhere in it. The
+  // commands reach the window through ITestEditorWindow only.
+  explicit TTestEditorActions(ITestEditorWindow& window);
   ~TTestEditorActions() override;
 
   // tbrMain: add question (with the kinds' drop-down), delete, properties,
@@ -80,11 +81,13 @@ public:
   bool CanPasteQuestions() const;
   void PasteQuestions();
 
-  // Drag and drop: the source side runs the drag of the selected questions;
-  // the receiving side asks copy or move and adds the questions.
-  void StartDrag();
-  void DropOnList(const TQuestionDragObject& drag, const QPoint& globalPos);
-  void DropOnSection(const TQuestionDragObject& drag, const QModelIndex& target,
+  // Drag and drop: the source side runs the drag of the selected questions
+  // from the widget they are dragged out of; the receiving side asks copy or
+  // move with a menu over the widget dropped on, and adds the questions to
+  // the section in view (a drop on the list) or to the target section.
+  void StartDrag(QWidget& from);
+  void DropOnList(const TQuestionDragObject& drag, QWidget& at, const QPoint& globalPos);
+  void DropOnSection(const TQuestionDragObject& drag, TtvSection* section, QWidget& at,
                      const QPoint& globalPos);
 
 private:
@@ -96,7 +99,7 @@ private:
   std::vector<TQuestion*> AddDropped(TtvSection& target, const std::vector<TQuestion*>& questions,
                                      bool move);
 
-  TtvTestEditorForm& form_;
+  ITestEditorWindow& window_;
   TClassDescriptorList kinds_;
   std::vector<QAction*> kindActions_;
   QActionGroup* kindGroup_;

@@ -186,10 +186,10 @@ QWidget* TtvTestEditorForm::BuildLeftPanel() {
     actions_->PopupQuestionMenu(lvQuestions_->viewport()->mapToGlobal(pos));
   });
   connect(lvQuestions_, &TQuestionListView::DragRequested, this,
-          [this] { RunGuarded(this, [this] { actions_->StartDrag(); }); });
+          [this] { RunGuarded(this, [this] { actions_->StartDrag(*lvQuestions_); }); });
   connect(lvQuestions_, &TQuestionListView::QuestionsDropped, this,
           [this](const TQuestionDragObject* drag, const QPoint& globalPos) {
-            RunGuarded(this, [&] { actions_->DropOnList(*drag, globalPos); });
+            RunGuarded(this, [&] { actions_->DropOnList(*drag, *lvQuestions_, globalPos); });
           });
 
   auto* pnlSections = new QWidget(sectionSplitter_);
@@ -220,7 +220,9 @@ QWidget* TtvTestEditorForm::BuildLeftPanel() {
   connect(
       tvSections_, &TSectionTreeView::QuestionsDropped, this,
       [this](const TQuestionDragObject* drag, const QModelIndex& target, const QPoint& globalPos) {
-        RunGuarded(this, [&] { actions_->DropOnSection(*drag, target, globalPos); });
+        RunGuarded(this, [&] {
+          actions_->DropOnSection(*drag, sectionModel_->SectionAt(target), *tvSections_, globalPos);
+        });
       });
 
   tbrSections_ = MakeToolBar("tbrSections", "Разделы", pnlSections);
@@ -418,6 +420,40 @@ void TtvTestEditorForm::SelectionTimerFired() {
     return;
   }
   UpdateQuestionView();
+}
+
+void TtvTestEditorForm::ClearQuestionSelection() {
+  lvQuestions_->selectionModel()->clearSelection();
+}
+
+int TtvTestEditorForm::ShownQuestionCount() const {
+  return questionModel_->rowCount();
+}
+
+TQuestion* TtvTestEditorForm::ShownQuestion(int row) const {
+  return questionModel_->QuestionAt(row);
+}
+
+int TtvTestEditorForm::RowOfQuestion(const TQuestion* question) const {
+  return questionModel_->RowOf(question);
+}
+
+void TtvTestEditorForm::ShowQuestionChanges() {
+  questionModel_->Synchronize();
+}
+
+void TtvTestEditorForm::ShowSectionChanges() {
+  sectionModel_->Synchronize();
+}
+
+void TtvTestEditorForm::ExpandSection(TtvSection* section) {
+  tvSections_->expand(sectionModel_->IndexOf(section));
+}
+
+void TtvTestEditorForm::ChangeTree(const std::function<void()>& change) {
+  const TTreeChange passing(*this);
+  change();
+  sectionModel_->Synchronize();
 }
 
 void TtvTestEditorForm::UpdateQuestionView() {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "mod/tavoBaseEditors/TestEditorWindow.h"
 #include "mod/tavoShell/tvEditorForm.h"
 #include "tech/ClassReg/ClassRegistry.h"
 
@@ -35,7 +36,7 @@ class TTestEditorActions;
 class TtvSection;
 class TtvTest;
 
-class TtvTestEditorForm final : public TtvEditorForm {
+class TtvTestEditorForm final : public TtvEditorForm, public ITestEditorWindow {
   Q_OBJECT
 public:
   explicit TtvTestEditorForm(QWidget* parent = nullptr);
@@ -45,38 +46,40 @@ public:
   // selected and expanded, and the root's questions.
   void InitView() override;
 
-  TtvTest& Test() const;
+  QWidget& Widget() override { return *this; }
+  TtvTest& Test() const override;
   // The registered question kinds by priority, and the one "Добавить вопрос"
   // makes (nullptr when there are no kinds).
   const TClassDescriptorList& Kinds() const { return kinds_; }
-  const TClassDescriptor* CurrentKind() const;
+  const TClassDescriptor* CurrentKind() const override;
   int CurrentKindIndex() const { return currentKind_; }
-  void SetCurrentKind(int index);
+  void SetCurrentKind(int index) override;
 
   // The section selected in the tree, whose questions the list shows.
-  TtvSection* SelectedSection() const { return shownSection_; }
+  TtvSection* SelectedSection() const override { return shownSection_; }
   // Selects the section's node (its parents expanded) and shows its questions.
-  void SelectSection(TtvSection* section);
+  void SelectSection(TtvSection* section) override;
   // The selected questions in list order.
-  std::vector<TQuestion*> SelectedQuestions() const;
+  std::vector<TQuestion*> SelectedQuestions() const override;
   // Selects the section of the question, then the question alone, scrolls to
   // it and opens it.
   void SelectQuestion(TQuestion* question);
   // Selects the rows of the questions shown (others are skipped); the first
   // of them becomes current, is scrolled to and, with `focus`, focused.
-  void SelectQuestions(const std::vector<TQuestion*>& questions, bool focus);
+  void SelectQuestions(const std::vector<TQuestion*>& questions, bool focus) override;
   // Selects the row (clamped to the last one; nothing in an empty list).
-  void SelectRow(int row);
+  void SelectRow(int row) override;
+  void ClearQuestionSelection() override;
 
   // The question editor shown and its question; nullptr when none.
   TQuestionEditorForm* QuestionView() const { return questionView_.get(); }
-  TQuestion* ViewedQuestion() const { return viewedQuestion_; }
+  TQuestion* ViewedQuestion() const override { return viewedQuestion_; }
   // What the selection timer does: with exactly one question selected, its
   // editor (kept when it is that question's already), else no editor.
-  void UpdateQuestionView();
-  void CloseQuestionView();
+  void UpdateQuestionView() override;
+  void CloseQuestionView() override;
   // Gives the question editor the focus when there is one.
-  void FocusQuestionView();
+  void FocusQuestionView() override;
 
   TQuestionListView* QuestionList() const { return lvQuestions_; }
   TQuestionListModel* QuestionModel() const { return questionModel_.get(); }
@@ -84,19 +87,15 @@ public:
   TSectionTreeModel* SectionModel() const { return sectionModel_.get(); }
   TTestEditorActions& Actions() const { return *actions_; }
 
-  // While the tree's rows are rebuilt by a command (a section moved through
-  // the tree), its passing selections do not change the section shown; the
-  // command selects the section again afterwards.
-  class TTreeChange {
-  public:
-    explicit TTreeChange(TtvTestEditorForm& form) : form_(form) { ++form_.treeChanges_; }
-    ~TTreeChange() { --form_.treeChanges_; }
-    TTreeChange(const TTreeChange&) = delete;
-    TTreeChange& operator=(const TTreeChange&) = delete;
-
-  private:
-    TtvTestEditorForm& form_;
-  };
+  // The section in view, as the list shows it, and the changes of commands
+  // shown at once (ITestEditorWindow).
+  int ShownQuestionCount() const override;
+  TQuestion* ShownQuestion(int row) const override;
+  int RowOfQuestion(const TQuestion* question) const override;
+  void ShowQuestionChanges() override;
+  void ShowSectionChanges() override;
+  void ExpandSection(TtvSection* section) override;
+  void ChangeTree(const std::function<void()>& change) override;
 
   // The main window's Edit commands: on the question list when it has the
   // focus (delete, select all, cut, copy and paste of questions), on the tree
@@ -118,6 +117,19 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  // While the tree's rows are rebuilt by a command, its passing selections
+  // do not change the section shown.
+  class TTreeChange {
+  public:
+    explicit TTreeChange(TtvTestEditorForm& form) : form_(form) { ++form_.treeChanges_; }
+    ~TTreeChange() { --form_.treeChanges_; }
+    TTreeChange(const TTreeChange&) = delete;
+    TTreeChange& operator=(const TTreeChange&) = delete;
+
+  private:
+    TtvTestEditorForm& form_;
+  };
+
   void BuildUi();
   QWidget* BuildLeftPanel();
   QWidget* BuildRightArea();

@@ -1,0 +1,73 @@
+#pragma once
+// The student handout: what a class gets on paper instead of the program.
+// Each variant is one session plan drawn by the profile (its sections' counts,
+// label filter, shuffling and modifiers, a script modifier's numbers too), with
+// the questions as the student sees them and nothing that tells the answer:
+// no correct mark, weight, pattern, code, label or script. A box stands before
+// every option, a line after a typed answer, numbered slots after matching,
+// ordering and classification. The key of every variant lists what the model
+// scores as correct in that variant's copies.
+#include <QImage>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "mod/tavoPrint/PrintPages.h"
+#include "tech/MiscUtils/AnsiString.h"
+
+class TQuestion;
+class TtvPlan;
+class TtvTest;
+class TtvTestProfile;
+
+class THandout {
+public:
+  struct TVariant {
+    std::unique_ptr<TtvPlan> Plan;
+    std::vector<std::unique_ptr<TQuestion>> Copies; // in the plan's order
+    TVariant();
+    TVariant(TVariant&&) noexcept;
+    ~TVariant();
+  };
+
+  // Draws `variants` plans of the test with the profile, each with a fresh
+  // draw of its own. Fails as planning a session fails (no usable question:
+  // "Тест не содержит доступных для использования вопросов.").
+  THandout(TtvTest& test, TtvTestProfile& profile, int variants, const QString& title);
+  ~THandout();
+  THandout(const THandout&) = delete;
+  THandout& operator=(const THandout&) = delete;
+
+  int VariantCount() const { return static_cast<int>(variants_.size()); }
+  const TVariant& Variants(int index) const { return variants_.at(index); }
+  const QString& Title() const { return title_; }
+
+  // The pages of the students (each variant from a new page, "Вариант N" in
+  // the header of its pages) followed, with `withKey`, by one key page per
+  // variant.
+  TPrintSource StudentSource(bool withKey) const;
+  // The key pages alone.
+  TPrintSource KeySource() const;
+
+  // The handout as a web page for phones and printing: pictures refer to
+  // `pictureFolder`/N.png with their file name as alternative text; the
+  // pictures are given back by name for writing beside the page.
+  QString WebPage(const QString& pictureFolder, std::map<QString, QByteArray>& pictures) const;
+
+  // The answer of one copy as the key shows it ("а, в"; "1 - б; 2 - а").
+  static QString KeyText(const TQuestion& copy);
+
+private:
+  QString VariantHtml(int variant, bool pageBreak, const QString& pictureFolder,
+                      std::map<QString, QByteArray>* pictures) const;
+  QString KeyHtml(int variant, bool pageBreak) const;
+
+  QString title_;
+  std::vector<TVariant> variants_;
+};
+
+// The letters that name options and items: "а", "б", ... (Russian alphabet
+// without ё, й, ъ, ь), then "аа", "аб", ...
+QString ItemLetter(int index);

@@ -1,0 +1,82 @@
+#include "mod/tavoPrint/ui/PrintCommand.h"
+
+#include <QApplication>
+#include <QPrinter>
+
+#include <mutex>
+
+#include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/profiles/tvTestDocument.h"
+#include "mod/tavoBase/profiles/tvTestProfileCollection.h"
+#include "mod/tavoExeExporter/ui/TestExportController.h"
+#include "mod/tavoPrint/PrintPages.h"
+#include "mod/tavoPrint/ui/PrintPreviewForm.h"
+#include "mod/uniShell/FormPosition.h"
+#include "mod/uniShell/PageMargins.h"
+#include "mod/uniShell/UiText.h"
+#include "mod/uniShell/VisualUtils.h"
+#include "tech/ClassReg/ClassRegistry.h"
+#include "tech/MiscUtils/TextUtils.h"
+
+namespace {
+
+TPrinterSetupHandler& PrinterSetup() {
+  static TPrinterSetupHandler handler;
+  return handler;
+}
+
+TPrintPageSetup CurrentPageSetup() {
+  double top = 0, left = 0, bottom = 0, right = 0;
+  GetPageMargins(top, left, bottom, right);
+  TPrintPageSetup setup;
+  setup.MarginsMm = QMarginsF(left, top, right, bottom);
+  return setup;
+}
+
+void PrintPages(const TPrintPages& pages) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setFullPage(true);
+  printer.setDocName(ToQString(ShortenText(FromQString(pages.Title()), 200)));
+  if (PrinterSetup())
+    PrinterSetup()(printer);
+  THourglassCursor wait;
+  pages.PrintTo(printer);
+}
+
+} // namespace
+
+void SetPrinterSetupHandler(TPrinterSetupHandler handler) {
+  PrinterSetup() = std::move(handler);
+}
+
+void PrintTestDocument(QWidget* parent, const TtvTestDocument& document) {
+  const TPrintPageSetup setup = CurrentPageSetup();
+  const QDateTime builtAt = QDateTime::currentDateTime();
+  TPrintPageBuilder builder = [&](const TPrintChoice&) {
+    return BuildPrintPages(document, setup, builtAt);
+  };
+  TPrintPreviewForm preview(ToQString(document.Test()->Name()), builder, {}, parent);
+  preview.setWindowState(Qt::WindowMaximized);
+  if (ShowModalWithSavedPosition(preview) != QDialog::Accepted)
+    return;
+  const std::unique_ptr<TPrintPages> pages = preview.TakePages();
+  if (pages == nullptr || pages->PageCount() == 0)
+    return;
+  PrintPages(*pages);
+}
+
+void TtvPrintTestFromEditorCommand::Execute(TtvTestEditorCommandContext& context) {
+  const std::unique_ptr<TtvTestProfileCollection> collection =
+      ObtainProfileCollection(context.Test().ObjectId());
+  if (collection == nullptr)
+    return;
+  const TtvTestDocument document(context.Test(), *collection);
+  PrintTestDocument(QApplication::activeWindow(), document);
+}
+
+void tavoPrintUi_Register() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    ClassRegistry().RegisterClasses({CommandClassOf<TtvPrintTestFromEditorCommand>()});
+  });
+}
