@@ -155,6 +155,7 @@ const std::vector<TCommand>& Commands() {
        "Коды завершения: 0 - все тесты записаны, 1 - ошибка при экспорте,\n"
        "2 - неверная командная строка.\n",
        RunExportPdf},
+      kImportCommand,
   };
   return commands;
 }

@@ -10,7 +10,9 @@
 QRect MaximizedBelowStrip(const QRect& workArea, const QRect& stripFrame) {
   const int offset = stripFrame.top() + stripFrame.height() - workArea.top() - 1;
   const int height = workArea.height() - offset;
-  if (height <= 0)
+  // A strip above the work area (the desktop keeps its band free already)
+  // leaves the work area as it is.
+  if (offset < 0 || height <= 0)
     return QRect();
   return QRect(workArea.left(), workArea.top() + offset, workArea.width(), height);
 }

@@ -75,5 +75,6 @@ private:
 
 // Where a maximised document window goes while the strip is shown across the
 // top of the work area: the rest of the work area below the strip (from one
-// pixel above its bottom edge). Empty when nothing is left below the strip.
+// pixel above its bottom edge). Empty when nothing is left below the strip,
+// and when the strip does not reach into the work area.
 QRect MaximizedBelowStrip(const QRect& workArea, const QRect& stripFrame);

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QSessionManager>
@@ -310,6 +311,8 @@ void TMainForm::dropEvent(QDropEvent* event) {
 // are recomputed once the program has handled a burst of user input, in one
 // zero-delay turn however many events came.
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && OpenMenuByKey(watched, *static_cast<QKeyEvent*>(event)))
+    return true;
   switch (event->type()) {
   case QEvent::KeyRelease:
   case QEvent::MouseButtonRelease:

@@ -6,6 +6,7 @@
 // document window through its virtual operations.
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <QTimer>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QSessionManager;
 class QToolBar;
@@ -119,6 +121,9 @@ private:
   void SessionEnding(QSessionManager& manager);
   void WindowButtonClicked(TBasicForm* window);
   void WindowButtonMenuRequested(TBasicForm* window, const QPoint& globalPos);
+  // F10, and Alt with a menu's letter, open the strip's menus from every
+  // document window (and F10 from the strip itself); true when it did.
+  bool OpenMenuByKey(QObject* receiver, const QKeyEvent& key);
   // Focusing back after an Edit command.
   void FocusActiveWindow();
 
@@ -151,6 +156,8 @@ private:
   bool fileDropEnabled_ = false;
   bool destroying_ = false;
   QString programDir_;
+  // The band of the screen the strip reserved for itself (null before).
+  QRect reservedBand_;
 
   TDropFilesHandler onDropFiles_;
   TCopyDataHandler onCopyData_;

@@ -2,10 +2,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
 #include <QToolBar>
+
+#include <algorithm>
 
 #include "mod/uniShell/BasicForm.h"
 #include "mod/uniShell/GuardedAction.h"
@@ -129,6 +132,45 @@ void TMainForm::BuildUi() {
                                                   .caption = Utf8ToQString("Закрыть"),
                                                   .scope = TShortcutScope::ShownOnly},
                                                  [this] { CloseWindowOfButton(); }));
+}
+
+// The strip's menus are a window of their own, which the desktop never makes
+// the active one (it is the desktop's dock): the keys that open them are
+// taken in every document window. A menu that opens takes the keyboard until
+// it closes, and the document window keeps the focus.
+bool TMainForm::OpenMenuByKey(QObject* receiver, const QKeyEvent& key) {
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  if (widget == nullptr || QApplication::activeModalWidget() != nullptr ||
+      QApplication::activePopupWidget() != nullptr || !isVisible())
+    return false;
+  QWidget* window = widget->window();
+  const bool document =
+      std::find(windowList_.begin(), windowList_.end(), window) != windowList_.end();
+  if (!document && window != this)
+    return false;
+  const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+  QMenu* open = nullptr;
+  if (key.key() == Qt::Key_F10 && modifiers == Qt::NoModifier) {
+    open = fileMenu_;
+  } else if (modifiers == Qt::AltModifier && document) {
+    const QString typed = key.text().toUpper();
+    for (QMenu* menu : {fileMenu_, editMenu_, windowMenu_, helpMenu_}) {
+      const QString title = menu->title();
+      const qsizetype amp = title.indexOf(QLatin1Char('&'));
+      if (amp < 0 || amp + 1 >= title.size())
+        continue;
+      const QChar letter = title.at(amp + 1).toUpper();
+      if (key.key() == static_cast<int>(letter.unicode()) || typed == QString(letter)) {
+        open = menu;
+        break;
+      }
+    }
+  }
+  if (open == nullptr)
+    return false;
+  UpdateActions();
+  menuBar()->setActiveAction(open->menuAction());
+  return true;
 }
 
 void TMainForm::UpdateActions() {

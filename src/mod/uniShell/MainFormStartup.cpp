@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "mod/uniShell/DesktopStrip.h"
 #include "mod/uniShell/MainForm.h"
 #include "mod/uniShell/RegionalSettings.h"
 #include "mod/uniShell/RunGuarded.h"
@@ -16,15 +17,19 @@ void TMainForm::PlaceAtTopOfWorkArea() {
   QScreen* place = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
   if (place == nullptr)
     return;
-  const QRect area = place->availableGeometry();
   // The strip keeps the height of its menus and tool bars and spans the
-  // whole width of the work area at its top edge.
-  // Placed again once shown, when the window manager's frame is known. The
-  // window manager may still let the user move it: on Linux it owns moves.
+  // whole width of the work area at its top edge. Once shown it reserves that
+  // band, and the desktop keeps every other window out of it.
   setFixedHeight(sizeHint().height());
   const QSize frame = frameGeometry().size() - size();
-  move(area.topLeft());
-  resize(area.width() - frame.width(), height());
+  const QRect bounds =
+      StripBounds(place->availableGeometry(), reservedBand_, height() + frame.height());
+  move(bounds.topLeft());
+  resize(bounds.width() - frame.width(), height());
+  if (isVisible()) {
+    reservedBand_ = bounds;
+    ReserveStripBand(*this, bounds);
+  }
 }
 
 bool TMainForm::RunStartupChecks() {
@@ -52,8 +57,13 @@ bool TMainForm::RunStartupChecks() {
     // The screen's scale is not checked: the windows are laid out for the
     // screen they are on.
 
+    // The strip is the desktop's dock: the window manager keeps it where it
+    // is put, above the other windows, and leaves its band to it.
+    DeclareDockWindow(*this);
     show();
     PlaceAtTopOfWorkArea();
+    // Panels of the desktop that come, go or change size move the strip.
+    connect(screen(), &QScreen::availableGeometryChanged, this, &TMainForm::PlaceAtTopOfWorkArea);
     initialized_ = true;
   });
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
 
@@ -408,4 +409,53 @@ TEST(MainForm, HelpCommandsRaiseTheirHooks) {
   Action(main, "HelpShow")->trigger();
   EXPECT_EQ(about, 1);
   EXPECT_EQ(site, 2);
+}
+
+TEST(MainForm, TheStripsKeysWorkFromADocumentWindow) {
+  TMainForm main;
+  main.PlaceAtTopOfWorkArea();
+  main.show();
+  TFakeForm* window = OpenWindow(QStringLiteral("Документ"));
+  auto* field = new QLineEdit(window);
+  field->show();
+  window->ActivateWindow();
+  ASSERT_TRUE(WaitForActive(main, window));
+  field->setFocus();
+  window->modified = true;
+  main.UpdateActions();
+
+  // A command's shortcut.
+  QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(window->saves, 1);
+
+  // The keys that open a menu: F10 the first, Alt with a menu's letter that
+  // menu (in the Russian layout the key is the Cyrillic letter).
+  struct Case {
+    int key;
+    const char* text;
+    Qt::KeyboardModifiers modifiers;
+    const char* menu; // nullptr: no menu opens
+  } cases[] = {
+      {Qt::Key_F10, "", Qt::NoModifier, "miFile"}, {0x0424, "ф", Qt::AltModifier, "miFile"},
+      {0x041F, "п", Qt::AltModifier, "miEdit"},    {0x041E, "о", Qt::AltModifier, "miWindow"},
+      {0x0421, "с", Qt::AltModifier, "miHelp"},    {Qt::Key_F10, "", Qt::ShiftModifier, nullptr},
+      {0x0424, "ф", Qt::ControlModifier, nullptr},
+  };
+  for (const Case& c : cases) {
+    for (const QTest::KeyAction action : {QTest::Press, QTest::Release})
+      QTest::sendKeyEvent(action, field, static_cast<Qt::Key>(c.key), QString::fromUtf8(c.text),
+                          c.modifiers);
+    QMenu* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (c.menu == nullptr) {
+      EXPECT_EQ(shown, nullptr) << c.key;
+    } else {
+      ASSERT_NE(shown, nullptr) << c.key;
+      EXPECT_EQ(shown->objectName(), QString::fromLatin1(c.menu));
+      QTest::keyClick(shown, Qt::Key_Escape);
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    // The document window keeps the focus.
+    EXPECT_EQ(QApplication::focusWidget(), field) << c.key;
+  }
+  EXPECT_TRUE(field->text().isEmpty());
 }

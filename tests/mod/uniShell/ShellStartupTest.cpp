@@ -12,6 +12,7 @@
 
 #include "ShellTestForms.h"
 #include "TestSupport.h"
+#include "mod/uniShell/DesktopStrip.h"
 #include "mod/uniShell/PageMargins.h"
 #include "mod/uniShell/PageSetup.h"
 #include "mod/uniShell/RegionalSettings.h"
@@ -65,6 +66,8 @@ TEST(BasicForm, DocumentWindowsKeepBelowTheStrip) {
       {{0, 0, 1024, 768}, {0, 0, 1024, 60}, {0, 59, 1024, 709}},
       {{0, 30, 1024, 738}, {0, 30, 1024, 60}, {0, 89, 1024, 679}},
       {{0, 0, 1024, 768}, {0, 0, 1024, 769}, {}},
+      // The desktop left the strip's band out of the work area already.
+      {{0, 60, 1024, 708}, {0, 0, 1024, 60}, {}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MaximizedBelowStrip(c.area, c.strip), c.expected);
@@ -89,6 +92,33 @@ TEST(BasicForm, DocumentWindowsKeepBelowTheStrip) {
   student->SetMaximizeOverMainWindow(true);
   student->showMaximized();
   EXPECT_LT(student->frameGeometry().top(), below);
+}
+
+TEST(DesktopStrip, TheStripStaysAtTheTopOfWhatTheDesktopsPanelsLeave) {
+  struct Case {
+    QRect workArea, reserved, expected;
+  } cases[] = {
+      {{0, 0, 1600, 1000}, {}, {0, 0, 1600, 50}},
+      // Its own band, left out of the work area, keeps the strip where it is.
+      {{0, 50, 1600, 950}, {0, 0, 1600, 50}, {0, 0, 1600, 50}},
+      // Below a panel of the desktop, also once the band is reserved.
+      {{0, 27, 1600, 973}, {}, {0, 27, 1600, 50}},
+      {{0, 77, 1600, 923}, {0, 27, 1600, 50}, {0, 27, 1600, 50}},
+      // A panel that grew after the strip reserved its band pushes it down.
+      {{0, 40, 1600, 960}, {0, 0, 1600, 30}, {0, 40, 1600, 50}},
+      // A second monitor's work area.
+      {{1600, 0, 1280, 1024}, {}, {1600, 0, 1280, 50}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StripBounds(c.workArea, c.reserved, 50), c.expected) << c.workArea.y();
+
+  using TStrut = std::array<uint32_t, 12>;
+  EXPECT_EQ(TopStrut({0, 0, 1600, 50}, {0, 0, 1600, 1000}),
+            (TStrut{0, 0, 50, 0, 0, 0, 0, 0, 0, 1599, 0, 0}));
+  EXPECT_EQ(TopStrut({0, 27, 1600, 50}, {0, 0, 1600, 1000}),
+            (TStrut{0, 0, 77, 0, 0, 0, 0, 0, 0, 1599, 0, 0}));
+  EXPECT_EQ(TopStrut({1600, 0, 1280, 40}, {0, 0, 2880, 1024}),
+            (TStrut{0, 0, 40, 0, 0, 0, 0, 0, 1600, 2879, 0, 0}));
 }
 
 TEST(PageSetup, KeepsWholeMillimetresUpToFiftyAndCancelChangesNothing) {

@@ -153,3 +153,26 @@ TEST_F(OfflineShellTest, SaveAsWritesTheTestUnderTheNewNameAndRenamesItsWindow) 
   EXPECT_EQ(editor->windowTitle(), QString::fromUtf8("Контрольная #3"));
   EXPECT_TRUE(errors_.empty());
 }
+
+TEST_F(OfflineShellTest, NewAndOpenTakeTheirKeysInAnEditorWindow) {
+  main_.show();
+  shell_->Start(QString());
+  TPlainTestEditor* editor = Editor(0);
+  editor->ActivateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+  int asked = 0;
+  shell_->SetOpenDialog([&] {
+    ++asked;
+    return QStringList{QString::fromStdString(kSample)};
+  });
+  QTest::keyClick(editor, Qt::Key_N, Qt::ControlModifier);
+  ASSERT_EQ(main_.WindowCount(), 2);
+  Editor(0)->ActivateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Editor(0)));
+  QTest::keyClick(Editor(0), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(asked, 1);
+  // The untouched untitled test of the start made room for the file.
+  ASSERT_EQ(main_.WindowCount(), 2);
+  EXPECT_EQ(Editor(1)->windowTitle(), QStringLiteral("sample"));
+  EXPECT_TRUE(errors_.empty());
+}
