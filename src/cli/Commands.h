@@ -19,3 +19,7 @@ int RunPlan(const std::vector<std::string>& arguments);
 int RunExportHtml(const std::vector<std::string>& arguments);
 int RunExportExe(const std::vector<std::string>& arguments);
 int RunExportPdf(const std::vector<std::string>& arguments);
+
+// The question-bank commands.
+extern const TCommand kImportCommand;
+int RunImport(const std::vector<std::string>& arguments);
