@@ -19,6 +19,7 @@
 #include "mod/tavoShell/tvEditorForm.h"
 #include "mod/tavoSystem/StorageFacility.h"
 #include "mod/uniShell/MainForm.h"
+#include "mod/uniShell/QuestionBox.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
 
@@ -184,6 +185,48 @@ TEST_F(OfflineShellTest, SaveAsWritesTheTestUnderTheNewNameAndRenamesItsWindow) 
   shell_->SaveAsAction()->trigger();
   EXPECT_EQ(editor->windowTitle(), QString::fromUtf8("Контрольная #3"));
   EXPECT_TRUE(errors_.empty());
+}
+
+// Saving over a read-only file asks first, in Russian, with No as the
+// default; No leaves the file as it was and says nothing more.
+TEST_F(OfflineShellTest, SavingOverAReadOnlyFileAsks) {
+  const std::string file = dir_.File("ro.qz2");
+  WriteFileBytes(file, ReadFileBytes(kSample));
+  ::chmod(file.c_str(), 0444);
+  shell_->OpenFile(QString::fromStdString(kSample));
+  TPlainTestEditor* editor = Editor(0);
+  editor->activateWindow();
+  QApplication::setActiveWindow(editor);
+  Idle();
+  main_.UpdateActions();
+  shell_->SetSaveDialog(
+      [&](const QString&) -> std::optional<QString> { return QString::fromStdString(file); });
+  std::vector<TQuestionBox> questions;
+  QMessageBox::StandardButton answer = QMessageBox::No;
+  SetQuestionBoxHandler([&](const TQuestionBox& question) {
+    questions.push_back(question);
+    return answer;
+  });
+  const std::string before = ReadFileBytes(file);
+  editor->Test().RootSection().AddQuestion(std::make_unique<TTestQuestion>());
+  shell_->SaveAsAction()->trigger();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].text.toStdString(),
+            "Файл \"" + file +
+                "\" доступен только для чтения.\n\nЗаменить его? Новый файл тоже будет доступен "
+                "только для чтения.");
+  EXPECT_EQ(questions[0].defaultButton, QMessageBox::No);
+  EXPECT_EQ(ReadFileBytes(file), before);
+  EXPECT_TRUE(editor->IsModified());
+
+  answer = QMessageBox::Yes;
+  shell_->SaveAsAction()->trigger();
+  EXPECT_EQ(questions.size(), 2u);
+  EXPECT_NE(ReadFileBytes(file), before);
+  EXPECT_FALSE(editor->IsModified());
+  EXPECT_EQ(editor->windowTitle(), QStringLiteral("ro"));
+  EXPECT_TRUE(errors_.empty());
+  SetQuestionBoxHandler({});
 }
 
 TEST_F(OfflineShellTest, NewAndOpenTakeTheirKeysInAnEditorWindow) {
