@@ -34,8 +34,9 @@ public:
   // Profiles: copied into their test file, and the test marked changed so
   // that they reach the disk with its next save. A test: written to its file
   // (asking for a name first when it has none or Save As was asked, and
-  // whether to replace a read-only file; a cancelled question is EAbort). Always true: a file has
-  // no second writer that could have changed it meanwhile.
+  // whether to replace a read-only file; a cancelled question is EAbort).
+  // Always true: a file has no second writer that could have changed it
+  // meanwhile.
   bool SaveObject(TStoredObject& object, bool overwrite) override;
   std::unique_ptr<TStoredObject> LoadObject(const TClassRef& objectClass, int64_t id) override;
   int64_t FindRelatedId(std::string_view relation, int64_t id) override;
