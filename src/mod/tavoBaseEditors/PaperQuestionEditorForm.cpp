@@ -12,28 +12,12 @@
 #include "mod/paper/ui/PaperViewer.h"
 #include "mod/tavoBase/framework/PaperQuestion.h"
 #include "mod/tavoBase/framework/QuestionMarker.h"
+#include "mod/uniShell/ChangeLink.h"
 #include "mod/uniShell/GuardedAction.h"
 #include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
 #include "mod/uniShell/VisualUtils.h"
-
-// The formulation's changes, once per outermost update of its paper, are
-// changes of the question's text.
-class TPaperQuestionEditorForm::TFormulationListener final : public IChangeListener {
-public:
-  TFormulationListener(TPaperQuestionEditorForm& form, TPaper& paper) : form_(form), paper_(paper) {
-    paper_.AddListener(this);
-  }
-  ~TFormulationListener() override { paper_.RemoveListener(this); }
-  TFormulationListener(const TFormulationListener&) = delete;
-  TFormulationListener& operator=(const TFormulationListener&) = delete;
-  void ObjectChanged(TSolidInterfacedObject*) override { emit form_.TextChanged(); }
-
-private:
-  TPaperQuestionEditorForm& form_;
-  TPaper& paper_;
-};
 
 TPaperQuestionEditorForm::TPaperQuestionEditorForm(TPaperQuestion& question, QWidget* parent)
     : TQuestionEditorForm(question, parent), layout_(new QVBoxLayout(this)),
@@ -64,7 +48,11 @@ TPaperQuestionEditorForm::TPaperQuestionEditorForm(TPaperQuestion& question, QWi
   layout_->addWidget(pnlQuestion_);
   layout_->addWidget(toolBar_);
 
-  formulationListener_ = std::make_unique<TFormulationListener>(*this, question.Formulation());
+  // The formulation's changes, once per outermost update of its paper, are
+  // changes of the question's text.
+  auto* formulationChanged = new TChangeSignal(this);
+  connect(formulationChanged, &TChangeSignal::Changed, this, [this] { emit TextChanged(); });
+  formulationLink_ = std::make_unique<TChangeLink>(question.Formulation(), formulationChanged);
   AddIdleUpdate(this, [this] { UpdateActions(); });
 }
 
@@ -159,7 +147,8 @@ void TPaperQuestionEditorForm::keyPressEvent(QKeyEvent* event) {
 
 TPaperQuestionEditorForm::TListCommands TPaperQuestionEditorForm::AddListCommands(
     const char* deleteCaption, std::function<void()> deleteItem,
-    std::function<void(int step)> moveItem, std::function<void()> editOptions) {
+    std::function<void(int step)> moveItem, std::function<void()> editOptions,
+    std::function<bool()> optionsChanged) {
   TListCommands commands{};
   commands.deleteItem =
       AddToolAction("actDeleteItem", deleteCaption, TEditorIcon::Delete, std::move(deleteItem));
@@ -169,7 +158,18 @@ TPaperQuestionEditorForm::TListCommands TPaperQuestionEditorForm::AddListCommand
   commands.moveDown = AddToolAction("actMoveItemDown", "Переместить ниже", TEditorIcon::MoveDown,
                                     [moveItem] { moveItem(1); });
   AddToolBarSeparator(*ToolBar());
-  commands.options =
-      AddToolAction("actOptions", "Параметры...", TEditorIcon::Options, std::move(editOptions));
+  // The icon follows the question also when the dialog failed.
+  actOptions_ = AddToolAction("actOptions", "Параметры...", TEditorIcon::Options,
+                              [this, edit = std::move(editOptions)] {
+                                RunGuarded(this, edit);
+                                ShowOptionsState();
+                              });
+  optionsChanged_ = std::move(optionsChanged);
+  ShowOptionsState();
   return commands;
+}
+
+void TPaperQuestionEditorForm::ShowOptionsState() {
+  actOptions_->setIcon(
+      EditorIcon(optionsChanged_() ? TEditorIcon::OptionsChanged : TEditorIcon::Options));
 }

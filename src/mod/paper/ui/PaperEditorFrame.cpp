@@ -11,8 +11,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <filesystem>
-
 #include "mod/paper/GPO.h"
 #include "mod/paper/Paper.h"
 #include "mod/paper/ui/ImagePropertiesForm.h"
