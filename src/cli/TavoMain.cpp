@@ -156,6 +156,8 @@ const std::vector<TCommand>& Commands() {
        "2 - неверная командная строка.\n",
        RunExportPdf},
       kImportCommand,
+      kExportGiftCommand,
+      kExportMoodleCommand,
   };
   return commands;
 }
