@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -18,6 +19,24 @@
 #include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
 #include "mod/uniShell/VisualUtils.h"
+
+namespace {
+
+// Whether the formulation is the text a new question of the kind starts with
+// ("Установить соответствие." and the like); none for kinds that start empty.
+bool HasStartingText(const TPaperQuestion& question) {
+  if (question.Formulation().IsEmpty())
+    return false;
+  const std::unique_ptr<TSolidInterfacedObject> object =
+      question.QuestionClass().ClassRef().Create();
+  auto* fresh = dynamic_cast<TPaperQuestion*>(object.get());
+  if (fresh == nullptr)
+    return false;
+  fresh->InitializeNew();
+  return fresh->Formulation().GetText() == question.Formulation().GetText();
+}
+
+} // namespace
 
 TPaperQuestionEditorForm::TPaperQuestionEditorForm(TPaperQuestion& question, QWidget* parent)
     : TQuestionEditorForm(question, parent), layout_(new QVBoxLayout(this)),
@@ -43,6 +62,9 @@ TPaperQuestionEditorForm::TPaperQuestionEditorForm(TPaperQuestion& question, QWi
   });
   // Focusing the form focuses the formulation.
   setFocusProxy(questionFrame_);
+  startingTextPending_ = HasStartingText(question);
+  if (startingTextPending_)
+    questionFrame_->Viewer()->installEventFilter(this);
 
   toolBar_->setAccessibleName(Utf8ToQString("Команды вопроса"));
   layout_->addWidget(pnlQuestion_);
@@ -131,6 +153,23 @@ bool TPaperQuestionEditorForm::ShowMarker(const TQuestionMarker& marker) {
     return true;
   }
   return TQuestionEditorForm::ShowMarker(marker);
+}
+
+// The first time the formulation takes the focus while it is the kind's
+// starting text, the text is selected, so that typing replaces it; a click
+// places the caret where it falls instead.
+bool TPaperQuestionEditorForm::eventFilter(QObject* watched, QEvent* event) {
+  TPaperViewer* viewer = questionFrame_->Viewer();
+  if (watched == viewer && event->type() == QEvent::FocusIn && startingTextPending_) {
+    startingTextPending_ = false;
+    viewer->removeEventFilter(this);
+    if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason &&
+        HasStartingText(PaperQuestion())) {
+      viewer->SelectAll();
+      viewer->SetCaretPos(viewer->SelLength(), true);
+    }
+  }
+  return TQuestionEditorForm::eventFilter(watched, event);
 }
 
 void TPaperQuestionEditorForm::keyPressEvent(QKeyEvent* event) {

@@ -85,6 +85,7 @@ protected:
   static void SelectSpot(TPaperViewer& viewer, const TSpotQuestionMarker& marker);
 
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void SetFormulationHeight(int height);
@@ -95,6 +96,9 @@ private:
   TPaperEditorFrame* questionFrame_;
   std::unique_ptr<TChangeLink> formulationLink_;
   std::map<int, QAction*> keyActions_;
+  // The formulation is still the text a new question of the kind starts with
+  // and has not had the focus yet.
+  bool startingTextPending_ = false;
   QAction* actOptions_ = nullptr;
   std::function<bool()> optionsChanged_;
 };
