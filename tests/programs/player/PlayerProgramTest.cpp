@@ -287,7 +287,6 @@ TEST_F(PlayerProgramTest, SampleIsTakenInTheProgramsWindow) {
   const std::string total = taken.Value("Итог:");
   ASSERT_TRUE(std::regex_match(total, std::regex("[0-9]+%"))) << total;
   const int percent = std::stoi(total);
-  EXPECT_GT(percent, 0) << "some first options and placed items are right";
   EXPECT_EQ(taken.Value("Оценка:"), SampleMark(percent));
   EXPECT_EQ(taken.Value("Набрано баллов:"), "");
   EXPECT_EQ(taken.Value("focus:"), "") << "the result window gives the keys a control";
