@@ -217,8 +217,7 @@ void TOfflineShell::NewTest() {
   OpenEditorOf(file);
 }
 
-void TOfflineShell::OpenFile(const QString& fileName) {
-  // The untouched untitled test of the start makes room for the file.
+void TOfflineShell::CloseUntouchedStartupTest() {
   if (startupTestId_ != 0) {
     TTestFile* startup = files_.FindByTestId(startupTestId_);
     TtvEditorForm* window = FindEditorWindow(startupTestId_);
@@ -227,6 +226,10 @@ void TOfflineShell::OpenFile(const QString& fileName) {
       delete window;
     startupTestId_ = 0;
   }
+}
+
+void TOfflineShell::OpenFile(const QString& fileName) {
+  CloseUntouchedStartupTest();
 
   std::error_code ignored;
   const std::filesystem::path path =
@@ -266,6 +269,7 @@ void TOfflineShell::ImportFile(const QString& fileName) {
     throw ETavoError(Format(Ansi("Ошибка при импорте файла \"%s\": %s"),
                             {FromQString(AnsiPart(fileName)), e.Message()}));
   }
+  CloseUntouchedStartupTest();
   const int count = bank.Document->Test()->RootSection().FlatQuestionCount();
   TTestFile& file = AddFile(bank.Document->ExtractTest(), bank.Document->ExtractCollection(), {},
                             FromQString(AnsiPart(QFileInfo(fileName).completeBaseName())));

@@ -69,6 +69,9 @@ private:
   void SaveAsCommand();
   void UpdateSaveAs();
   void OpenQueue();
+  // The untitled test of the start, while untouched, makes room for the
+  // first file opened or imported.
+  void CloseUntouchedStartupTest();
   void OpenEditorOf(TTestFile& file);
   void EditorClosed(int64_t testId);
   // The test editor window of the main window's active window, or nullptr.

@@ -188,6 +188,8 @@ TEST_F(OfflineShellTest, ImportOpensABankAsANewUntitledTestAndShowsWhatItLeftOut
     return QMessageBox::Ok;
   });
   SetBankOpenDialogHandler([&](QWidget*) { return QString::fromStdString(bank); });
+  // The bank takes the place of the untouched untitled test of the start.
+  shell_->Start(QString());
   shell_->ImportAction()->trigger();
   ASSERT_EQ(main_.WindowCount(), 1);
   EXPECT_EQ(Editor(0)->windowTitle(), QString::fromUtf8("Физика"));
