@@ -508,8 +508,7 @@ TEST_F(Cli, HelpVersionAndUsageErrors) {
   // Every command with its summary after at least two spaces.
   for (const char* command : {"check", "info", "plan", "export-html", "export-exe", "export-pdf",
                               "import", "export-gift", "export-moodle"})
-    EXPECT_NE(general.Out.find(std::string("\n  ") + command + "  "), std::string::npos)
-        << command;
+    EXPECT_NE(general.Out.find(std::string("\n  ") + command + "  "), std::string::npos) << command;
 
   const struct {
     std::vector<std::string> Arguments;
