@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "AccessibleNames.h"
 #include "QuestionEditorTestSupport.h"
 #include "UnnamedControls.h"
 #include "mod/tavoBase/kinds/ArrangeQuestion.h"
