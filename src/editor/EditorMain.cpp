@@ -2,6 +2,7 @@
 // one running copy per user, makes the main window and runs its start-up
 // checks, then runs the program until the main window closes.
 #include <QApplication>
+#include <QMessageBox>
 
 #include <cstdio>
 #include <filesystem>
@@ -96,7 +97,10 @@ int main(int argc, char** argv) {
   switch (instance.Claim()) {
   case TSingleInstance::TClaim::Failed:
     std::fprintf(stderr, "tavo-editor: %s\n", AnsiToUtf8(instance.Failure()).c_str());
-    ShowErrorBox(nullptr, ToQString(instance.Failure()));
+    // The program's own box for this failure, with the reason under it.
+    QMessageBox::critical(nullptr, QStringLiteral("Error"),
+                          QStringLiteral("Can't create InstanceEvent.\n\n") +
+                              ToQString(instance.Failure()));
     return 1;
   case TSingleInstance::TClaim::AnotherRuns:
     if (instance.HandOver(commandLine.FileName))

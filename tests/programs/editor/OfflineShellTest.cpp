@@ -143,6 +143,7 @@ TEST_F(OfflineShellTest, AFileNameOfAnyBytesOpens) {
   EXPECT_TRUE(errors_.empty()) << errors_.front().toStdString();
   ASSERT_EQ(main_.WindowCount(), 1);
   EXPECT_EQ(shell_->Files().Items(0).fileName.native(), badName);
+  EXPECT_EQ(Editor(0)->windowTitle(), QStringLiteral("bad?name"));
   // A second copy of the name, as the command line gives it, is the same file.
   shell_->OpenFile(FromPath(badName));
   EXPECT_EQ(main_.WindowCount(), 1);
