@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "AccessibleNames.h"
 #include "QuestionEditorTestSupport.h"
-#include "UnnamedControls.h"
 #include "mod/tavoBase/kinds/ArrangeQuestion.h"
 #include "mod/tavoBase/kinds/BindQuestion.h"
 #include "mod/tavoBase/kinds/SequenceQuestion.h"
