@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include "mod/tavoExeExporter/ui/TestExportController.h"
+#include "mod/tavoPrint/Handout.h"
 #include "mod/tavoPrint/PrintPages.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
@@ -157,7 +158,9 @@ void TPrintPreviewForm::BuildUi(const QStringList& profiles) {
     speVariants_ = new QSpinBox(this);
     speVariants_->setObjectName(QStringLiteral("speVariants"));
     speVariants_->setAccessibleName(Utf8ToQString("Вариантов"));
-    speVariants_->setRange(1, 99);
+    speVariants_->setRange(1, THandout::kMaxVariants);
+    // A number typed digit by digit draws its variants once, when it is done.
+    speVariants_->setKeyboardTracking(false);
     lblVariants->setBuddy(speVariants_);
     bottom->addWidget(speVariants_);
     const auto changed = [this] {
