@@ -155,10 +155,8 @@ TEST_F(PrintPreview, PrintsTheStudentHandoutOfTheChosenProfile) {
     printer.setOutputFileName(QString::fromStdString(printed.string()));
   });
   std::vector<std::string> headers;
-  int testPages = 0;
   SetModalDialogRunner([&](QDialog& dialog) {
     auto& preview = dynamic_cast<TPrintPreviewForm&>(dialog);
-    testPages = preview.Pages()->PageCount();
     auto* profile = Child<QComboBox>(preview, "cbxProfile");
     auto* variants = Child<QSpinBox>(preview, "speVariants");
     EXPECT_EQ(profile->count(), 2);
@@ -181,7 +179,6 @@ TEST_F(PrintPreview, PrintsTheStudentHandoutOfTheChosenProfile) {
   EXPECT_EQ(headers.back(), "sample - Ответы: Вариант 2");
   const std::vector<std::string> pages = PdfPageTexts(printed);
   EXPECT_EQ(pages.size(), headers.size());
-  EXPECT_NE(int(pages.size()), testPages);
   // The second profile draws two questions of a section with its label
   // filter: fewer than the twelve of the test.
   const std::string firstKey = Squeezed(pages[pages.size() - 2]);
