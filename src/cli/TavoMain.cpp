@@ -18,7 +18,7 @@ const char kExitCodes[] = "Коды завершения:\n"
                           "  1  файл не прочитан, сеанс не составлен или экспорт не выполнен\n"
                           "  2  неверная командная строка\n";
 
-void PrintHelp() {
+std::string HelpText() {
   std::string text = "Использование: tavo КОМАНДА [ПАРАМЕТРЫ] ФАЙЛ...\n"
                      "\n"
                      "Работа с файлами тестов Таво (.qz2) из командной строки.\n"
@@ -36,7 +36,7 @@ void PrintHelp() {
           "Тексты выводятся в UTF-8, сообщения об ошибках - в стандартный поток ошибок.\n"
           "\n";
   text += kExitCodes;
-  PrintUtf8(text);
+  return text;
 }
 
 } // namespace
@@ -156,6 +156,8 @@ const std::vector<TCommand>& Commands() {
        "2 - неверная командная строка.\n",
        RunExportPdf},
       kImportCommand,
+      kExportGiftCommand,
+      kExportMoodleCommand,
   };
   return commands;
 }
@@ -165,8 +167,14 @@ namespace {
 int RunCommandLine(const std::vector<std::string>& arguments) {
   if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h" ||
       arguments[0] == "help") {
-    PrintHelp();
-    return arguments.empty() ? kExitUsage : kExitSuccess;
+    // Asked for, the usage is the output; without a command it is the
+    // error's explanation.
+    if (!arguments.empty()) {
+      PrintUtf8(HelpText());
+      return kExitSuccess;
+    }
+    std::fputs(HelpText().c_str(), stderr);
+    return kExitUsage;
   }
   if (arguments[0] == "--version") {
     PrintUtf8("tavo (Таво) " TAVO_VERSION "\n");
