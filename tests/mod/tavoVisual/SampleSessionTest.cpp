@@ -41,7 +41,7 @@ int RightOption(const TtvTest& authored, const TtvPlanItem& item) {
 // One answer typed into the viewer with keys only, ending with Enter: a
 // choice question gets its first right option, the other kinds whatever the
 // keys give.
-void AnswerByKeyboard(TtvTestStudentForm& form, int round, int rightOption) {
+void AnswerByKeyboard(TtvTestStudentForm& form, int rightOption) {
   TQuestionForm* viewer = form.Viewer();
   ASSERT_NE(viewer, nullptr);
   if (auto* choice = dynamic_cast<TTestQuestionForm*>(viewer)) {
@@ -100,8 +100,7 @@ TEST(SampleSession, EveryKindAnsweredByKeyboardScoresAsTheModelDoes) {
   std::set<std::string> kinds;
   for (int round = 0; round < form->QuestionCount(); ++round) {
     kinds.insert(form->WorkingCopy()->QuestionClass().RegistryName());
-    AnswerByKeyboard(*form, round,
-                     RightOption(*authored, session.Plan().Items(form->CurrentIndex())));
+    AnswerByKeyboard(*form, RightOption(*authored, session.Plan().Items(form->CurrentIndex())));
   }
   EXPECT_EQ(kinds.size(), 5u) << "the sample has every kind";
   for (int i = 0; i < form->QuestionCount(); ++i)
