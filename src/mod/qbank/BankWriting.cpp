@@ -28,8 +28,12 @@ namespace {
 std::string CategoryName(std::string_view name) {
   std::string utf8 = AnsiToUtf8(name);
   std::string escaped;
+  // Control characters are left out: no bank line or XML text holds them.
   for (char c : utf8)
-    escaped += c == '/' ? std::string("//") : std::string(1, c);
+    if (c == '/')
+      escaped += "//";
+    else if (static_cast<unsigned char>(c) >= 0x20)
+      escaped += c;
   return escaped;
 }
 
@@ -158,9 +162,12 @@ bool IsLenient(const TQuestion& question) {
 }
 
 bool HasDefaultModel(const TQuestion& question) {
-  const auto model = question.DefaultEvaluationModel();
-  return question.EvaluationModel() == nullptr ||
-         typeid(*question.EvaluationModel()) == typeid(*model);
+  const TEvaluationModel* current = question.EvaluationModel();
+  if (current == nullptr)
+    return true;
+  const std::unique_ptr<TEvaluationModel> standard = question.DefaultEvaluationModel();
+  const TEvaluationModel& model = *standard;
+  return typeid(*current) == typeid(model);
 }
 
 // One line of plain text for the answer side of a matching question.
