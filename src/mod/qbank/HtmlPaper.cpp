@@ -175,9 +175,17 @@ public:
         i = DecodeReference(html, i, decoded);
         for (char d : decoded)
           Character(d);
-      } else {
-        Character(c);
+      } else if (IsSpace(c)) {
+        space_ = true;
         ++i;
+      } else {
+        // A run of plain characters goes in at once.
+        size_t end = i + 1;
+        while (end < html.size() && html[end] != '<' && html[end] != '&' && !IsSpace(html[end]))
+          ++end;
+        Character(c);
+        text_.append(html.substr(i + 1, end - i - 1));
+        i = end;
       }
     }
     FlushText();
@@ -327,25 +335,40 @@ void AppendHtml(std::string_view html, TPaper& paper, TBankBuilder& builder,
   THtmlReader(paper, builder, pictures).Read(html);
 }
 
-void AppendEscapedHtml(std::string& out, std::string_view utf8) {
-  for (char c : utf8) {
-    switch (c) {
-    case '&':
-      out += "&amp;";
-      break;
-    case '<':
-      out += "&lt;";
-      break;
-    case '>':
-      out += "&gt;";
-      break;
-    case '"':
-      out += "&quot;";
-      break;
-    default:
-      out += c;
-    }
+namespace {
+
+const char* HtmlReference(char c) {
+  switch (c) {
+  case '&':
+    return "&amp;";
+  case '<':
+    return "&lt;";
+  case '>':
+    return "&gt;";
+  case '"':
+    return "&quot;";
+  default:
+    return nullptr;
   }
+}
+
+// Text escaped for HTML, each run between references handed to `append`.
+template <class Append>
+void AppendEscaped(std::string& out, std::string_view text, const Append& append) {
+  size_t start = 0;
+  for (size_t i = text.find_first_of("&<>\""); i != std::string_view::npos;
+       i = text.find_first_of("&<>\"", start)) {
+    append(out, text.substr(start, i - start));
+    out += HtmlReference(text[i]);
+    start = i + 1;
+  }
+  append(out, text.substr(start));
+}
+
+} // namespace
+
+void AppendEscapedHtml(std::string& out, std::string_view utf8) {
+  AppendEscaped(out, utf8, [](std::string& to, std::string_view run) { to.append(run); });
 }
 
 std::string PaperToHtml(const TPaper& paper, const TPictureSink& pictures,
@@ -354,7 +377,7 @@ std::string PaperToHtml(const TPaper& paper, const TPictureSink& pictures,
   for (int i = 0; i < paper.Count(); ++i) {
     const TPaperObject& object = *paper.Objects(i);
     if (const auto* run = dynamic_cast<const TTPO*>(&object)) {
-      AppendEscapedHtml(html, AnsiToUtf8(run->Text()));
+      AppendEscaped(html, run->Text(), &AppendAnsiAsUtf8);
     } else if (const auto* picture = dynamic_cast<const TGPO*>(&object)) {
       if (!picture->HasData())
         continue;
