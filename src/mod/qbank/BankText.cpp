@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"
@@ -107,26 +108,55 @@ AnsiString BankTextToAnsi(std::string_view utf8, bool& replaced) {
   return out;
 }
 
-void AppendAnsiAsUtf8(std::string& out, std::string_view ansi) {
-  // The UTF-8 bytes of every byte of the code page, made once.
-  static const std::array<std::string, 256> table = [] {
-    std::array<std::string, 256> result;
-    for (int byte = 0; byte < 256; ++byte) {
-      const char c = static_cast<char>(byte);
-      result[byte] = AnsiToUtf8(std::string_view(&c, 1));
-    }
-    return result;
-  }();
-  size_t start = 0;
-  for (size_t i = 0; i < ansi.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(ansi[i]);
-    if (byte < 0x80)
-      continue;
-    out.append(ansi.substr(start, i - start));
-    out += table[byte];
-    start = i + 1;
+namespace {
+
+// What one byte of program text becomes: at most 7 bytes, copied 8 at a time.
+struct TByteText {
+  char Bytes[7];
+  uint8_t Length;
+};
+using TByteTable = std::array<TByteText, 256>;
+
+TByteTable MakeByteTable(bool escapeHtml) {
+  TByteTable table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    // HTML holds no control characters but tab and line ends.
+    const bool control = byte < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    std::string text = escapeHtml && control    ? ""
+                       : escapeHtml && c == '&' ? "&amp;"
+                       : escapeHtml && c == '<' ? "&lt;"
+                       : escapeHtml && c == '>' ? "&gt;"
+                       : escapeHtml && c == '"' ? "&quot;"
+                                                : AnsiToUtf8(std::string_view(&c, 1));
+    text.copy(table[byte].Bytes, sizeof table[byte].Bytes);
+    table[byte].Length = static_cast<uint8_t>(text.size());
   }
-  out.append(ansi.substr(start));
+  return table;
+}
+
+void AppendMapped(std::string& out, std::string_view ansi, const TByteTable& table) {
+  const size_t start = out.size();
+  out.resize(start + ansi.size() * 6 + sizeof(TByteText));
+  char* to = out.data() + start;
+  for (char c : ansi) {
+    const TByteText& text = table[static_cast<unsigned char>(c)];
+    std::memcpy(to, &text, sizeof text);
+    to += text.Length;
+  }
+  out.resize(static_cast<size_t>(to - out.data()));
+}
+
+} // namespace
+
+void AppendAnsiAsUtf8(std::string& out, std::string_view ansi) {
+  static const TByteTable table = MakeByteTable(false);
+  AppendMapped(out, ansi, table);
+}
+
+void AppendAnsiAsEscapedHtml(std::string& out, std::string_view ansi) {
+  static const TByteTable table = MakeByteTable(true);
+  AppendMapped(out, ansi, table);
 }
 
 std::string EncodeBase64(std::string_view bytes) {

@@ -335,49 +335,30 @@ void AppendHtml(std::string_view html, TPaper& paper, TBankBuilder& builder,
   THtmlReader(paper, builder, pictures).Read(html);
 }
 
-namespace {
-
-const char* HtmlReference(char c) {
-  switch (c) {
-  case '&':
-    return "&amp;";
-  case '<':
-    return "&lt;";
-  case '>':
-    return "&gt;";
-  case '"':
-    return "&quot;";
-  default:
-    return nullptr;
-  }
-}
-
-// Text escaped for HTML, each run between references handed to `append`.
-template <class Append>
-void AppendEscaped(std::string& out, std::string_view text, const Append& append) {
+void AppendEscapedHtml(std::string& out, std::string_view utf8) {
   size_t start = 0;
-  for (size_t i = text.find_first_of("&<>\""); i != std::string_view::npos;
-       i = text.find_first_of("&<>\"", start)) {
-    append(out, text.substr(start, i - start));
-    out += HtmlReference(text[i]);
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    const char* reference = c == '&'   ? "&amp;"
+                            : c == '<' ? "&lt;"
+                            : c == '>' ? "&gt;"
+                            : c == '"' ? "&quot;"
+                                       : nullptr;
+    if (reference == nullptr)
+      continue;
+    out.append(utf8.substr(start, i - start));
+    out += reference;
     start = i + 1;
   }
-  append(out, text.substr(start));
+  out.append(utf8.substr(start));
 }
 
-} // namespace
-
-void AppendEscapedHtml(std::string& out, std::string_view utf8) {
-  AppendEscaped(out, utf8, [](std::string& to, std::string_view run) { to.append(run); });
-}
-
-std::string PaperToHtml(const TPaper& paper, const TPictureSink& pictures,
-                        std::string_view prefix) {
-  std::string html;
+void AppendPaperHtml(std::string& html, const TPaper& paper, const TPictureSink& pictures,
+                     std::string_view prefix) {
   for (int i = 0; i < paper.Count(); ++i) {
     const TPaperObject& object = *paper.Objects(i);
     if (const auto* run = dynamic_cast<const TTPO*>(&object)) {
-      AppendEscaped(html, run->Text(), &AppendAnsiAsUtf8);
+      AppendAnsiAsEscapedHtml(html, run->Text());
     } else if (const auto* picture = dynamic_cast<const TGPO*>(&object)) {
       if (!picture->HasData())
         continue;
@@ -392,6 +373,12 @@ std::string PaperToHtml(const TPaper& paper, const TPictureSink& pictures,
       html += "<br>";
     }
   }
+}
+
+std::string PaperToHtml(const TPaper& paper, const TPictureSink& pictures,
+                        std::string_view prefix) {
+  std::string html;
+  AppendPaperHtml(html, paper, pictures, prefix);
   return html;
 }
 

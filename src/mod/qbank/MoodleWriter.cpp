@@ -42,30 +42,6 @@ void AppendXmlText(std::string& out, std::string_view utf8) {
   out.append(utf8.substr(start));
 }
 
-// A CDATA section of the text; a "]]>" inside is split over two sections.
-void AppendCData(std::string& out, std::string_view utf8) {
-  out += "<![CDATA[";
-  size_t start = 0;
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const char c = utf8[i];
-    if (c != ']' && !IsXmlControl(c))
-      continue;
-    if (c == ']') {
-      if (utf8.substr(i, 3) != "]]>")
-        continue;
-      out.append(utf8.substr(start, i + 2 - start));
-      out += "]]><![CDATA[";
-      start = i + 2;
-      i += 1;
-      continue;
-    }
-    out.append(utf8.substr(start, i - start));
-    start = i + 1;
-  }
-  out.append(utf8.substr(start));
-  out += "]]>";
-}
-
 class TMoodleWriter {
 public:
   explicit TMoodleWriter(TQuestionReport& report) : report_(report) {}
@@ -189,16 +165,6 @@ private:
   // `fraction` makes it an answer, `inner` is written after its files.
   void Html(const char* element, const TPaper& paper, const char* indent,
             const std::string& fraction = {}, const std::string& inner = {}) {
-    std::vector<std::pair<std::string, std::string>> files;
-    const std::string html = PaperToHtml(
-        paper,
-        [&](std::string_view format, std::string_view bytes) {
-          std::string name =
-              "picture" + std::to_string(files.size() + 1) + "." + PictureExtension(format);
-          files.emplace_back(name, EncodeBase64(bytes));
-          return name;
-        },
-        kPluginFile);
     out_ += indent;
     out_ += "<";
     out_ += element;
@@ -206,10 +172,18 @@ private:
       out_ += " fraction=\"" + fraction + "\"";
     out_ += " format=\"html\">\n";
     out_ += indent;
-    out_ += "  <text>";
-    if (!html.empty())
-      AppendCData(out_, html);
-    out_ += "</text>\n";
+    out_ += "  <text><![CDATA[";
+    std::vector<std::pair<std::string, std::string>> files;
+    AppendPaperHtml(
+        out_, paper,
+        [&](std::string_view format, std::string_view bytes) {
+          std::string name =
+              "picture" + std::to_string(files.size() + 1) + "." + PictureExtension(format);
+          files.emplace_back(name, EncodeBase64(bytes));
+          return name;
+        },
+        kPluginFile);
+    out_ += "]]></text>\n";
     for (const auto& [name, base64] : files) {
       out_ += indent;
       out_ += "  <file name=\"" + name + "\" path=\"/\" encoding=\"base64\">";
