@@ -511,10 +511,13 @@ TEST(HandOverServer, KeepsListeningWhenOutOfFileDescriptors) {
   rlimit exhausted = saved;
   exhausted.rlim_cur = static_cast<rlim_t>(lowestFree); // no new descriptor can be made
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &exhausted), 0);
-  QTest::qWait(3 * THandOverServer::kAcceptPause);
+  // The accept fails, and fails again after the pause: the server goes on.
+  const bool failedTwice =
+      QTest::qWaitFor([&] { return server.FailedAccepts() >= 2; }, kProgramTime);
   const int failedDup = ::dup(0);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
   ASSERT_LT(failedDup, 0); // the limit did bite
+  EXPECT_TRUE(failedTwice);
   EXPECT_EQ(server.ConnectionCount(), 0);
   EXPECT_TRUE(QFile::exists(path));
 
