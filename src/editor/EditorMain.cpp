@@ -13,6 +13,7 @@
 #include "editor/HandOverMessage.h"
 #include "editor/OfflineShell.h"
 #include "editor/SingleInstance.h"
+#include "mod/qbank/ui/BankExportCommands.h"
 #include "mod/tavoBaseEditors/tavoBaseEditors_Main.h"
 #include "mod/tavoBaseEditors/tvTestEditorForm.h"
 #include "mod/tavoBaseEditors/tvTestOpener.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
   tavoScriptEditor_Register();
   tavoExeExporterUi_Register(EmbeddedPlayerPrograms());
   tavoPrintUi_Register();
+  qbankUi_Register();
 
   // A runtime folder given as a relative path is no runtime folder; Qt would
   // otherwise make it in the current folder.
