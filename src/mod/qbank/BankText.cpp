@@ -59,11 +59,15 @@ AnsiString BankTextToAnsi(std::string_view utf8, bool& replaced) {
   while (i < utf8.size()) {
     const auto b0 = static_cast<unsigned char>(utf8[i]);
     if (b0 < 0x80) {
-      size_t end = i + 1;
-      while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80)
+      // Control characters but tab and line ends are left out: no paper
+      // shows them.
+      size_t end = i;
+      while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80 &&
+             (static_cast<unsigned char>(utf8[end]) >= 0x20 || utf8[end] == '\t' ||
+              utf8[end] == '\n' || utf8[end] == '\r'))
         ++end;
       out.append(utf8.substr(i, end - i));
-      i = end;
+      i = end == i ? i + 1 : end;
       continue;
     }
     // Two bytes, the Cyrillic letters among them.
