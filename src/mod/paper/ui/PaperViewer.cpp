@@ -59,9 +59,10 @@ void TPaperViewer::Init() {
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAutoFillBackground(false);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // The scroll bar's width is always reserved, so the layout's width does not
-  // change when the content grows past the view.
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The scroll bar shows only while the content is taller than the view; its
+  // width is always reserved, so the layout's width does not change when it
+  // comes or goes.
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   autoScroll_.setInterval(100);
   connect(&autoScroll_, &QTimer::timeout, this, &TPaperViewer::AutoScrollStep);
@@ -112,7 +113,7 @@ void TPaperViewer::SetSelectable(bool value) {
 
 void TPaperViewer::SetNoScrollBar(bool value) {
   noScrollBar_ = value;
-  setVerticalScrollBarPolicy(value ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+  setVerticalScrollBarPolicy(value ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
   InvalidateLayout();
 }
 
@@ -143,8 +144,6 @@ void TPaperViewer::InvalidateLayout() {
 }
 
 int TPaperViewer::ClientWidth() const {
-  if (isVisible())
-    return viewport()->width();
   const int bar = noScrollBar_ ? 0 : verticalScrollBar()->sizeHint().width();
   return std::max(contentsRect().width() - bar, 0);
 }
