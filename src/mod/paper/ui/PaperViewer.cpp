@@ -12,6 +12,7 @@
 #include "mod/paper/GPO.h"
 #include "mod/paper/Paper.h"
 #include "mod/paper/PaperObject.h"
+#include "mod/paper/ui/PaperAccessible.h"
 #include "mod/paper/ui/PaperEdit.h"
 #include "mod/uniShell/UiText.h"
 #include "tech/MiscUtils/Errors.h"
@@ -72,6 +73,8 @@ void TPaperViewer::Init() {
   connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
           &TPaperViewer::OnScrollAction);
   UpdateCursorShape();
+  InstallPaperViewerAccessible();
+  connect(this, &TPaperViewer::SelectionChanged, this, &TPaperViewer::ScheduleAccessibleNotify);
 }
 
 void TPaperViewer::SetBorder(bool value) {
@@ -129,6 +132,13 @@ void TPaperViewer::UpdateCursorShape() {
 // Layout
 
 void TPaperViewer::PaperChangedHandler() {
+  if (PaperAccessibleListening()) {
+    // The text as read before the change is what the change is told against.
+    if (!accessibleNotifier_)
+      accessibleNotifier_ = std::make_unique<TPaperAccessibleNotifier>(*this);
+    accessibleNotifier_->Remember(accessibleText_);
+    ScheduleAccessibleNotify();
+  }
   InvalidateLayout();
   ScheduleCaretUpdate();
   const bool hadSelection = selLength_ > 0;
@@ -160,6 +170,7 @@ const TPaperLayout& TPaperViewer::Layout() {
     if (measure_->PieceCount() > kMaxMeasuredPieces)
       measure_->Clear();
     layoutWidth_ = width;
+    accessibleText_.reset();
     layout_ = std::make_unique<TPaperLayout>(*paper_, *measure_, width, margin_, spacing_);
     measure_->Pictures().Sweep();
     caret_ = std::min(caret_, layout_->Length());
@@ -170,6 +181,28 @@ const TPaperLayout& TPaperViewer::Layout() {
 
 int TPaperViewer::ContentHeight() {
   return Layout().ContentHeight();
+}
+
+std::shared_ptr<const TPaperAccessibleText> TPaperViewer::AccessibleText() {
+  const TPaperLayout& layout = Layout();
+  if (!accessibleText_)
+    accessibleText_ = std::make_shared<const TPaperAccessibleText>(layout);
+  return accessibleText_;
+}
+
+void TPaperViewer::ScheduleAccessibleNotify() {
+  if (accessibleNotifyPending_ || !PaperAccessibleListening())
+    return;
+  accessibleNotifyPending_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        accessibleNotifyPending_ = false;
+        if (!accessibleNotifier_)
+          accessibleNotifier_ = std::make_unique<TPaperAccessibleNotifier>(*this);
+        accessibleNotifier_->Notify();
+      },
+      Qt::QueuedConnection);
 }
 
 void TPaperViewer::UpdateScrollRange() {
