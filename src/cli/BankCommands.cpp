@@ -1,7 +1,9 @@
-// tavo import: question banks of learning platforms (GIFT, Moodle XML) made
-// into test files.
+// tavo import, export-gift and export-moodle: question banks of learning
+// platforms (GIFT, Moodle XML) made into test files, and tests into banks.
 #include "CliSupport.h"
 #include "Commands.h"
+#include "ExportRun.h"
+#include "mod/qbank/qbank_Export.h"
 #include "mod/qbank/qbank_Import.h"
 #include "mod/qz2/qz2_Export.h"
 #include "mod/tavoBase/framework/tvSection.h"
@@ -89,4 +91,49 @@ int RunImport(const std::vector<std::string>& arguments) {
     }
   }
   return kExitSuccess;
+}
+
+namespace {
+
+#define TAVO_BANK_EXPORT_HELP(command, extension, format)                                                                                   \
+  "Использование: tavo " command " ФАЙЛ... [-o ФАЙЛ." extension " | --dir ПАПКА]\n"                                                    \
+  "\n"                                                                                                                                      \
+  "Записывает каждый тест банком вопросов " format " для системы дистанционного\n"                                  \
+  "обучения. Разделы теста становятся категориями банка, метки - тегами,\n"        \
+  "рисунки записываются внутрь файла. Что не удалось перенести, выводится в\n" \
+  "стандартный поток ошибок, по строке на вопрос.\n"                                                  \
+  "\n"                                                                                                                                      \
+  "  -o, --output ФАЙЛ  имя файла банка (только для одного теста)\n"                                   \
+  "  -d, --dir ПАПКА    папка для файлов (по умолчанию текущая); имена - имена\n"            \
+  "                     файлов тестов с расширением ." extension "\n"                                                                       \
+  "\n"                                                                                                                                      \
+  "Существующие файлы заменяются. Первая ошибка прекращает экспорт.\n"              \
+  "\n"                                                                                                                                      \
+  "Коды завершения: 0 - все тесты экспортированы, 1 - ошибка при экспорте или\n"    \
+  "в тесте нет вопросов, которые можно записать, 2 - неверная командная строка.\n"
+
+int RunBankExport(const std::vector<std::string>& arguments, const TCommand& command,
+                  TBankFormat format) {
+  TBankTestExporter exporter(format);
+  TExportRun run;
+  run.Warnings = &exporter.Warnings();
+  return RunExport(arguments, command, exporter, run);
+}
+
+} // namespace
+
+const TCommand kExportGiftCommand = {
+    "export-gift", "экспортировать тесты в банки вопросов GIFT",
+    TAVO_BANK_EXPORT_HELP("export-gift", "gift", "GIFT (текстовый файл)"), RunExportGift};
+
+const TCommand kExportMoodleCommand = {
+    "export-moodle", "экспортировать тесты в банки вопросов Moodle XML",
+    TAVO_BANK_EXPORT_HELP("export-moodle", "xml", "Moodle XML"), RunExportMoodle};
+
+int RunExportGift(const std::vector<std::string>& arguments) {
+  return RunBankExport(arguments, kExportGiftCommand, TBankFormat::Gift);
+}
+
+int RunExportMoodle(const std::vector<std::string>& arguments) {
+  return RunBankExport(arguments, kExportMoodleCommand, TBankFormat::MoodleXml);
 }

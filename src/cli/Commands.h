@@ -22,4 +22,8 @@ int RunExportPdf(const std::vector<std::string>& arguments);
 
 // The question-bank commands.
 extern const TCommand kImportCommand;
+extern const TCommand kExportGiftCommand;
+extern const TCommand kExportMoodleCommand;
 int RunImport(const std::vector<std::string>& arguments);
+int RunExportGift(const std::vector<std::string>& arguments);
+int RunExportMoodle(const std::vector<std::string>& arguments);

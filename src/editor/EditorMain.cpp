@@ -17,8 +17,10 @@
 #include "mod/tavoBaseEditors/tvTestOpener.h"
 #include "mod/tavoExeExporter/ui/ExportCommands.h"
 #include "mod/tavoPrint/ui/PrintCommand.h"
+#include "mod/tavoScriptEditor/tavoScriptEditor_Main.h"
 #include "mod/tavoShell/tvEditorForm.h"
 #include "mod/tavoStartup/tavoStartup.h"
+#include "mod/tavoVisual/tavoVisual_Editors.h"
 #include "mod/tavoVisual/tavoVisual_Main.h"
 #include "mod/uniShell/DesktopStrip.h"
 #include "mod/uniShell/MainForm.h"
@@ -70,6 +72,8 @@ int main(int argc, char** argv) {
   tavoStartup_RegisterExport();
   tavoBaseEditors_Register();
   tavoVisual_Register();
+  tavoVisual_RegisterEditors();
+  tavoScriptEditor_Register();
   tavoExeExporterUi_Register(EmbeddedPlayerPrograms());
   tavoPrintUi_Register();
 

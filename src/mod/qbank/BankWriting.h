@@ -9,6 +9,7 @@
 
 #include "tech/MiscUtils/AnsiString.h"
 
+class TPaper;
 class TQuestion;
 class TQuestionReport;
 class TSimpleQuestion;
@@ -48,3 +49,39 @@ std::optional<AnsiString> TextOfExpression(std::string_view expression);
 
 // A part of the points as banks write it ("100", "33.33333", "-100").
 std::string PercentText(double percent);
+
+// A question as banks hold it, made once for both writers. The papers belong
+// to the question, which must outlive the entry.
+struct TBankEntry {
+  enum class TType { Choice, TrueFalse, ShortAnswer, Numerical, Matching, Ordering };
+  struct TOption {
+    const TPaper* Content;
+    double Percent; // of the points for picking it
+  };
+  struct TPair {
+    const TPaper* Left; // null for an answer no item belongs to
+    std::string Right;  // UTF-8, one line
+  };
+
+  TType Type = TType::Choice;
+  std::string Name; // UTF-8: the start of the question's text, or "Вопрос N"
+  const TPaper* Text = nullptr;
+  int Weight = 1;
+  std::vector<std::string> Tags; // UTF-8
+
+  std::vector<TOption> Options; // choice: one right option is a single choice
+  bool Single = true;
+  bool TrueValue = false;               // true or false: which is right
+  std::vector<TBankTextAnswer> Answers; // short answer, numerical
+  bool CaseSensitive = false;           // short answer
+  std::vector<TPair> Pairs;             // matching (classification: the
+                                        // answers repeat)
+  std::vector<const TPaper*> Items;     // ordering, in the right order
+};
+
+// The entry of the question (its number counts from 1 in the file). Opens
+// the question in the report, which the writer closes once it has written
+// it; what the question loses is reported, and none is returned when nothing
+// of it can be written (the question reported as left out).
+std::optional<TBankEntry> MakeBankEntry(const TQuestion& question, int number,
+                                        TQuestionReport& report);

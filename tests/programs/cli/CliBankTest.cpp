@@ -79,3 +79,29 @@ TEST_F(CliBank, ImportFailuresAndUsageErrors) {
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_TRUE(help.Out.starts_with("Использование: tavo import"));
 }
+
+TEST_F(CliBank, ExportsWriteBanksThatImportBack) {
+  const std::string folder = temp.File("banks");
+  for (const char* command : {"export-gift", "export-moodle"}) {
+    SCOPED_TRACE(command);
+    const TRun run = RunTavo({command, SamplePath(), "--dir", folder});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    // What the bank cannot carry is told on standard error, naming the test.
+    EXPECT_NE(run.Err.find(SamplePath() + ": Вопрос "), std::string::npos) << run.Err;
+    const std::string bank =
+        folder + (std::string(command) == "export-gift" ? "/sample.gift" : "/sample.xml");
+    const TRun back = RunTavo({"import", bank, "-o", temp.File("back.qz2")});
+    ASSERT_EQ(back.ExitCode, 0) << back.Err;
+    EXPECT_EQ(LoadTestDocument(temp.File("back.qz2"))->Test()->RootSection().FlatQuestionCount(),
+              LoadTestDocument(SamplePath())->Test()->RootSection().FlatQuestionCount());
+  }
+  const TRun usage = RunTavo({"export-moodle", SamplePath(), SamplePath(), "-o", "x.xml"});
+  EXPECT_EQ(usage.ExitCode, 2);
+  EXPECT_NE(usage.Err.find("tavo export-moodle --help"), std::string::npos) << usage.Err;
+  const TRun help = RunTavo({"export-gift", "--help"});
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_TRUE(help.Out.starts_with("Использование: tavo export-gift")) << help.Out;
+  const TRun missing = RunTavo({"export-gift", temp.File("none.qz2"), "-o", temp.File("n.gift")});
+  EXPECT_EQ(missing.ExitCode, 1);
+  EXPECT_FALSE(fs::exists(temp.File("n.gift")));
+}

@@ -290,6 +290,27 @@ TEST(SingleInstance, TwoRealStartsKeepOneRunningCopy) {
   third.waitForFinished(kProgramTime);
 }
 
+// A FIFO named like a test, given at the start or by a later start, would
+// block the editor in its opening for good; the editor refuses it and still
+// answers the next start (which a blocked one never would).
+TEST(EditorProgram, AFifoNeverBlocksTheEditor) {
+  TRuntimeFolder runtime;
+  const QString workDir = QString::fromStdString(runtime.Folder().Path());
+  ASSERT_EQ(::mkfifo(runtime.Folder().File("x.qz2").c_str(), 0600), 0);
+  QProcess first;
+  StartEditor(first, {QStringLiteral("x.qz2")}, workDir);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return IsRunningCopy(first); }, kProgramTime));
+  for (const QString& file : {QStringLiteral("x.qz2"), QStringLiteral("а.qz2")}) {
+    SCOPED_TRACE(file.toStdString());
+    QProcess later;
+    StartEditor(later, {file}, workDir);
+    ASSERT_TRUE(later.waitForFinished(kProgramTime));
+    EXPECT_EQ(later.exitCode(), 0);
+  }
+  EXPECT_EQ(first.state(), QProcess::Running);
+  Stop(first);
+}
+
 // A name that is no UTF-8 reaches the running copy byte for byte (the shell
 // makes the byte; the test's own arguments would be text).
 TEST(SingleInstance, AFileNameOfAnyBytesIsHandedOverAsItIs) {

@@ -34,7 +34,11 @@ TPaperEditorFrame::TPaperEditorFrame(QWidget* parent) : QWidget(parent) {
   UpdateCommands();
 }
 
-TPaperEditorFrame::~TPaperEditorFrame() = default;
+TPaperEditorFrame::~TPaperEditorFrame() {
+  // The base destructor moves the focus away from a focused child: by then
+  // this frame is only a QWidget and must hear nothing of it.
+  disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void TPaperEditorFrame::BuildUi() {
   setObjectName(QStringLiteral("PaperEditorFrame"));
