@@ -10,7 +10,6 @@
 
 #include "AccessibleNames.h"
 #include "QuestionEditorTestSupport.h"
-#include "UnnamedControls.h"
 #include "mod/tavoBase/kinds/ArrangeQuestion.h"
 #include "mod/tavoBase/kinds/BindQuestion.h"
 #include "mod/tavoBase/kinds/SequenceQuestion.h"

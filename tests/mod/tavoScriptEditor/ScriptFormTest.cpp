@@ -12,8 +12,8 @@
 
 #include <memory>
 
+#include "AccessibleNames.h"
 #include "TestSupport.h"
-#include "UnnamedControls.h"
 #include "mod/tavoBase/modifiers/tvModifierList.h"
 #include "mod/tavoScript/tvmodScript.h"
 #include "mod/tavoScriptEditor/tavoScriptEditor_Main.h"

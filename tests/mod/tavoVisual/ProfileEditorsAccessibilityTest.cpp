@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "AccessibleNames.h"
 #include "ProfileEditorsTestSupport.h"
-#include "UnnamedControls.h"
 #include "mod/tavoBase/modifiers/tvModifierList.h"
 #include "mod/tavoBase/modifiers/tvModifiers.h"
 #include "mod/tavoBase/profiles/tvTestProfile.h"
