@@ -13,20 +13,7 @@
 
 namespace {
 
-class GiftImport : public ::testing::Test {
-protected:
-  void SetUp() override { tavoStartup_RegisterScripts(); }
-
-  static std::vector<std::string> Import(const std::string& gift,
-                                         std::vector<std::string>* report = nullptr) {
-    const TImportedBank bank = ImportQuestionBank(gift);
-    EXPECT_EQ(bank.Format, TBankFormat::Gift);
-    if (report != nullptr)
-      for (const AnsiString& line : bank.Report)
-        report->push_back(AnsiToUtf8(line));
-    return DescribeTest(*bank.Document->Test());
-  }
-};
+using GiftImport = TBankImport<TBankFormat::Gift>;
 
 struct TGiftCase {
   const char* Feature;
