@@ -16,6 +16,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -142,14 +143,21 @@ TData& Data() {
   return data;
 }
 
+// Every figure is the processor time of the benchmark's thread: on a shared
+// machine the wall-clock time swings with the load of the others.
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // Opening only: the document is destroyed outside the timed part.
 void BM_Open(benchmark::State& state) {
   for (auto _ : state) {
+    const double start = ThreadCpuSeconds();
     std::unique_ptr<TtvTestDocument> document = LoadTestDocument(Data().file);
     benchmark::DoNotOptimize(document.get());
-    state.PauseTiming();
-    document.reset();
-    state.ResumeTiming();
+    state.SetIterationTime(ThreadCpuSeconds() - start);
   }
 }
 
@@ -248,18 +256,23 @@ const char* OpenFloor(std::vector<unsigned char>& file, std::vector<unsigned cha
 
 void BM_OpenBaseline(benchmark::State& state) {
   std::vector<unsigned char> file, xml;
-  for (auto _ : state)
+  for (auto _ : state) {
+    const double start = ThreadCpuSeconds();
     if (const char* error = OpenFloor(file, xml)) {
       state.SkipWithError(error);
       break;
     }
+    state.SetIterationTime(ThreadCpuSeconds() - start);
+  }
 }
 
 void BM_Save(benchmark::State& state) {
   for (auto _ : state) {
+    const double start = ThreadCpuSeconds();
     TFastMemoryStream archive;
     SaveTestDocument(*Data().document, archive, 0);
     benchmark::DoNotOptimize(archive.Size());
+    state.SetIterationTime(ThreadCpuSeconds() - start);
   }
 }
 
@@ -267,6 +280,7 @@ void BM_Save(benchmark::State& state) {
 void BM_SaveBaseline(benchmark::State& state) {
   std::vector<unsigned char> block(65536);
   for (auto _ : state) {
+    const double start = ThreadCpuSeconds();
     TFastMemoryStream stored;
     for (const AnsiString& member : Data().copied)
       stored.WriteBytes(member);
@@ -274,13 +288,14 @@ void BM_SaveBaseline(benchmark::State& state) {
     for (const AnsiString& member : Data().deflated)
       total += DeflatedSize(member, Z_DEFAULT_COMPRESSION, -15, block);
     benchmark::DoNotOptimize(total + size_t(stored.Size()));
+    state.SetIterationTime(ThreadCpuSeconds() - start);
   }
 }
 
-BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Repetitions(9);
-BENCHMARK(BM_OpenBaseline)->Unit(benchmark::kMillisecond)->Repetitions(9);
-BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Repetitions(9);
-BENCHMARK(BM_SaveBaseline)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Repetitions(9)->UseManualTime();
+BENCHMARK(BM_OpenBaseline)->Unit(benchmark::kMillisecond)->Repetitions(9)->UseManualTime();
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Repetitions(9)->UseManualTime();
+BENCHMARK(BM_SaveBaseline)->Unit(benchmark::kMillisecond)->Repetitions(9)->UseManualTime();
 
 } // namespace
 
