@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
   tavoExeExporterUi_Register(EmbeddedPlayerPrograms());
   tavoPrintUi_Register();
 
+  // The program is Russian whatever the desktop's language.
+  UseRussianEnvironment();
   // The strip keeps its place only where the program may place its windows.
   PreferX11Platform();
   TEditorApplication application(argc, argv);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStandardPaths>
 
 #include "mod/tavoStartup/tavoStartup.h"
 
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  // The user's own settings (the remembered folders of the file dialogs) stay
+  // untouched: the tests keep theirs in a folder of their own.
+  QStandardPaths::setTestModeEnabled(true);
   tavoStartup_RegisterModel();
   tavoStartup_RegisterScripts();
   tavoStartup_RegisterExport();
