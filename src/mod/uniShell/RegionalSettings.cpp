@@ -11,8 +11,8 @@ namespace {
 
 // The locale categories that would take precedence over LANG.
 constexpr const char* kOverridingCategories[] = {
-    "LC_ALL",     "LC_MESSAGES",    "LC_TIME",    "LC_NUMERIC",        "LC_MONETARY",
-    "LC_COLLATE", "LC_MEASUREMENT", "LC_PAPER",   "LC_IDENTIFICATION", "LC_NAME",
+    "LC_ALL",     "LC_MESSAGES",    "LC_TIME",  "LC_NUMERIC",        "LC_MONETARY",
+    "LC_COLLATE", "LC_MEASUREMENT", "LC_PAPER", "LC_IDENTIFICATION", "LC_NAME",
     "LC_ADDRESS", "LC_TELEPHONE"};
 
 } // namespace

@@ -204,8 +204,7 @@ TEST(RegionalSettings, TheEnvironmentSaysRussianAndKeepsTheCharacterType) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expectedCtype ? c.expectedCtype : "none");
     TEnvironmentSetting all("LC_ALL", c.all), ctype("LC_CTYPE", c.ctype), lang("LANG", c.lang),
-        time("LC_TIME", c.time), messages("LC_MESSAGES", "en_US.UTF-8"),
-        language("LANGUAGE", "en");
+        time("LC_TIME", c.time), messages("LC_MESSAGES", "en_US.UTF-8"), language("LANGUAGE", "en");
     UseRussianEnvironment();
     EXPECT_TRUE(qgetenv("LC_ALL").isEmpty());
     EXPECT_TRUE(qgetenv("LC_TIME").isEmpty());
