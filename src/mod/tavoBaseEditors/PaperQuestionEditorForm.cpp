@@ -145,12 +145,18 @@ bool TPaperQuestionEditorForm::ShowMarker(const TQuestionMarker& marker) {
   return TQuestionEditorForm::ShowMarker(marker);
 }
 
+bool TPaperQuestionEditorForm::HandleEditorKey(const QKeyEvent& event) {
+  const auto found = keyActions_.find(event.key());
+  if (found == keyActions_.end() || (event.modifiers() & ~Qt::KeypadModifier) != 0)
+    return false;
+  UpdateActions();
+  if (found->second->isEnabled())
+    found->second->trigger();
+  return true;
+}
+
 void TPaperQuestionEditorForm::keyPressEvent(QKeyEvent* event) {
-  const auto found = keyActions_.find(event->key());
-  if (found != keyActions_.end() && (event->modifiers() & ~Qt::KeypadModifier) == 0) {
-    UpdateActions();
-    if (found->second->isEnabled())
-      found->second->trigger();
+  if (HandleEditorKey(*event)) {
     event->accept();
     return;
   }

@@ -49,6 +49,7 @@ void TSequenceQuestionEditorForm::BuildUi() {
   ShowOptionsState();
 
   pcItems_->setObjectName(QStringLiteral("pcItems"));
+  pcItems_->setAccessibleName(Utf8ToQString("Элементы"));
   pcItems_->setTabPosition(QTabWidget::South);
   pcItems_->setDocumentMode(true);
   sbSequence_->setObjectName(QStringLiteral("sbSequence"));

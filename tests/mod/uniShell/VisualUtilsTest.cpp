@@ -136,6 +136,7 @@ class TResizableProbeDialog final : public QDialog {
   Q_OBJECT
 public:
   TResizableProbeDialog() {
+    setWindowTitle(QStringLiteral("Resizable"));
     resize(300, 200);
     setMinimumSize(200, 100);
   }
@@ -145,6 +146,7 @@ class TFixedProbeDialog final : public QDialog {
   Q_OBJECT
 public:
   TFixedProbeDialog() {
+    setWindowTitle(QStringLiteral("Fixed"));
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* inner = new QWidget(this);
@@ -155,6 +157,8 @@ public:
 
 class TMaximizedProbeDialog final : public QDialog {
   Q_OBJECT
+public:
+  TMaximizedProbeDialog() { setWindowTitle(QStringLiteral("Maximized")); }
 };
 
 } // namespace
