@@ -1,5 +1,6 @@
 #include "CliSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -36,7 +37,8 @@ const AnsiString& CatQuestionValue(const TQuestion& question, const char* proper
 } // namespace
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
-                              const std::vector<std::vector<std::string>>& options) {
+                              const std::vector<std::vector<std::string>>& options,
+                              const std::vector<std::string>& flags) {
   TCommandLine result;
   bool optionsEnd = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -51,6 +53,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
     }
     if (argument == "--help" || argument == "-h") {
       result.Help = true;
+      continue;
+    }
+    if (std::find(flags.begin(), flags.end(), argument) != flags.end()) {
+      if (!result.Options.emplace(argument, "1").second)
+        throw EUsageError("параметр " + argument + " указан дважды");
       continue;
     }
     // "--name=value" as well as "--name value".

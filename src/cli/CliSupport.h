@@ -40,9 +40,11 @@ struct TCommandLine {
   bool Help = false;
 };
 // `options` are the option names the command knows, each with its aliases
-// ("-o" for "--output"): the first name is the one the result uses.
+// ("-o" for "--output"): the first name is the one the result uses. `flags`
+// are options that take no value; one given is in Options with the value "1".
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
-                              const std::vector<std::vector<std::string>>& options);
+                              const std::vector<std::vector<std::string>>& options,
+                              const std::vector<std::string>& flags = {});
 
 // Program text to standard output and standard error in UTF-8, each as one
 // line; line breaks of messages ("\r\n") become the terminal's.

@@ -19,3 +19,11 @@ int RunPlan(const std::vector<std::string>& arguments);
 int RunExportHtml(const std::vector<std::string>& arguments);
 int RunExportExe(const std::vector<std::string>& arguments);
 int RunExportPdf(const std::vector<std::string>& arguments);
+
+// The question-bank commands.
+extern const TCommand kImportCommand;
+extern const TCommand kExportGiftCommand;
+extern const TCommand kExportMoodleCommand;
+int RunImport(const std::vector<std::string>& arguments);
+int RunExportGift(const std::vector<std::string>& arguments);
+int RunExportMoodle(const std::vector<std::string>& arguments);

@@ -6,6 +6,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "ExportRun.h"
+#include "HandoutOptions.h"
 #include "mod/tavoBase/profiles/tvTestDocument.h"
 #include "mod/tavoBase/profiles/tvTestProfile.h"
 #include "mod/tavoBase/profiles/tvTestProfileCollection.h"
@@ -36,7 +37,7 @@ int RunExport(const std::vector<std::string>& arguments, const TCommand& command
               TTestExporter& exporter, const TExportRun& run) {
   std::vector<std::vector<std::string>> options = {{"--output", "-o"}, {"--dir", "-d"}};
   options.insert(options.end(), run.Options.begin(), run.Options.end());
-  const TCommandLine line = ParseCommandLine(arguments, options);
+  const TCommandLine line = ParseCommandLine(arguments, options, run.Flags);
   if (line.Help) {
     PrintUtf8(command.Help);
     return kExitSuccess;
@@ -110,9 +111,11 @@ std::string OptionValue(const TCommandLine& line, const char* name) {
 
 int RunExportHtml(const std::vector<std::string>& arguments) {
   THtmlTestExporter exporter;
+  THandoutOptions handout(exporter, THandoutExporter::TForm::WebPage);
   TExportRun run;
+  handout.AddTo(run);
   run.Warnings = &exporter.Warnings();
-  return RunExport(arguments, Commands()[3], exporter, run);
+  return RunExport(arguments, Commands()[3], handout.Exporter(), run);
 }
 
 int RunExportExe(const std::vector<std::string>& arguments) {

@@ -15,6 +15,8 @@ class TTestExporter;
 struct TExportRun {
   // The command's own options beside -o and --dir, with their aliases.
   std::vector<std::vector<std::string>> Options;
+  // Its options without a value.
+  std::vector<std::string> Flags;
   // Refuses a combination of options (EUsageError) before anything is read.
   std::function<void(const TCommandLine& line)> CheckLine;
   // Readies the exporter for one test just read (its profile, say).

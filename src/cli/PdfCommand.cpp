@@ -6,6 +6,7 @@
 
 #include "Commands.h"
 #include "ExportRun.h"
+#include "HandoutOptions.h"
 #include "mod/tavoPrint/PdfTestExporter.h"
 
 namespace {
@@ -34,6 +35,8 @@ const TCommand& PdfCommand() {
 int RunExportPdf(const std::vector<std::string>& arguments) {
   EnsureGuiApplication();
   TPdfTestExporter exporter;
+  THandoutOptions handout(exporter, THandoutExporter::TForm::Pdf);
   TExportRun run;
-  return RunExport(arguments, PdfCommand(), exporter, run);
+  handout.AddTo(run);
+  return RunExport(arguments, PdfCommand(), handout.Exporter(), run);
 }

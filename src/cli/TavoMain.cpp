@@ -18,7 +18,7 @@ const char kExitCodes[] = "Коды завершения:\n"
                           "  1  файл не прочитан, сеанс не составлен или экспорт не выполнен\n"
                           "  2  неверная командная строка\n";
 
-void PrintHelp() {
+std::string HelpText() {
   std::string text = "Использование: tavo КОМАНДА [ПАРАМЕТРЫ] ФАЙЛ...\n"
                      "\n"
                      "Работа с файлами тестов Таво (.qz2) из командной строки.\n"
@@ -36,7 +36,7 @@ void PrintHelp() {
           "Тексты выводятся в UTF-8, сообщения об ошибках - в стандартный поток ошибок.\n"
           "\n";
   text += kExitCodes;
-  PrintUtf8(text);
+  return text;
 }
 
 } // namespace
@@ -81,6 +81,8 @@ const std::vector<TCommand>& Commands() {
        RunPlan},
       {"export-html", "экспортировать тесты в HTML",
        "Использование: tavo export-html ФАЙЛ... [-o ФАЙЛ.html | --dir ПАПКА]\n"
+       "       tavo export-html --handout ФАЙЛ... [--profile N|НАЗВАНИЕ]\n"
+       "                        [--variants K] [--key ФАЙЛ.html] [-o ФАЙЛ.html | --dir ПАПКА]\n"
        "\n"
        "Записывает каждый тест страницей HTML для чтения и печати. Рисунки теста\n"
        "записываются в папку рядом со страницей: для страницы N.html - в N_files.\n"
@@ -91,6 +93,15 @@ const std::vector<TCommand>& Commands() {
        "  -d, --dir ПАПКА    папка для страниц (по умолчанию текущая); имена\n"
        "                     страниц - названия тестов, одинаковые названия\n"
        "                     получают \" [2]\", \" [3]\"...\n"
+       "\n"
+       "  --handout                 раздаточный материал для учащихся: вопросы сеансов,\n"
+       "                            составленных по профилю, без верных ответов, весов\n"
+       "                            и сценариев; каждый вариант с новой страницы\n"
+       "  -p, --profile N|НАЗВАНИЕ  профиль по номеру (с 1) или по названию; без него -\n"
+       "                            первый профиль теста, а если профилей нет, стандартный\n"
+       "  -n, --variants K          число вариантов, от 1 до 100 (по умолчанию 1)\n"
+       "  -k, --key ФАЙЛ            ключ отдельной страницей (на странице\n"
+       "                            для учащихся ответов нет)\n"
        "\n"
        "Существующие файлы заменяются. Первая ошибка прекращает экспорт.\n"
        "\n"
@@ -119,6 +130,8 @@ const std::vector<TCommand>& Commands() {
        RunExportExe},
       {"export-pdf", "напечатать тесты в файлы PDF",
        "Использование: tavo export-pdf ФАЙЛ... [-o ФАЙЛ.pdf | --dir ПАПКА]\n"
+       "       tavo export-pdf --handout ФАЙЛ... [--profile N|НАЗВАНИЕ]\n"
+       "                       [--variants K] [--key ФАЙЛ.pdf] [-o ФАЙЛ.pdf | --dir ПАПКА]\n"
        "\n"
        "Записывает каждый тест файлом PDF так же, как его печатает редактор: страница\n"
        "HTML-экспорта, разбитая на листы A4 с полями 15 мм, с названием теста вверху\n"
@@ -128,11 +141,23 @@ const std::vector<TCommand>& Commands() {
        "  -d, --dir ПАПКА    папка для файлов (по умолчанию текущая); имена -\n"
        "                     названия тестов с расширением .pdf\n"
        "\n"
+       "  --handout                 раздаточный материал для учащихся: вопросы сеансов,\n"
+       "                            составленных по профилю, без верных ответов, весов\n"
+       "                            и сценариев; каждый вариант с новой страницы\n"
+       "  -p, --profile N|НАЗВАНИЕ  профиль по номеру (с 1) или по названию; без него -\n"
+       "                            первый профиль теста, а если профилей нет, стандартный\n"
+       "  -n, --variants K          число вариантов, от 1 до 100 (по умолчанию 1)\n"
+       "  -k, --key ФАЙЛ            ключ отдельным файлом (без него страницы\n"
+       "                            ключа идут после вариантов)\n"
+       "\n"
        "Существующие файлы заменяются. Первая ошибка прекращает экспорт.\n"
        "\n"
        "Коды завершения: 0 - все тесты записаны, 1 - ошибка при экспорте,\n"
        "2 - неверная командная строка.\n",
        RunExportPdf},
+      kImportCommand,
+      kExportGiftCommand,
+      kExportMoodleCommand,
   };
   return commands;
 }
@@ -142,8 +167,14 @@ namespace {
 int RunCommandLine(const std::vector<std::string>& arguments) {
   if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h" ||
       arguments[0] == "help") {
-    PrintHelp();
-    return arguments.empty() ? kExitUsage : kExitSuccess;
+    // Asked for, the usage is the output; without a command it is the
+    // error's explanation.
+    if (!arguments.empty()) {
+      PrintUtf8(HelpText());
+      return kExitSuccess;
+    }
+    std::fputs(HelpText().c_str(), stderr);
+    return kExitUsage;
   }
   if (arguments[0] == "--version") {
     PrintUtf8("tavo (Таво) " TAVO_VERSION "\n");

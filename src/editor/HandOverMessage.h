@@ -14,6 +14,10 @@ constexpr uint32_t kOpenFileTag = 0xF6447612;
 // anything is allocated for it.
 constexpr uint32_t kMaxHandOverBytes = 64 * 1024;
 
+// The byte the running copy answers a whole message with, once it has taken
+// it; a start that does not get it says that its file was not handed over.
+constexpr char kHandOverTaken = '\x06';
+
 std::string EncodeHandOverMessage(uint32_t tag, std::string_view data);
 
 enum class THandOverParse {

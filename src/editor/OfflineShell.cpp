@@ -20,6 +20,7 @@
 #include "mod/uniShell/GuardedAction.h"
 #include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/MainForm.h"
+#include "mod/uniShell/QuestionBox.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
 #include "mod/uniShell/VisualUtils.h"
@@ -314,6 +315,19 @@ std::optional<std::filesystem::path> TOfflineShell::AskSaveFileName(TTestFile& f
   if (!chosen)
     return std::nullopt;
   return ToPath(*chosen);
+}
+
+bool TOfflineShell::AskReplaceReadOnly(TTestFile& file, const std::filesystem::path& target) {
+  TtvEditorForm* window = FindEditorWindow(file.testId);
+  if (window != nullptr)
+    window->ActivateWindow();
+  const QString text = Utf8ToQString("Файл \"%1\" доступен только для чтения.\n\n"
+                                     "Заменить его? Новый файл тоже будет доступен только "
+                                     "для чтения.")
+                           .arg(FromPath(target));
+  // No is the default: Enter alone never replaces what was protected.
+  return AskQuestion({window, QMessageBox::Warning, Utf8ToQString("Подтверждение"), text,
+                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No}) == QMessageBox::Yes;
 }
 
 TtvTest* TOfflineShell::EditedTest(TTestFile& file) {

@@ -73,6 +73,7 @@ private:
 
   // ITestFileHost
   std::optional<std::filesystem::path> AskSaveFileName(TTestFile& file) override;
+  bool AskReplaceReadOnly(TTestFile& file, const std::filesystem::path& target) override;
   TtvTest* EditedTest(TTestFile& file) override;
   void TestFileRenamed(TTestFile& file) override;
 

@@ -42,10 +42,17 @@ void TOfflineStorageFacility::SaveTest(TtvTest& test) {
       throw EAbort();
     target = *chosen;
   }
+  // A read-only file is replaced only when the user says so.
+  auto readOnly = TOutputFile::ReadOnlyTarget::Refuse;
+  if (IsReadOnlyFile(target)) {
+    if (!host_.AskReplaceReadOnly(file, target))
+      throw EAbort();
+    readOnly = TOutputFile::ReadOnlyTarget::Replace;
+  }
   const TtvTestDocument document(test, *file.profiles);
   // The writer replaces the file only when everything was written; on
   // failure nothing here changes either.
-  SaveTestDocumentToFile(document, target, 0);
+  SaveTestDocumentToFile(document, target, 0, readOnly);
   if (target != file.fileName) {
     file.fileName = target;
     file.title = TestFileTitle(target);

@@ -18,6 +18,9 @@ public:
   // Brings the test's editor forward and asks where to save it; nothing when
   // the user cancelled.
   virtual std::optional<std::filesystem::path> AskSaveFileName(TTestFile& file) = 0;
+  // The file to be replaced is read-only: asks whether to replace it all the
+  // same (it stays read-only); false keeps it.
+  virtual bool AskReplaceReadOnly(TTestFile& file, const std::filesystem::path& target) = 0;
   // The test of the file is held by an editor window: where the live test is.
   virtual TtvTest* EditedTest(TTestFile& file) = 0;
   // The file's name and title changed after a save under a new name.
@@ -30,9 +33,10 @@ public:
 
   // Profiles: copied into their test file, and the test marked changed so
   // that they reach the disk with its next save. A test: written to its file
-  // (asking for a name first when it has none or Save As was asked; a
-  // cancelled question is EAbort). Always true: a file has no second writer
-  // that could have changed it meanwhile.
+  // (asking for a name first when it has none or Save As was asked, and
+  // whether to replace a read-only file; a cancelled question is EAbort).
+  // Always true: a file has no second writer that could have changed it
+  // meanwhile.
   bool SaveObject(TStoredObject& object, bool overwrite) override;
   std::unique_ptr<TStoredObject> LoadObject(const TClassRef& objectClass, int64_t id) override;
   int64_t FindRelatedId(std::string_view relation, int64_t id) override;

@@ -1,20 +1,33 @@
 #pragma once
 // One running editor per user. The first start holds a lock file and listens
-// on a local socket, both in the user's runtime folder; a later start finds
-// the lock held, hands its file name to the running copy through the socket
-// and ends. A lock left by a copy that died is taken over.
+// on a local socket, both in a folder that only the user can enter; a later
+// start finds the lock held, hands its file name to the running copy through
+// the socket and ends. A lock left by a copy that died is taken over.
 #include <QByteArray>
-#include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
-// The socket of the running editor (the user's runtime folder, so that users
-// never meet each other's copies).
+class THandOverServer;
+
+// The folder of the lock and the socket: $XDG_RUNTIME_DIR when it is an
+// absolute path of a folder (not a link) that belongs to the user with mode
+// 0700; otherwise "tavo-editor" in the user's cache folder ($XDG_CACHE_HOME,
+// else ~/.cache), made with mode 0700 when missing and checked the same way.
+// Never the current folder or a shared one. Fails with ETavoError naming the
+// folder and what is wrong with it.
+std::filesystem::path InstanceFolder();
+// Removes XDG_RUNTIME_DIR from the environment when it is not an absolute
+// path: such a value is to be ignored, and Qt would make the folder in the
+// current one. Called before the application object is made.
+void ForgetRelativeRuntimeFolder();
+// The socket of the running editor, in that folder.
 QString InstanceServerName();
 
 class TSingleInstance final : public QObject {
@@ -23,7 +36,7 @@ public:
   enum class TClaim {
     First,       // this start is the running editor now
     AnotherRuns, // hand over and end
-    Failed       // the socket cannot be made
+    Failed       // no private folder, or the socket cannot be made
   };
   explicit TSingleInstance(QObject* parent = nullptr);
   TSingleInstance(const TSingleInstance&) = delete;
@@ -31,9 +44,11 @@ public:
   ~TSingleInstance() override;
 
   TClaim Claim();
+  // Why the claim failed (program text, for standard error).
+  const std::string& Failure() const { return failure_; }
   // Sends the running copy the message to open `fileName` (empty: only come
-  // forward). Waits up to 3000 ms for a copy that is still starting; false
-  // when none answered.
+  // forward) and waits for it to say it took it. Waits up to 3000 ms for a
+  // copy that is still starting; false when none took the message.
   bool HandOver(const QString& fileName);
 
   // Messages of later starts reach `receiver` from the event loop.
@@ -41,10 +56,9 @@ public:
   void SetReceiver(TReceiver receiver) { receiver_ = std::move(receiver); }
 
 private:
-  void AcceptConnections();
-
   QString serverName_;
   std::unique_ptr<QLockFile> lock_;
-  std::unique_ptr<QLocalServer> server_;
+  std::unique_ptr<THandOverServer> server_;
   TReceiver receiver_;
+  std::string failure_;
 };

@@ -1,7 +1,5 @@
 #include "mod/qz2/qz2_Export.h"
 
-#include "tech/MiscUtils/OutputFile.h"
-
 void SaveTestDocument(const TtvTestDocument& document, TStream& stream, uint32_t flags) {
   TXmlTestWriter writer;
   writer.SetFlags(flags);
@@ -9,8 +7,8 @@ void SaveTestDocument(const TtvTestDocument& document, TStream& stream, uint32_t
 }
 
 void SaveTestDocumentToFile(const TtvTestDocument& document, const std::filesystem::path& fileName,
-                            uint32_t flags) {
-  TOutputFile output(fileName);
+                            uint32_t flags, TOutputFile::ReadOnlyTarget readOnly) {
+  TOutputFile output(fileName, TOutputFile::Kind::Document, readOnly);
   SaveTestDocument(document, output.Stream(), flags);
   output.Commit();
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "mod/qz2/XmlTestWriter.h"
+#include "tech/MiscUtils/OutputFile.h"
 #include "tech/MiscUtils/Stream.h"
 
 class TtvTestDocument;
@@ -13,6 +14,9 @@ class TtvTestDocument;
 // editor opens again, wfSanitizeControls | wfHardSpaces for the HTML page).
 void SaveTestDocument(const TtvTestDocument& document, TStream& stream, uint32_t flags);
 // Through a temporary file beside the target that replaces it only when the
-// archive is complete; on any failure the target stays as it was.
-void SaveTestDocumentToFile(const TtvTestDocument& document, const std::filesystem::path& fileName,
-                            uint32_t flags);
+// archive is complete; on any failure the target stays as it was. A target
+// that is a link is written where it points; a read-only one is refused
+// unless `readOnly` says to replace it.
+void SaveTestDocumentToFile(
+    const TtvTestDocument& document, const std::filesystem::path& fileName, uint32_t flags,
+    TOutputFile::ReadOnlyTarget readOnly = TOutputFile::ReadOnlyTarget::Refuse);

@@ -9,7 +9,6 @@
 #include "mod/tavoBase/kinds/ArrangeQuestion.h"
 #include "mod/tavoBaseEditors/ArrangeQuestionOptionsForm.h"
 #include "mod/tavoBaseEditors/EditorItemList.h"
-#include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
 #include "mod/uniShell/VisualUtils.h"
 
@@ -47,14 +46,16 @@ void TArrangeQuestionEditorForm::BuildUi() {
   actAddCategory_->setToolTip(Utf8ToQString("Добавить категорию (F6)"));
   const TListCommands commands = AddListCommands(
       "Удалить", [this] { DeleteItem(); }, [this](int step) { MoveItem(step); },
-      [this] { EditOptions(); });
+      [this] { TArrangeQuestionOptionsForm::Execute(ArrangeQuestion(), window()); },
+      [this] {
+        const TArrangeQuestion& question = ArrangeQuestion();
+        return question.ItemsUsed() != 0 || question.MinItemsPerCategoryUsed() != 0;
+      });
   actDeleteItem_ = commands.deleteItem;
   actMoveItemUp_ = commands.moveUp;
   actMoveItemDown_ = commands.moveDown;
-  actOptions_ = commands.options;
   SetKeyAction(Qt::Key_F5, actAddItem_);
   SetKeyAction(Qt::Key_F6, actAddCategory_);
-  ShowOptionsState();
 
   sbItems_->setObjectName(QStringLiteral("sbItems"));
   sbItems_->setAccessibleName(Utf8ToQString("Категории и элементы"));
@@ -174,17 +175,6 @@ void TArrangeQuestionEditorForm::MoveItem(int delta) {
       [this, category = category, item = item, delta] {
         FocusKey(item < 0 ? TRowKey(category + delta, -1) : TRowKey(category, item + delta));
       });
-}
-
-void TArrangeQuestionEditorForm::EditOptions() {
-  RunGuarded(this, [this] { TArrangeQuestionOptionsForm::Execute(ArrangeQuestion(), window()); });
-  ShowOptionsState();
-}
-
-void TArrangeQuestionEditorForm::ShowOptionsState() {
-  const TArrangeQuestion& question = ArrangeQuestion();
-  const bool defaults = question.ItemsUsed() == 0 && question.MinItemsPerCategoryUsed() == 0;
-  actOptions_->setIcon(EditorIcon(defaults ? TEditorIcon::Options : TEditorIcon::OptionsChanged));
 }
 
 bool TArrangeQuestionEditorForm::ShowMarker(const TQuestionMarker& marker) {

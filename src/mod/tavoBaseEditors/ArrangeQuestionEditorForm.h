@@ -48,8 +48,6 @@ private:
   void AddCategory();
   void DeleteItem();
   void MoveItem(int delta);
-  void EditOptions();
-  void ShowOptionsState();
 
   TEditorItemList* sbItems_;
   std::vector<TRowKey> rowKeys_;
@@ -58,7 +56,6 @@ private:
   QAction* actDeleteItem_ = nullptr;
   QAction* actMoveItemUp_ = nullptr;
   QAction* actMoveItemDown_ = nullptr;
-  QAction* actOptions_ = nullptr;
 };
 
 TV_CLASS_REF(TArrangeQuestionEditorForm, TPaperQuestionEditorForm);

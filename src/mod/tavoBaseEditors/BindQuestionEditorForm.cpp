@@ -10,7 +10,6 @@
 #include "mod/tavoBase/kinds/BindQuestion.h"
 #include "mod/tavoBaseEditors/BindQuestionOptionsForm.h"
 #include "mod/tavoBaseEditors/EditorItemList.h"
-#include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
 #include "mod/uniShell/VisualUtils.h"
 
@@ -87,14 +86,16 @@ void TBindQuestionEditorForm::BuildUi() {
   actAddDistractor_->setToolTip(Utf8ToQString("Добавить лишний элемент (F6)"));
   const TListCommands commands = AddListCommands(
       "Удалить", [this] { DeleteItem(); }, [this](int step) { MoveItem(step); },
-      [this] { EditOptions(); });
+      [this] { TBindQuestionOptionsForm::Execute(BindQuestion(), window()); },
+      [this] {
+        const TBindQuestion& question = BindQuestion();
+        return question.LeftItemsUsed() != 0 || question.RightExtraItemsUsed() != 0;
+      });
   actDeleteItem_ = commands.deleteItem;
   actMoveItemUp_ = commands.moveUp;
   actMoveItemDown_ = commands.moveDown;
-  actOptions_ = commands.options;
   SetKeyAction(Qt::Key_F5, actAddPair_);
   SetKeyAction(Qt::Key_F6, actAddDistractor_);
-  ShowOptionsState();
 
   sbItems_->setObjectName(QStringLiteral("sbItems"));
   sbItems_->setAccessibleName(Utf8ToQString("Пары элементов"));
@@ -205,17 +206,6 @@ void TBindQuestionEditorForm::MoveItem(int delta) {
         TPairRow* row = RowAt(target);
         sbItems_->FocusRow(target, onRight ? row->Right()->Viewer() : nullptr);
       });
-}
-
-void TBindQuestionEditorForm::EditOptions() {
-  RunGuarded(this, [this] { TBindQuestionOptionsForm::Execute(BindQuestion(), window()); });
-  ShowOptionsState();
-}
-
-void TBindQuestionEditorForm::ShowOptionsState() {
-  const TBindQuestion& question = BindQuestion();
-  const bool defaults = question.LeftItemsUsed() == 0 && question.RightExtraItemsUsed() == 0;
-  actOptions_->setIcon(EditorIcon(defaults ? TEditorIcon::Options : TEditorIcon::OptionsChanged));
 }
 
 bool TBindQuestionEditorForm::ShowMarker(const TQuestionMarker& marker) {

@@ -42,8 +42,6 @@ private:
   void AddDistractor();
   void DeleteItem();
   void MoveItem(int delta);
-  void EditOptions();
-  void ShowOptionsState();
 
   TEditorItemList* sbItems_;
   QAction* actAddPair_ = nullptr;
@@ -51,7 +49,6 @@ private:
   QAction* actDeleteItem_ = nullptr;
   QAction* actMoveItemUp_ = nullptr;
   QAction* actMoveItemDown_ = nullptr;
-  QAction* actOptions_ = nullptr;
 };
 
 TV_CLASS_REF(TBindQuestionEditorForm, TPaperQuestionEditorForm);

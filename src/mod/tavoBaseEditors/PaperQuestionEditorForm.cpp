@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -12,28 +13,30 @@
 #include "mod/paper/ui/PaperViewer.h"
 #include "mod/tavoBase/framework/PaperQuestion.h"
 #include "mod/tavoBase/framework/QuestionMarker.h"
+#include "mod/uniShell/ChangeLink.h"
 #include "mod/uniShell/GuardedAction.h"
 #include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
 #include "mod/uniShell/VisualUtils.h"
 
-// The formulation's changes, once per outermost update of its paper, are
-// changes of the question's text.
-class TPaperQuestionEditorForm::TFormulationListener final : public IChangeListener {
-public:
-  TFormulationListener(TPaperQuestionEditorForm& form, TPaper& paper) : form_(form), paper_(paper) {
-    paper_.AddListener(this);
-  }
-  ~TFormulationListener() override { paper_.RemoveListener(this); }
-  TFormulationListener(const TFormulationListener&) = delete;
-  TFormulationListener& operator=(const TFormulationListener&) = delete;
-  void ObjectChanged(TSolidInterfacedObject*) override { emit form_.TextChanged(); }
+namespace {
 
-private:
-  TPaperQuestionEditorForm& form_;
-  TPaper& paper_;
-};
+// Whether the formulation is the text a new question of the kind starts with
+// ("Установить соответствие." and the like); none for kinds that start empty.
+bool HasStartingText(const TPaperQuestion& question) {
+  if (question.Formulation().IsEmpty())
+    return false;
+  const std::unique_ptr<TSolidInterfacedObject> object =
+      question.QuestionClass().ClassRef().Create();
+  auto* fresh = dynamic_cast<TPaperQuestion*>(object.get());
+  if (fresh == nullptr)
+    return false;
+  fresh->InitializeNew();
+  return fresh->Formulation().GetText() == question.Formulation().GetText();
+}
+
+} // namespace
 
 TPaperQuestionEditorForm::TPaperQuestionEditorForm(TPaperQuestion& question, QWidget* parent)
     : TQuestionEditorForm(question, parent), layout_(new QVBoxLayout(this)),
@@ -59,12 +62,19 @@ TPaperQuestionEditorForm::TPaperQuestionEditorForm(TPaperQuestion& question, QWi
   });
   // Focusing the form focuses the formulation.
   setFocusProxy(questionFrame_);
+  startingTextPending_ = HasStartingText(question);
+  if (startingTextPending_)
+    questionFrame_->Viewer()->installEventFilter(this);
 
   toolBar_->setAccessibleName(Utf8ToQString("Команды вопроса"));
   layout_->addWidget(pnlQuestion_);
   layout_->addWidget(toolBar_);
 
-  formulationListener_ = std::make_unique<TFormulationListener>(*this, question.Formulation());
+  // The formulation's changes, once per outermost update of its paper, are
+  // changes of the question's text.
+  auto* formulationChanged = new TChangeSignal(this);
+  connect(formulationChanged, &TChangeSignal::Changed, this, [this] { emit TextChanged(); });
+  formulationLink_ = std::make_unique<TChangeLink>(question.Formulation(), formulationChanged);
   AddIdleUpdate(this, [this] { UpdateActions(); });
 }
 
@@ -155,6 +165,23 @@ bool TPaperQuestionEditorForm::HandleEditorKey(const QKeyEvent& event) {
   return true;
 }
 
+// The first time the formulation takes the focus while it is the kind's
+// starting text, the text is selected, so that typing replaces it; a click
+// places the caret where it falls instead.
+bool TPaperQuestionEditorForm::eventFilter(QObject* watched, QEvent* event) {
+  TPaperViewer* viewer = questionFrame_->Viewer();
+  if (watched == viewer && event->type() == QEvent::FocusIn && startingTextPending_) {
+    startingTextPending_ = false;
+    viewer->removeEventFilter(this);
+    if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason &&
+        HasStartingText(PaperQuestion())) {
+      viewer->SelectAll();
+      viewer->SetCaretPos(viewer->SelLength(), true);
+    }
+  }
+  return TQuestionEditorForm::eventFilter(watched, event);
+}
+
 void TPaperQuestionEditorForm::keyPressEvent(QKeyEvent* event) {
   if (HandleEditorKey(*event)) {
     event->accept();
@@ -165,7 +192,8 @@ void TPaperQuestionEditorForm::keyPressEvent(QKeyEvent* event) {
 
 TPaperQuestionEditorForm::TListCommands TPaperQuestionEditorForm::AddListCommands(
     const char* deleteCaption, std::function<void()> deleteItem,
-    std::function<void(int step)> moveItem, std::function<void()> editOptions) {
+    std::function<void(int step)> moveItem, std::function<void()> editOptions,
+    std::function<bool()> optionsChanged) {
   TListCommands commands{};
   commands.deleteItem =
       AddToolAction("actDeleteItem", deleteCaption, TEditorIcon::Delete, std::move(deleteItem));
@@ -175,7 +203,18 @@ TPaperQuestionEditorForm::TListCommands TPaperQuestionEditorForm::AddListCommand
   commands.moveDown = AddToolAction("actMoveItemDown", "Переместить ниже", TEditorIcon::MoveDown,
                                     [moveItem] { moveItem(1); });
   AddToolBarSeparator(*ToolBar());
-  commands.options =
-      AddToolAction("actOptions", "Параметры...", TEditorIcon::Options, std::move(editOptions));
+  // The icon follows the question also when the dialog failed.
+  actOptions_ = AddToolAction("actOptions", "Параметры...", TEditorIcon::Options,
+                              [this, edit = std::move(editOptions)] {
+                                RunGuarded(this, edit);
+                                ShowOptionsState();
+                              });
+  optionsChanged_ = std::move(optionsChanged);
+  ShowOptionsState();
   return commands;
+}
+
+void TPaperQuestionEditorForm::ShowOptionsState() {
+  actOptions_->setIcon(
+      EditorIcon(optionsChanged_() ? TEditorIcon::OptionsChanged : TEditorIcon::Options));
 }

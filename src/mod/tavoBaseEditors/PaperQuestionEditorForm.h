@@ -17,7 +17,7 @@
 
 class QAction;
 class QVBoxLayout;
-class TPaper;
+class TChangeLink;
 class TPaperEditorFrame;
 class TPaperQuestion;
 class TPaperViewer;
@@ -53,16 +53,18 @@ protected:
   QAction* AddToolAction(const char* name, const char* caption, TEditorIcon icon,
                          std::function<void()> command);
   // The commands every list kind has after its add commands: delete, a
-  // separator, move up and down, a separator, options.
+  // separator, move up and down, a separator, options. The options command
+  // opens the kind's dialog; its icon shows whether the question's options
+  // differ from the defaults, now and after every dialog.
   struct TListCommands {
     QAction* deleteItem;
     QAction* moveUp;
     QAction* moveDown;
-    QAction* options;
   };
   TListCommands AddListCommands(const char* deleteCaption, std::function<void()> deleteItem,
                                 std::function<void(int step)> moveItem,
-                                std::function<void()> editOptions);
+                                std::function<void()> editOptions,
+                                std::function<bool()> optionsChanged);
   // F5 or F6 without modifier keys runs the action while it is enabled.
   void SetKeyAction(int key, QAction* action);
 
@@ -84,16 +86,22 @@ protected:
 
   bool HandleEditorKey(const QKeyEvent& event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  class TFormulationListener;
   void SetFormulationHeight(int height);
+  void ShowOptionsState();
 
   QVBoxLayout* layout_;
   QWidget* pnlQuestion_;
   TPaperEditorFrame* questionFrame_;
-  std::unique_ptr<TFormulationListener> formulationListener_;
+  std::unique_ptr<TChangeLink> formulationLink_;
   std::map<int, QAction*> keyActions_;
+  // The formulation is still the text a new question of the kind starts with
+  // and has not had the focus yet.
+  bool startingTextPending_ = false;
+  QAction* actOptions_ = nullptr;
+  std::function<bool()> optionsChanged_;
 };
 
 TV_CLASS_REF(TPaperQuestionEditorForm, TQuestionEditorForm);

@@ -10,7 +10,6 @@
 #include "mod/tavoBase/kinds/SequenceQuestion.h"
 #include "mod/tavoBaseEditors/EditorItemList.h"
 #include "mod/tavoBaseEditors/SequenceQuestionOptionsForm.h"
-#include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
 #include "mod/uniShell/VisualUtils.h"
 
@@ -40,13 +39,15 @@ void TSequenceQuestionEditorForm::BuildUi() {
   actAddItem_->setToolTip(Utf8ToQString("Добавить элемент (F5)"));
   const TListCommands commands = AddListCommands(
       "Удалить выбранный элемент", [this] { DeleteItem(); }, [this](int step) { MoveItem(step); },
-      [this] { EditOptions(); });
+      [this] { TSequenceQuestionOptionsForm::Execute(SequenceQuestion(), window()); },
+      [this] {
+        const TSequenceQuestion& question = SequenceQuestion();
+        return question.SequenceItemsUsed() != 0 || question.TrashItemsUsed() != 0;
+      });
   actDeleteItem_ = commands.deleteItem;
   actMoveItemUp_ = commands.moveUp;
   actMoveItemDown_ = commands.moveDown;
-  actOptions_ = commands.options;
   SetKeyAction(Qt::Key_F5, actAddItem_);
-  ShowOptionsState();
 
   pcItems_->setObjectName(QStringLiteral("pcItems"));
   pcItems_->setAccessibleName(Utf8ToQString("Элементы"));
@@ -140,17 +141,6 @@ void TSequenceQuestionEditorForm::MoveItem(int delta) {
     return;
   ChangeItems([this, tab, current, target] { Package(tab).Exchange(current, target); },
               [this, tab, target] { List(tab)->FocusRow(target); });
-}
-
-void TSequenceQuestionEditorForm::EditOptions() {
-  RunGuarded(this, [this] { TSequenceQuestionOptionsForm::Execute(SequenceQuestion(), window()); });
-  ShowOptionsState();
-}
-
-void TSequenceQuestionEditorForm::ShowOptionsState() {
-  const TSequenceQuestion& question = SequenceQuestion();
-  const bool defaults = question.SequenceItemsUsed() == 0 && question.TrashItemsUsed() == 0;
-  actOptions_->setIcon(EditorIcon(defaults ? TEditorIcon::Options : TEditorIcon::OptionsChanged));
 }
 
 bool TSequenceQuestionEditorForm::ShowMarker(const TQuestionMarker& marker) {

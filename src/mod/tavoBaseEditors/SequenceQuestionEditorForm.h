@@ -41,8 +41,6 @@ private:
   void AddItem();
   void DeleteItem();
   void MoveItem(int delta);
-  void EditOptions();
-  void ShowOptionsState();
 
   QTabWidget* pcItems_;
   TEditorItemList* sbSequence_;
@@ -51,7 +49,6 @@ private:
   QAction* actDeleteItem_ = nullptr;
   QAction* actMoveItemUp_ = nullptr;
   QAction* actMoveItemDown_ = nullptr;
-  QAction* actOptions_ = nullptr;
 };
 
 TV_CLASS_REF(TSequenceQuestionEditorForm, TPaperQuestionEditorForm);

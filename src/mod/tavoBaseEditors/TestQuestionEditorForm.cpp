@@ -166,7 +166,9 @@ void TTestQuestionEditorForm::BuildItems() {
   for (int i = 0; i < question.AnswerCount(); ++i) {
     auto* row = new TAnswerRow(question.GetAnswer(i), i);
     row->ShowRight(question.TestState().Contains(i));
-    connect(row->RightBox(), &QAbstractButton::clicked, this, [this, row](bool checked) {
+    // The box's state, however it changed (a click, a key, a screen reader's
+    // toggle), is the option's.
+    connect(row->RightBox(), &QAbstractButton::toggled, this, [this, row](bool checked) {
       const int index = sbAnswers_->IndexOfRow(row);
       if (index >= 0)
         SetRight(index, checked);
@@ -236,12 +238,13 @@ void TTestQuestionEditorForm::ToggleFixed() {
 
 void TTestQuestionEditorForm::SetRight(int index, bool right) {
   TTestQuestionState& state = TestQuestion().TestState();
-  EditQuestion([&] {
-    if (right)
-      state.Add(index);
-    else
-      state.Remove(index);
-  });
+  if (state.Contains(index) != right)
+    EditQuestion([&] {
+      if (right)
+        state.Add(index);
+      else
+        state.Remove(index);
+    });
   RowAt(index)->ShowRight(state.Contains(index));
 }
 

@@ -5,9 +5,9 @@
 // the questions as the student sees them and nothing that tells the answer:
 // no correct mark, weight, pattern, code, label or script. A box stands before
 // every option, a line after a typed answer, numbered slots after matching,
-// ordering and classification. The key of every variant lists what the model
-// scores as correct in that variant's copies.
-#include <QImage>
+// ordering and classification (HandoutHtml.h). The key of every variant lists
+// what the model scores as correct in that variant's copies.
+#include <QByteArray>
 #include <QString>
 
 #include <map>
@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "mod/tavoPrint/PrintPages.h"
-#include "tech/MiscUtils/AnsiString.h"
 
 class TQuestion;
 class TtvPlan;
@@ -32,9 +31,13 @@ public:
     ~TVariant();
   };
 
-  // Draws `variants` plans of the test with the profile, each with a fresh
-  // draw of its own. Fails as planning a session fails (no usable question:
-  // "Тест не содержит доступных для использования вопросов.").
+  // The most variants one handout holds.
+  static constexpr int kMaxVariants = 100;
+
+  // Draws `variants` plans (1 ... kMaxVariants, else a programming error) of
+  // the test with the profile, each a fresh draw of its own. Fails as
+  // planning a session fails (no usable question: "Тест не содержит
+  // доступных для использования вопросов.").
   THandout(TtvTest& test, TtvTestProfile& profile, int variants, const QString& title);
   ~THandout();
   THandout(const THandout&) = delete;
@@ -51,23 +54,18 @@ public:
   // The key pages alone.
   TPrintSource KeySource() const;
 
-  // The handout as a web page for phones and printing: pictures refer to
-  // `pictureFolder`/N.png with their file name as alternative text; the
-  // pictures are given back by name for writing beside the page.
+  // The students' pages as one web page for phones and printing: pictures
+  // refer to `pictureFolder`/N.png (or .jpg) with that file name as their
+  // alternative text, and are given back by file name for writing into the
+  // folder.
   QString WebPage(const QString& pictureFolder, std::map<QString, QByteArray>& pictures) const;
-
-  // The answer of one copy as the key shows it ("а, в"; "1 - б; 2 - а").
-  static QString KeyText(const TQuestion& copy);
+  // The keys as a web page of their own.
+  QString KeyWebPage() const;
 
 private:
-  QString VariantHtml(int variant, bool pageBreak, const QString& pictureFolder,
-                      std::map<QString, QByteArray>* pictures) const;
-  QString KeyHtml(int variant, bool pageBreak) const;
-
   QString title_;
   std::vector<TVariant> variants_;
 };
 
-// The letters that name options and items: "а", "б", ... (Russian alphabet
-// without ё, й, ъ, ь), then "аа", "аб", ...
-QString ItemLetter(int index);
+// The header line of the pages of a variant: "Вариант N" (N from 1).
+QString VariantCaption(int variant);

@@ -81,7 +81,8 @@ std::unique_ptr<TtvCompiledScript> TtvPascalScriptVM::Compile(const AnsiStringLi
   try {
     program = PsCompile(source, HostScope());
   } catch (const EPsCompileError& e) {
-    throw ETavoError(Ansi("Ошибка компиляции сценария:\r\n") + e.Message());
+    throw EScriptCompileError(Ansi("Ошибка компиляции сценария:\r\n") + e.Message(), e.Line(),
+                              e.Column(), e.Description());
   }
   if (program == nullptr)
     throw ETavoError("Can't get compiler output.");

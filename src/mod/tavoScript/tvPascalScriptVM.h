@@ -7,7 +7,8 @@
 //   a NUL character in a line: "Недопустимый символ в тексте сценария.";
 //   a compile error, a uses clause naming a unit other than System
 //     included: "Ошибка компиляции сценария:\r\n%s" with the compiler's
-//     "Строка L, столбец C: ..." text;
+//     "Строка L, столбец C: ..." text, as an EScriptCompileError that
+//     also keeps the place;
 //   a fault while running, Error included: "Ошибка выполнения сценария:\r\n%s"
 //     with the engine's text (Error's message alone);
 //   too long a run: "Превышено допустимое время выполнения сценария.".

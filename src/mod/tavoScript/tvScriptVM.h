@@ -7,9 +7,28 @@
 
 #include "tech/ClassReg/ClassRef.h"
 #include "tech/MiscUtils/AnsiString.h"
+#include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/VersionedObject.h"
 
 class TtvVarList;
+
+// A script that does not compile: the message is the engine's whole text
+// ("Ошибка компиляции сценария:\r\n..."); the place of the first fault
+// (line and column from 1) and its description alone are kept for an editor
+// that marks it.
+class EScriptCompileError : public ETavoError {
+public:
+  EScriptCompileError(AnsiString message, int line, int column, AnsiString description)
+      : ETavoError(std::move(message)), line_(line), column_(column),
+        description_(std::move(description)) {}
+  int Line() const { return line_; }
+  int Column() const { return column_; }
+  const AnsiString& Description() const { return description_; }
+
+private:
+  int line_, column_;
+  AnsiString description_;
+};
 
 // A compiled script, whatever the engine made of it.
 class TtvCompiledScript {

@@ -12,19 +12,27 @@
 
 class TChangeLink {
 public:
-  TChangeLink(TAspectController& aspect, IChangeListener* listener)
-      : aspect_(&aspect), listener_(listener) {
-    aspect_->AddListener(listener_);
+  // Any source of notifications: an aspect, a versioned object (its main
+  // aspect), a paper.
+  template <class Source>
+  requires requires(Source& source, IChangeListener* listener) {
+    source.AddListener(listener);
+    source.RemoveListener(listener);
   }
-  TChangeLink(TBaseVersionedObject& object, IChangeListener* listener)
-      : TChangeLink(object.MainAspect(), listener) {}
-  ~TChangeLink() { aspect_->RemoveListener(listener_); }
+  TChangeLink(Source& source, IChangeListener* listener)
+      : source_(&source), listener_(listener), remove_([](void* from, IChangeListener* what) {
+          static_cast<Source*>(from)->RemoveListener(what);
+        }) {
+    source.AddListener(listener_);
+  }
+  ~TChangeLink() { remove_(source_, listener_); }
   TChangeLink(const TChangeLink&) = delete;
   TChangeLink& operator=(const TChangeLink&) = delete;
 
 private:
-  TAspectController* aspect_;
+  void* source_;
   IChangeListener* listener_;
+  void (*remove_)(void* source, IChangeListener* listener);
 };
 
 class TChangeSignal final : public QObject, public IChangeListener {

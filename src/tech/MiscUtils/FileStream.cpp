@@ -11,6 +11,20 @@
 #include "tech/MiscUtils/FileUtils.h"
 #include "tech/MiscUtils/Format.h"
 
+namespace {
+
+// What an existing file must be to be read or changed: a regular file. A
+// FIFO would block its opener until someone writes into it (a window frozen
+// for good), a device or socket is no document. 0 when it is such a file,
+// else the reason's error (a folder: EISDIR), or -1 for "not a file".
+int NotAFile(const struct stat& st) {
+  if (S_ISREG(st.st_mode))
+    return 0;
+  return S_ISDIR(st.st_mode) ? EISDIR : -1;
+}
+
+} // namespace
+
 TFileStream::TFileStream(const std::filesystem::path& name, FileOpenMode mode) : name_(name) {
   int flags = O_CLOEXEC;
   switch (mode) {
@@ -24,24 +38,36 @@ TFileStream::TFileStream(const std::filesystem::path& name, FileOpenMode mode) :
     flags |= O_RDWR | O_CREAT | O_TRUNC;
     break;
   }
-  do {
-    fd_ = ::open(name.c_str(), flags, 0666);
-  } while (fd_ < 0 && errno == EINTR);
-  int error = fd_ < 0 ? errno : 0;
-  // A folder opens for reading like a file and fails only at the first read;
-  // it is refused here, with the reason a user understands.
+  const bool existing = mode != FileOpenMode::Create;
+  // An existing file is looked at before it is opened, so that a device is
+  // never opened at all, and opened without blocking, so that a FIFO put in
+  // its place meanwhile is refused instead of waited for.
   struct stat st {};
-  if (fd_ >= 0 && mode == FileOpenMode::Read && ::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-    error = EISDIR;
+  int error = 0;
+  if (existing && ::stat(name.c_str(), &st) == 0)
+    error = NotAFile(st);
+  if (error == 0) {
+    do {
+      fd_ = ::open(name.c_str(), existing ? flags | O_NONBLOCK : flags, 0666);
+    } while (fd_ < 0 && errno == EINTR);
+    error = fd_ < 0 ? errno : 0;
+  }
+  if (fd_ >= 0 && existing) {
+    error = ::fstat(fd_, &st) == 0 ? NotAFile(st) : errno;
+    if (error == 0)
+      ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    else {
+      ::close(fd_);
+      fd_ = -1;
+    }
   }
   if (fd_ >= 0)
     return;
   if (mode == FileOpenMode::Create)
     throw ETavoError(CreateFailure(name, error));
-  throw ETavoError(Format(Ansi("Не удалось открыть файл \"%s\": %s."),
-                          {PathToAnsi(name), SystemErrorText(error)}));
+  throw ETavoError(
+      Format(Ansi("Не удалось открыть файл \"%s\": %s."),
+             {PathToAnsi(name), error < 0 ? Ansi("это не обычный файл") : SystemErrorText(error)}));
 }
 
 AnsiString TFileStream::CreateFailure(const std::filesystem::path& name, int error) {

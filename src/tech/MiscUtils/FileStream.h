@@ -13,7 +13,10 @@ enum class FileOpenMode {
 
 class TFileStream : public TStream {
 public:
-  // Fails with "Не удалось открыть файл \"%s\": %s." (a folder included) or,
+  // An existing file is opened only when it is a regular file: a folder, a
+  // FIFO, a device or a socket is refused without waiting for it. Fails with
+  // "Не удалось открыть файл \"%s\": %s." ("это папка", "это не обычный
+  // файл" or the system's reason) or,
   // for Create, "Не удалось создать файл \"%s\": %s." (the name, the reason
   // of SystemErrorText).
   TFileStream(const std::filesystem::path& name, FileOpenMode mode);

@@ -164,6 +164,25 @@ std::string TemporaryName(const std::string& target, size_t nameMax) {
   return target.substr(0, keep) + suffix;
 }
 
+// Where a write to `name` lands: the name itself, or the file its symbolic
+// link points to, link after link. The replacement happens there, so that the
+// link stays a link. Too many links in a row fail as the system's ELOOP.
+fs::path FollowLinks(const fs::path& name) {
+  fs::path target = name;
+  for (int links = 0;; ++links) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+      return target;
+    if (links >= 40)
+      FailCreate(name, ELOOP);
+    std::error_code error;
+    const fs::path next = fs::read_symlink(target, error);
+    if (error)
+      FailCreate(name, error.value());
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+}
+
 // The permissions of the file being replaced, passed on to the new one (open).
 void KeepPermissions(int fd, TOutputFile::Kind kind, const struct stat& replaced) {
   struct stat created {};
@@ -198,21 +217,37 @@ bool TOutputFile::IsTemporaryName(std::string_view name) {
   return TemporaryOwner(name) != 0;
 }
 
-TOutputFile::TOutputFile(const fs::path& fileName, Kind kind) : fileName_(fileName) {
-  const fs::path folder = FolderOf(fileName);
+bool IsReadOnlyFile(const fs::path& fileName) {
+  struct stat st {};
+  if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return false;
+  // Nobody may write it (which the superuser could, but should not unasked),
+  // or this user may not.
+  return (st.st_mode & 0222) == 0 ||
+         (::faccessat(AT_FDCWD, fileName.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES);
+}
+
+TOutputFile::TOutputFile(const fs::path& fileName, Kind kind, ReadOnlyTarget readOnly)
+    : fileName_(fileName), writtenName_(FollowLinks(fileName)) {
+  const fs::path folder = FolderOf(writtenName_);
   RemoveStaleTemporaries(folder);
   struct stat target {};
-  const bool replacing = ::lstat(fileName.c_str(), &target) == 0;
+  const bool replacing = ::lstat(writtenName_.c_str(), &target) == 0;
   if (replacing && S_ISDIR(target.st_mode))
     FailCreate(fileName, EISDIR);
+  if (replacing && readOnly == ReadOnlyTarget::Refuse && IsReadOnlyFile(writtenName_))
+    throw ETavoError(Format(Ansi("Не удалось сохранить файл \"%s\": файл доступен только для "
+                                 "чтения."),
+                            {PathToAnsi(fileName)}));
   const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-  const std::string name = fileName.filename().native();
+  const std::string name = writtenName_.filename().native();
   if (name.size() > static_cast<size_t>(nameMax > 0 ? nameMax : NAME_MAX))
     FailCreate(fileName, ENAMETOOLONG);
 
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
-    tempFileName_ = fileName.parent_path() / TemporaryName(name, nameMax > 0 ? nameMax : NAME_MAX);
+    tempFileName_ =
+        writtenName_.parent_path() / TemporaryName(name, nameMax > 0 ? nameMax : NAME_MAX);
     fd = ::open(tempFileName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                 kind == Kind::Program ? 0777 : 0666);
     if (fd < 0 && errno != EINTR && (errno != EEXIST || attempt >= 100))
@@ -266,12 +301,12 @@ void TOutputFile::Commit(FolderSync folderSync) {
   // removed or put in its place is not.
   if (!statted || ::lstat(tempFileName_.c_str(), &named) != 0 || named.st_dev != written.st_dev ||
       named.st_ino != written.st_ino)
-    FailMove(tempFileName_, fileName_, ENOENT);
-  MoveOver(tempFileName_, fileName_);
+    FailMove(tempFileName_, writtenName_, ENOENT);
+  MoveOver(tempFileName_, writtenName_);
   committed_ = true;
   stream_.reset();
   if (folderSync == FolderSync::Now)
-    SyncFolder(FolderOf(fileName_));
+    SyncFolder(FolderOf(writtenName_));
 }
 
 TOutputFileGroup::~TOutputFileGroup() {

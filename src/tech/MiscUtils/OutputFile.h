@@ -12,6 +12,11 @@
 // temporary left behind by a copy of the program that was killed is removed
 // by the first output file that a later one makes in that folder, once the
 // process of its name is gone and nobody holds its lock.
+//
+// A name that is a symbolic link is written where the link points (link
+// after link): the temporary is made beside that file and replaces it, and
+// the link stays. A file that is read-only (see IsReadOnlyFile) is not
+// replaced unless the caller says so, having asked the user.
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -25,6 +30,10 @@ public:
     Document, // readable and writable as the umask allows
     Program,  // also executable as the umask allows
   };
+  enum class ReadOnlyTarget {
+    Refuse,  // fail, naming the file
+    Replace, // the user agreed; the new file keeps the old one's permissions
+  };
   enum class FolderSync {
     Now,   // Commit syncs the folder
     Later, // the caller calls SyncFolder once after its last file
@@ -35,8 +44,11 @@ public:
   // as the umask allows them); when the old file's group cannot be kept, the
   // group loses its access. Fails with "Не удалось создать файл \"%s\": %s."
   // naming the target, with the reason (a folder in the way is "это папка", a
-  // name the file system cannot hold "слишком длинное имя файла").
-  explicit TOutputFile(const std::filesystem::path& fileName, Kind kind = Kind::Document);
+  // name the file system cannot hold "слишком длинное имя файла"); a read-only
+  // file refused fails with "Не удалось сохранить файл \"%s\": файл доступен
+  // только для чтения.".
+  explicit TOutputFile(const std::filesystem::path& fileName, Kind kind = Kind::Document,
+                       ReadOnlyTarget readOnly = ReadOnlyTarget::Refuse);
   // Without Commit: closes and deletes the temporary file.
   ~TOutputFile();
   TOutputFile(const TOutputFile&) = delete;
@@ -67,11 +79,17 @@ public:
 
 private:
   std::filesystem::path fileName_;
+  std::filesystem::path writtenName_; // fileName_ with its links followed
   std::filesystem::path tempFileName_;
   std::unique_ptr<TFileStream> stream_;
   bool writtenThrough_ = false;
   bool committed_ = false;
 };
+
+// Whether the file is a regular file that is not to be replaced without asking:
+// nobody has the right to write it (mode 0444), or this user has not. False
+// for a missing file (links are followed).
+bool IsReadOnlyFile(const std::filesystem::path& fileName);
 
 // Files written one after the other into one folder (the pictures of a page).
 // Each is handed over complete and its writing to the disk starts at once;

@@ -221,6 +221,68 @@ TEST(PaperClipboard, DamagedFragmentShowsTheReadersMessageAndChangesNothing) {
   EXPECT_EQ(Describe(*paper), "abc");
 }
 
+namespace {
+
+// Clipboard data as another program offers an image: encoded bytes, which Qt
+// decodes when asked for the image (a null image when it cannot).
+class TOfferedImage final : public QMimeData {
+public:
+  TOfferedImage(const QString& format, QByteArray bytes)
+      : format_(format), bytes_(std::move(bytes)) {}
+  QStringList formats() const override {
+    return {format_, QStringLiteral("application/x-qt-image")};
+  }
+  bool hasFormat(const QString& format) const override { return formats().contains(format); }
+
+protected:
+  QVariant retrieveData(const QString& format, QMetaType type) const override {
+    if (format == QStringLiteral("application/x-qt-image"))
+      return QImage::fromData(bytes_);
+    if (format == format_)
+      return bytes_;
+    return QMimeData::retrieveData(format, type);
+  }
+
+private:
+  QString format_;
+  QByteArray bytes_;
+};
+
+} // namespace
+
+TEST(PaperClipboard, PictureTooLargeToKeepIsRefusedWithItsSize) {
+  const struct {
+    QSize size;
+    std::string shown; // empty: the picture is pasted
+  } cases[] = {
+      {QSize(40000, 40000), "Рисунок слишком велик: 40000 x 40000 точек. Наибольший размер рисунка "
+                            "— 5000 x 5000 точек."},
+      {QSize(6000, 30),
+       "Рисунок слишком велик: 6000 x 30 точек. Наибольший размер рисунка — 5000 x 5000 точек."},
+      {QSize(30, 20), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size.width());
+    const QByteArray bytes =
+        c.shown.empty() ? ImageFileBytes(c.size, "PNG") : PngHeaderOfSize(c.size);
+    SetClipboard(new TOfferedImage(QStringLiteral("image/png"), bytes));
+    std::unique_ptr<TPaper> paper = MakePicturePaper("ab");
+    std::unique_ptr<TPaperViewer> viewer = MakeViewer(*paper);
+    viewer->MoveCaret(1, false);
+    std::vector<QString> shown;
+    SetErrorBoxHandler([&](QWidget*, const QString& text) { shown.push_back(text); });
+    QTest::keyClick(viewer.get(), Qt::Key_V, Qt::ControlModifier);
+    SetErrorBoxHandler({});
+    if (c.shown.empty()) {
+      EXPECT_TRUE(shown.empty());
+      EXPECT_EQ(Describe(*paper), "a/#/b");
+    } else {
+      EXPECT_EQ(shown, std::vector<QString>{QString::fromStdString(c.shown)});
+      EXPECT_EQ(Describe(*paper), "ab");
+    }
+  }
+}
+
 TEST(PaperClipboard, FragmentFromElsewhereLosesWhatAPaperMustNotHold) {
   // Another program's fragment may hold a picture without data, which could
   // not be saved, and runs with line breaks inside.

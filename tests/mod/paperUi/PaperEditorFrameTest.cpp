@@ -136,6 +136,7 @@ TEST(PaperEditorFrame, FileThatIsNotAPictureOrIsDamagedGivesTheRussianMessageAnd
   WriteFileBytes(folder.File("cut.png"), png.left(png.size() / 2).toStdString());
   WriteFileBytes(folder.File("cut.jpg"), jpeg.left(40).toStdString());
   WriteFileBytes(folder.File("picture.gif"), "GIF89a");
+  WriteFileBytes(folder.File("huge.png"), PngHeaderOfSize(QSize(40000, 40000)).toStdString());
   const struct {
     QStringList files;
     std::string failing;
@@ -149,6 +150,10 @@ TEST(PaperEditorFrame, FileThatIsNotAPictureOrIsDamagedGivesTheRussianMessageAnd
        "Файл повреждён или не является рисунком PNG."},
       {{QStringLiteral("cut.jpg")}, "cut.jpg", "Файл повреждён или не является рисунком JPEG."},
       {{QStringLiteral("picture.gif")}, "picture.gif", "Неизвестное расширение \"gif\"."},
+      {{QStringLiteral("huge.png")},
+       "huge.png",
+       "Рисунок слишком велик: 40000 x 40000 точек. Наибольший размер рисунка — 5000 x 5000 "
+       "точек."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.failing);

@@ -34,6 +34,45 @@ QByteArray ImageFileBytes(QSize size, const char* format) {
   return bytes;
 }
 
+namespace {
+
+uint32_t Crc32(const QByteArray& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (const char byte : bytes) {
+    crc ^= static_cast<unsigned char>(byte);
+    for (int bit = 0; bit < 8; ++bit)
+      crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  return ~crc;
+}
+
+void AppendChunk(QByteArray& png, const char* type, const QByteArray& data) {
+  auto bigEndian = [](QByteArray& bytes, uint32_t value) {
+    for (int i = 3; i >= 0; --i)
+      bytes.append(char((value >> (8 * i)) & 0xFF));
+  };
+  QByteArray chunk(type);
+  chunk.append(data);
+  bigEndian(png, uint32_t(data.size()));
+  png.append(chunk);
+  bigEndian(png, Crc32(chunk));
+}
+
+} // namespace
+
+QByteArray PngHeaderOfSize(QSize size) {
+  QByteArray png("\x89PNG\r\n\x1a\n", 8);
+  QByteArray header;
+  for (const uint32_t side : {uint32_t(size.width()), uint32_t(size.height())})
+    for (int i = 3; i >= 0; --i)
+      header.append(char((side >> (8 * i)) & 0xFF));
+  header.append("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, no interlacing
+  AppendChunk(png, "IHDR", header);
+  AppendChunk(png, "IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
+  AppendChunk(png, "IEND", QByteArray());
+  return png;
+}
+
 std::unique_ptr<TPaperViewer> MakeViewer(TPaper& paper, int width, int height) {
   auto viewer = std::make_unique<TPaperViewer>(paper);
   viewer->SetBorder(false);

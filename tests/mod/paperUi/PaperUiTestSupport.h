@@ -18,6 +18,9 @@ std::unique_ptr<TPaper> MakePicturePaper(const std::string& description,
                                          const std::vector<QSize>& sizes = {});
 // The bytes of an image of the size as a file of the format ("PNG", "JPEG", "BMP").
 QByteArray ImageFileBytes(QSize size, const char* format);
+// A PNG file that says it is of the size but holds no pixels: what a picture
+// too large to decode looks like to whoever reads only its size.
+QByteArray PngHeaderOfSize(QSize size);
 // A viewer of the given width whose whole width is the layout's (no border, no
 // scroll bar), on a paper it does not own.
 std::unique_ptr<TPaperViewer> MakeViewer(TPaper& paper, int width = 300, int height = 200);

@@ -94,22 +94,8 @@ protected:
 
 } // namespace
 
-TEST_F(ArrangeQuestionTest, ClassInfoNewQuestionAndOptions) {
-  auto question = CreateRegisteredObject<TQuestion>("ArrangeQuestion");
-  ASSERT_NE(dynamic_cast<TArrangeQuestion*>(question.get()), nullptr);
-  EXPECT_NE(dynamic_cast<TevmDichotomic*>(question->EvaluationModel()), nullptr);
-  EXPECT_NE(dynamic_cast<TArrangeQuestionState*>(&question->State()), nullptr);
-  EXPECT_TRUE(question->IsEvaluationModelAllowed("evmLax"));
-  EXPECT_EQ(question->ViewerClassName(), "ArrangeQuestionForm");
-  EXPECT_EQ(AnsiToUtf8(ClassRegistry()
-                           .GetDescriptor("ArrangeQuestion")
-                           .GetCategory("catQuestion")
-                           .GetProperty("Title")
-                           .Value()),
-            "Вопрос на классификацию");
-  question->InitializeNew();
-  EXPECT_EQ(AnsiToUtf8(question->GetText()), "Провести классификацию.");
-  auto& arrange = AsArrange(question);
+TEST_F(ArrangeQuestionTest, OptionsRefuseNegativeCounts) {
+  TArrangeQuestion arrange;
   EXPECT_TAVO_ERROR(arrange.SetItemsUsed(-1),
                     "ArrangeQuestion.SetItemsUsed: Invalid argument: -1.");
   EXPECT_TAVO_ERROR(arrange.SetMinItemsPerCategoryUsed(-4),

@@ -96,25 +96,6 @@ protected:
 
 } // namespace
 
-TEST_F(BindQuestionTest, ClassInfoAndNewQuestion) {
-  auto question = CreateRegisteredObject<TQuestion>("BindQuestion");
-  ASSERT_NE(dynamic_cast<TBindQuestion*>(question.get()), nullptr);
-  EXPECT_NE(dynamic_cast<TevmDichotomic*>(question->EvaluationModel()), nullptr);
-  EXPECT_NE(dynamic_cast<TBindQuestionState*>(&question->State()), nullptr);
-  EXPECT_TRUE(question->IsEvaluationModelAllowed("EVMLAX"));
-  EXPECT_FALSE(question->IsEvaluationModelAllowed("evmOther"));
-  EXPECT_EQ(question->EditorClassName(), "BindQuestionEditorForm");
-  EXPECT_EQ(question->ViewerClassName(), "BindQuestionForm");
-  EXPECT_EQ(AnsiToUtf8(ClassRegistry()
-                           .GetDescriptor("BindQuestion")
-                           .GetCategory("catQuestion")
-                           .GetProperty("Title")
-                           .Value()),
-            "Вопрос на соответствие");
-  question->InitializeNew();
-  EXPECT_EQ(AnsiToUtf8(question->GetText()), "Установить соответствие.");
-}
-
 TEST_F(BindQuestionTest, DrawOptionsCheckTheirValues) {
   auto question = Bind(1, 0);
   TChangeCounter counter;

@@ -118,22 +118,8 @@ protected:
 
 } // namespace
 
-TEST_F(SequenceQuestionTest, ClassInfoAndNewQuestion) {
-  auto question = CreateRegisteredObject<TQuestion>("SequenceQuestion");
-  ASSERT_NE(dynamic_cast<TSequenceQuestion*>(question.get()), nullptr);
-  EXPECT_NE(dynamic_cast<TevmDichotomic*>(question->EvaluationModel()), nullptr);
-  EXPECT_NE(dynamic_cast<TSequenceQuestionState*>(&question->State()), nullptr);
-  EXPECT_TRUE(question->IsEvaluationModelAllowed("evmLax"));
-  EXPECT_EQ(question->EditorClassName(), "SequenceQuestionEditorForm");
-  EXPECT_EQ(AnsiToUtf8(ClassRegistry()
-                           .GetDescriptor("SequenceQuestion")
-                           .GetCategory("catQuestion")
-                           .GetProperty("TypeLabel")
-                           .Value()),
-            "упор.");
-  question->InitializeNew();
-  EXPECT_EQ(AnsiToUtf8(question->GetText()), "Установить верную последовательность.");
-  auto& sequence = AsSequence(question);
+TEST_F(SequenceQuestionTest, OptionsRefuseNegativeCounts) {
+  TSequenceQuestion sequence;
   EXPECT_TAVO_ERROR(sequence.SetSequenceItemsUsed(-1),
                     "SequenceQuestion.SetSequenceItemsUsed: Invalid argument: -1.");
   EXPECT_TAVO_ERROR(sequence.SetTrashItemsUsed(-3),

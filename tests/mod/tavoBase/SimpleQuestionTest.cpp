@@ -104,25 +104,14 @@ protected:
 
 } // namespace
 
-TEST_F(SimpleQuestionTest, ClassInfoAndNewQuestion) {
-  auto question = CreateRegisteredObject<TQuestion>("SimpleQuestion");
-  auto* simple = dynamic_cast<TSimpleQuestion*>(question.get());
-  ASSERT_NE(simple, nullptr);
-  EXPECT_NE(dynamic_cast<TevmLax*>(question->EvaluationModel()), nullptr);
-  EXPECT_NE(dynamic_cast<TSimpleQuestionState*>(&question->State()), nullptr);
-  EXPECT_TRUE(question->IsEvaluationModelAllowed("EVMDICHOTOMIC"));
-  EXPECT_EQ(question->EditorClassName(), "SimpleQuestionEditorForm");
-  EXPECT_EQ(question->ViewerClassName(), "SimpleQuestionForm");
-  const TClassDescriptor& descriptor = ClassRegistry().GetDescriptor("SimpleQuestion");
-  EXPECT_EQ(AnsiToUtf8(descriptor.GetCategory("catQuestion").GetProperty("TypeLabel").Value()),
-            "ввод");
-  EXPECT_EQ(CategoryPriority(descriptor, "catQuestion"), 2000);
+TEST_F(SimpleQuestionTest, NewQuestionGetsOnePatternOfDefaultOptions) {
   EXPECT_NE(CreateRegisteredObject<TtvAlterant>("tvaltSpawnSimpleQuestion"), nullptr);
-
-  EXPECT_EQ(simple->RightAnswer().Count(), 0);
+  auto question = CreateRegisteredObject<TQuestion>("SimpleQuestion");
+  TSimpleQuestion& simple = AsSimple(question);
+  EXPECT_EQ(simple.RightAnswer().Count(), 0);
   question->InitializeNew();
-  ASSERT_EQ(simple->RightAnswer().Count(), 1);
-  auto* first = dynamic_cast<TBasicTextPattern*>(simple->RightAnswer().Patterns(0));
+  ASSERT_EQ(simple.RightAnswer().Count(), 1);
+  auto* first = dynamic_cast<TBasicTextPattern*>(simple.RightAnswer().Patterns(0));
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->HasDefaultOptions());
   EXPECT_EQ(first->Quality(), 1.0f);

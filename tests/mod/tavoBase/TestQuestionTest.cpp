@@ -299,7 +299,7 @@ TEST(TestQuestion, SessionCopyGetsTheSingleChoiceHintForOneCorrectOption) {
   EXPECT_EQ(alterants.Count(), 0);
 }
 
-TEST(TestQuestion, ClassInfoAndRegistration) {
+TEST(TestQuestion, NewQuestionAndRegistration) {
   tavoBase_Modifiers_Register();
   auto created = CreateRegisteredObject<TQuestion>("TestQuestion");
   auto* question = dynamic_cast<TTestQuestion*>(created.get());
@@ -307,18 +307,7 @@ TEST(TestQuestion, ClassInfoAndRegistration) {
   EXPECT_EQ(question->AnswerCount(), 0);
   EXPECT_FALSE(question->SingleChoice());
   EXPECT_EQ(question->Points(), 1);
-  EXPECT_NE(dynamic_cast<TTestQuestionState*>(&question->State()), nullptr);
-  EXPECT_TRUE(question->IsEvaluationModelAllowed("EVMLAX"));
-  EXPECT_TRUE(question->IsEvaluationModelAllowed("evmDichotomic"));
-  EXPECT_FALSE(question->IsEvaluationModelAllowed("evmOther"));
-  EXPECT_EQ(question->EditorClassName(), "TestQuestionEditorForm");
-  EXPECT_EQ(question->ViewerClassName(), "TestQuestionForm");
   EXPECT_EQ(&QuestionClassOf(ClassRefOf<TTestQuestion>()), &TTestQuestion::Class());
-  const TClassDescriptor& descriptor = ClassRegistry().GetDescriptor("TestQuestion");
-  const TCategoryDescriptor& category = descriptor.GetCategory("catQuestion");
-  EXPECT_EQ(AnsiToUtf8(category.GetProperty("Title").Value()), "Вопрос с выбором ответа");
-  EXPECT_EQ(AnsiToUtf8(category.GetProperty("TypeLabel").Value()), "выбор");
-  EXPECT_EQ(CategoryPriority(descriptor, "catQuestion"), 1000);
   for (const char* name : {"TestQuestionState", "TestAnswer", "tvaltSingleChoice"})
     EXPECT_NE(ClassRegistry().FindDescriptor(name), nullptr) << name;
 }

@@ -176,16 +176,13 @@ TEST(ArrangeQuestionEditor, OptionsDialogStoresTheCountAndTheMinimumPerCategory)
       minimum->setChecked(c.minimum);
       Retype(Child<TItemCountEdit>(dialog, "seCount"), std::to_string(c.items));
       Retype(Child<TItemCountEdit>(dialog, "seMinPerCategory"), std::to_string(c.perCategory));
-      auto* ok = Child<QPushButton>(dialog, "btnOk");
-      EXPECT_EQ(ok->isEnabled(), c.ok);
-      if (!ok->isEnabled())
-        return int(QDialog::Rejected);
-      QTest::mouseClick(ok, Qt::LeftButton);
-      return dialog.result();
+      return PressOkIfEnabled(dialog, c.ok);
     });
+    EXPECT_FALSE(w.ShowsChangedOptions());
     w.Trigger("actOptions");
     EXPECT_EQ(question.ItemsUsed(), c.itemsUsed);
     EXPECT_EQ(question.MinItemsPerCategoryUsed(), c.minimumUsed);
+    EXPECT_EQ(w.ShowsChangedOptions(), c.itemsUsed != 0 || c.minimumUsed != 0);
   }
 }
 

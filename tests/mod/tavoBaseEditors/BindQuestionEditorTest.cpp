@@ -182,17 +182,15 @@ TEST(BindQuestionEditor, OptionsDialogStoresTheCountsItsChoicesGiveAndKeepsOkToV
       Child<QRadioButton>(dialog, c.right)->setChecked(true);
       Retype(Child<TItemCountEdit>(dialog, "seLeftCount"), std::to_string(c.leftCount));
       Retype(Child<TItemCountEdit>(dialog, "seRightMore"), std::to_string(c.rightCount));
-      auto* ok = Child<QPushButton>(dialog, "btnOk");
-      EXPECT_EQ(ok->isEnabled(), c.ok);
-      if (!ok->isEnabled())
-        return int(QDialog::Rejected);
-      QTest::mouseClick(ok, Qt::LeftButton);
-      return dialog.result();
+      return PressOkIfEnabled(dialog, c.ok);
     });
+    EXPECT_FALSE(w.ShowsChangedOptions());
     w.Trigger("actOptions");
     EXPECT_EQ(question.LeftItemsUsed(), c.leftUsed);
     EXPECT_EQ(question.RightExtraItemsUsed(), c.rightExtraUsed);
-    EXPECT_EQ(changes.Take(), c.ok && (c.leftUsed != 0 || c.rightExtraUsed != 0) ? 1 : 0);
+    const bool changed = c.leftUsed != 0 || c.rightExtraUsed != 0;
+    EXPECT_EQ(changes.Take(), c.ok && changed ? 1 : 0);
+    EXPECT_EQ(w.ShowsChangedOptions(), changed);
   }
 }
 
@@ -206,6 +204,8 @@ TEST(BindQuestionEditor, OptionsDialogOpensWithTheQuestionsCounts) {
   EXPECT_EQ(Child<TItemCountEdit>(form, "seLeftCount")->value(), 4);
   EXPECT_TRUE(Child<QRadioButton>(form, "rbRightSame")->isChecked());
   EXPECT_FALSE(Child<TItemCountEdit>(form, "seRightMore")->isEnabled());
+  EXPECT_TRUE(TBindWindow(question).ShowsChangedOptions())
+      << "the editor shows them from the start";
 }
 
 TEST(BindQuestionEditor, ItemMarkersSelectTheirSpotOnTheirSide) {

@@ -1,7 +1,9 @@
 #include "QuestionEditorTestSupport.h"
 
 #include <QAbstractSpinBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "mod/paper/ui/PaperEditorFrame.h"
 #include "mod/paper/ui/PaperViewer.h"
@@ -22,6 +24,15 @@ public:
     testing::AddGlobalTestEnvironment(new TEditorsRegistration);
 
 } // namespace
+
+int PressOkIfEnabled(QDialog& dialog, bool okEnabled) {
+  auto* ok = Child<QPushButton>(dialog, "btnOk");
+  EXPECT_EQ(ok->isEnabled(), okEnabled);
+  if (!ok->isEnabled())
+    return QDialog::Rejected;
+  QTest::mouseClick(ok, Qt::LeftButton);
+  return dialog.result();
+}
 
 void Retype(QWidget* field, const std::string& utf8) {
   field->setFocus();

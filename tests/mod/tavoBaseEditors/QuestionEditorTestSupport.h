@@ -21,6 +21,7 @@
 #include "mod/uniShell/FormPosition.h"
 #include "tech/MiscUtils/VersionedObject.h"
 
+class QDialog;
 class TPaperViewer;
 
 // The editor of the question in a window of 600 x 700 pixels.
@@ -53,6 +54,13 @@ public:
   void Trigger(const char* name) const {
     form_->UpdateActions();
     Action(name)->trigger();
+  }
+  // Whether the options command's icon says that the options differ from
+  // the defaults.
+  bool ShowsChangedOptions() const {
+    const auto picture = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    return picture(Action("actOptions")->icon()) ==
+           picture(EditorIcon(TEditorIcon::OptionsChanged));
   }
   // A key pressed where the focus is (or on the form when nothing inside it
   // has the focus, as the test editor passes keys on).
@@ -103,6 +111,9 @@ public:
   TDialogAnswers& operator=(const TDialogAnswers&) = delete;
 };
 
+// Presses OK when it is enabled, which the case expects it to be or not; a
+// dialog whose OK is disabled closes unchanged. The dialog's result.
+int PressOkIfEnabled(QDialog& dialog, bool okEnabled);
 // Focuses the field (a line edit or a spin box) and replaces its text as the
 // user types it.
 void Retype(QWidget* field, const std::string& utf8);

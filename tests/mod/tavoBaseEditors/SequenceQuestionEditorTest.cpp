@@ -141,16 +141,13 @@ TEST(SequenceQuestionEditor, OptionsDialogStoresTheCountsAndKeepsOkToValidNumber
       Child<QRadioButton>(dialog, c.trash)->setChecked(true);
       Retype(Child<TItemCountEdit>(dialog, "seSequenceCount"), std::to_string(c.sequenceCount));
       Retype(Child<TItemCountEdit>(dialog, "seTrashCount"), std::to_string(c.trashCount));
-      auto* ok = Child<QPushButton>(dialog, "btnOk");
-      EXPECT_EQ(ok->isEnabled(), c.ok);
-      if (!ok->isEnabled())
-        return int(QDialog::Rejected);
-      QTest::mouseClick(ok, Qt::LeftButton);
-      return dialog.result();
+      return PressOkIfEnabled(dialog, c.ok);
     });
+    EXPECT_FALSE(w.ShowsChangedOptions());
     w.Trigger("actOptions");
     EXPECT_EQ(question.SequenceItemsUsed(), c.sequenceUsed);
     EXPECT_EQ(question.TrashItemsUsed(), c.trashUsed);
+    EXPECT_EQ(w.ShowsChangedOptions(), c.sequenceUsed != 0 || c.trashUsed != 0);
   }
 }
 

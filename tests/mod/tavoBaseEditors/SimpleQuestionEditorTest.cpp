@@ -230,12 +230,7 @@ TEST(SimpleQuestionEditor, LiteralOptionsDialogOkRuleAndWhatOkStores) {
         EXPECT_EQ(Child<QLineEdit>(dialog, "edtPrecision")->isEnabled(), c.numbers);
         Child<QLineEdit>(dialog, "edtPrecision")->setText(QString::fromUtf8(c.precision));
         Child<QCheckBox>(dialog, "chkIgnoreCase")->setChecked(false);
-        QPushButton* ok = Child<QPushButton>(dialog, "btnOk");
-        EXPECT_EQ(ok->isEnabled(), c.okEnabled);
-        if (!ok->isEnabled())
-          return int(QDialog::Rejected);
-        QTest::mouseClick(ok, Qt::LeftButton);
-        return dialog.result();
+        return PressOkIfEnabled(dialog, c.okEnabled);
       });
       QTest::mouseClick(row->OptionsButton(), Qt::LeftButton);
     }

@@ -3,6 +3,7 @@
 // limits and the markers.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QSignalSpy>
@@ -213,6 +214,53 @@ TEST(TestQuestionEditor, PressOnABoxThatMovesAwayWhileTheFocusChangesIsCompleted
   QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
   QCoreApplication::processEvents();
   EXPECT_EQ(Describe(question), "a b");
+}
+
+TEST(TestQuestionEditor, TheRightSetFollowsTheBoxHoweverItIsTicked) {
+  // A screen reader's toggle, a key or a program change the box without a click.
+  struct TWay {
+    const char* name;
+    std::function<void(QCheckBox&)> tick;
+  };
+  auto accessibleAction = [](const QString& action) {
+    return [action](QCheckBox& box) {
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
+      ASSERT_TRUE(accessible && accessible->actionInterface());
+      accessible->actionInterface()->doAction(action);
+    };
+  };
+  const TWay ways[] = {
+      {"a mouse click",
+       [](QCheckBox& box) { QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(5, 5)); }},
+      {"the space key",
+       [](QCheckBox& box) {
+         box.setFocus();
+         QTest::keyClick(&box, Qt::Key_Space);
+       }},
+      {"setChecked", [](QCheckBox& box) { box.setChecked(!box.isChecked()); }},
+      {"the accessible toggle", accessibleAction(QAccessibleActionInterface::toggleAction())},
+      {"the accessible press", accessibleAction(QAccessibleActionInterface::pressAction())},
+  };
+  for (const TWay& way : ways) {
+    SCOPED_TRACE(way.name);
+    TTestQuestion question;
+    AddAnswers(question, {"a", "b"});
+    TChoiceWindow w(question);
+    TQuestionChanges changes(question);
+    QCheckBox& box = *RightBox(w, 1);
+    way.tick(box);
+    // A press action clicks a moment later, as a pressed button is shown first.
+    EXPECT_TRUE(QTest::qWaitFor([&box] { return box.isChecked(); }, 5000));
+    EXPECT_EQ(Describe(question), "a b*");
+    EXPECT_EQ(changes.Take(), 1);
+    EXPECT_EQ(RowViewer(*w.form().Answers(), 1)->Color(),
+              TTestQuestionEditorForm::RightAnswerColor());
+    way.tick(box);
+    EXPECT_TRUE(QTest::qWaitFor([&box] { return !box.isChecked(); }, 5000));
+    EXPECT_EQ(Describe(question), "a b");
+    EXPECT_EQ(changes.Take(), 1);
+    EXPECT_EQ(RowViewer(*w.form().Answers(), 1)->Color(), QColor(Qt::white));
+  }
 }
 
 TEST(TestQuestionEditor, MarkersSelectTheirSpotInTheFormulationOrTheOption) {

@@ -298,6 +298,16 @@ TEST_F(ExportCommands, ExistingFilesAreReplacedOnlyAfterTheQuestion) {
   EXPECT_THAT(errors_, testing::IsEmpty());
 }
 
+TEST(OverwriteQuestion, NamesAFileOfAnOddNameByItsReadableParts) {
+  // A byte that is no UTF-8 turns into no replacement character, and the name
+  // crosses back to its very bytes.
+  const fs::path odd = "/tmp/Тест\xFF.htm";
+  const QString question = TOverwriteFileTracker::Question(odd);
+  EXPECT_TRUE(question.contains(Utf8ToQString("/tmp/Тест"))) << question.toStdString();
+  EXPECT_FALSE(question.contains(QChar(0xFFFD)));
+  EXPECT_EQ(ToPath(question.section(QLatin1Char('"'), 1, 1)), odd);
+}
+
 TEST_F(ExportCommands, FailureIsReportedWithTheExportersMessageAndEndsTheExport) {
   AddTest(1, "А", 0);
   AddTest(2, "Б", 0);

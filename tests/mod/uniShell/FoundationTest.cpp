@@ -8,6 +8,7 @@
 #include <new>
 
 #include "TestSupport.h"
+#include "mod/paper/Paper.h"
 #include "mod/uniShell/BasicForm.h"
 #include "mod/uniShell/ChangeLink.h"
 #include "mod/uniShell/MainForm.h"
@@ -86,17 +87,25 @@ TEST(RunGuarded, EachKindOfErrorShowsItsMessageAndTheProgramGoesOn) {
   EXPECT_EQ(shown[2], QString::fromUtf8("Недостаточно памяти."));
 }
 
-TEST(ChangeLink, ListensForItsLifetimeOnly) {
+TEST(ChangeLink, ListensForItsLifetimeOnlyToEachKindOfSource) {
+  // A versioned object (its main aspect), one named aspect, a paper.
+  auto listensForItsLifetime = [](const char* what, auto& source, auto change) {
+    TChangeCounter counter;
+    {
+      TChangeLink link(source, &counter);
+      EXPECT_EQ(source.ListenerCount(), 1) << what;
+      change();
+    }
+    EXPECT_EQ(source.ListenerCount(), 0) << what;
+    change();
+    EXPECT_EQ(counter.count, 1) << what;
+  };
   TVersionedObjectEx object;
-  TChangeCounter counter;
-  {
-    TChangeLink link(object, &counter);
-    EXPECT_EQ(object.ListenerCount(), 1);
-    object.Changed();
-  }
-  EXPECT_EQ(object.ListenerCount(), 0);
-  object.Changed();
-  EXPECT_EQ(counter.count, 1);
+  listensForItsLifetime("object", object, [&] { object.Changed(); });
+  TAspectController aspect(&object);
+  listensForItsLifetime("aspect", aspect, [&] { aspect.Changed(); });
+  TPaper paper;
+  listensForItsLifetime("paper", paper, [&] { paper.AppendText("x"); });
 }
 
 namespace {

@@ -114,6 +114,38 @@ TEST_F(Cli, CheckPrintsOneLinePerFile) {
   EXPECT_EQ(Lines(fine.Out).size(), 2u);
 }
 
+// A FIFO or a device named like a test would block its reader for good (a
+// FIFO until someone writes into it); every command refuses it at once,
+// naming it. The commands run under `timeout`, which ends a hung one (124).
+TEST_F(Cli, EveryReaderRefusesWhatIsNotARegularFile) {
+  const std::string fifo = temp.File("x.qz2");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string html = temp.File("x.html");
+  const struct {
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {{"check", fifo}},
+      {{"info", fifo}},
+      {{"plan", fifo}},
+      {{"export-html", fifo, "-o", html}},
+      {{"export-pdf", fifo, "-o", temp.File("x.pdf")}},
+      {{"import", fifo, "-o", temp.File("y.qz2")}},
+      {{"check", "/dev/zero"}},
+  };
+  for (const auto& c : cases) {
+    const std::string& file = c.arguments[1];
+    SCOPED_TRACE(c.arguments[0] + " " + file);
+    std::vector<std::string> arguments = {"60", TAVO_PROGRAM};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const TRun run = RunProgram("/usr/bin/timeout", arguments);
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_NE(run.Err.find("Не удалось открыть файл \"" + file + "\": это не обычный файл."),
+              std::string::npos)
+        << run.Err;
+  }
+  EXPECT_FALSE(fs::exists(html));
+}
+
 TEST_F(Cli, InfoShowsSectionsLabelsAndProfiles) {
   auto document = MakeChoiceTest(2, {"Контрольная"});
   TtvSection& root = document->Test()->RootSection();
@@ -480,7 +512,7 @@ TEST_F(Cli, HelpVersionAndUsageErrors) {
     std::vector<std::string> Arguments;
     const char* Error;
   } usage[] = {
-      {{}, ""},
+      {{}, "Использование: tavo КОМАНДА "},
       {{"nope"}, "tavo: неизвестная команда nope\n"},
       {{"check"}, "tavo check: не указан файл теста\n"},
       {{"info", "a.qz2", "b.qz2"}, "tavo info: нужно указать один файл теста\n"},
@@ -498,6 +530,7 @@ TEST_F(Cli, HelpVersionAndUsageErrors) {
     const TRun run = RunTavo(c.Arguments);
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_EQ(run.Err.rfind(c.Error, 0), 0u) << run.Err;
+    EXPECT_EQ(run.Out, "");
   }
 }
 

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "TestSupport.h"
 #include "editor/HandOverMessage.h"
 #include "editor/OfflineShell.h"
@@ -17,6 +19,7 @@
 #include "mod/tavoShell/tvEditorForm.h"
 #include "mod/tavoSystem/StorageFacility.h"
 #include "mod/uniShell/MainForm.h"
+#include "mod/uniShell/QuestionBox.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
 
@@ -101,17 +104,47 @@ TEST_F(OfflineShellTest, AFileReplacesTheUntouchedStartupTestButNotAnEditedOne) 
   EXPECT_EQ(main_.WindowCount(), 2);
 }
 
+// A damaged file, or a FIFO named like a test (its opening would wait for a
+// writer for good), opens nothing and says why, naming the file.
 TEST_F(OfflineShellTest, AFileThatCannotBeReadOpensNothing) {
   const std::string broken = dir_.File("broken.qz2");
   WriteFileBytes(broken, "not an archive");
-  shell_->QueueFile(QString::fromStdString(broken));
+  const std::string fifo = dir_.File("x.qz2");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string file;
+    std::string reason; // the end of the message; empty: any
+  } cases[] = {
+      {broken, ""},
+      {fifo, "Не удалось открыть файл \"" + fifo + "\": это не обычный файл."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    errors_.clear();
+    shell_->QueueFile(QString::fromStdString(c.file));
+    Idle();
+    EXPECT_EQ(main_.WindowCount(), 0);
+    EXPECT_EQ(shell_->Files().Count(), 0);
+    ASSERT_EQ(errors_.size(), 1u);
+    const std::string error = errors_[0].toStdString();
+    EXPECT_EQ(error.rfind("Ошибка при открытии файла \"" + c.file + "\": ", 0), 0u) << error;
+    EXPECT_TRUE(error.ends_with(c.reason)) << error;
+  }
+}
+
+// A name that is no UTF-8 reaches the file system as the bytes it is, from a
+// later start and from the command line.
+TEST_F(OfflineShellTest, AFileNameOfAnyBytesOpens) {
+  const std::string badName = dir_.File("bad\xFFname.qz2");
+  WriteFileBytes(badName, ReadFileBytes(kSample));
+  main_.CopyDataReceived(kOpenFileTag, QByteArray::fromStdString(badName));
   Idle();
-  EXPECT_EQ(main_.WindowCount(), 0);
-  EXPECT_EQ(shell_->Files().Count(), 0);
-  ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_TRUE(errors_[0].startsWith(QString::fromUtf8("Ошибка при открытии файла \"") +
-                                    QString::fromStdString(broken) + QStringLiteral("\": ")))
-      << errors_[0].toStdString();
+  EXPECT_TRUE(errors_.empty()) << errors_.front().toStdString();
+  ASSERT_EQ(main_.WindowCount(), 1);
+  EXPECT_EQ(shell_->Files().Items(0).fileName.native(), badName);
+  // A second copy of the name, as the command line gives it, is the same file.
+  shell_->OpenFile(FromPath(badName));
+  EXPECT_EQ(main_.WindowCount(), 1);
 }
 
 TEST_F(OfflineShellTest, ALaterStartHandsOverItsFile) {
@@ -152,6 +185,48 @@ TEST_F(OfflineShellTest, SaveAsWritesTheTestUnderTheNewNameAndRenamesItsWindow) 
   shell_->SaveAsAction()->trigger();
   EXPECT_EQ(editor->windowTitle(), QString::fromUtf8("Контрольная #3"));
   EXPECT_TRUE(errors_.empty());
+}
+
+// Saving over a read-only file asks first, in Russian, with No as the
+// default; No leaves the file as it was and says nothing more.
+TEST_F(OfflineShellTest, SavingOverAReadOnlyFileAsks) {
+  const std::string file = dir_.File("ro.qz2");
+  WriteFileBytes(file, ReadFileBytes(kSample));
+  ::chmod(file.c_str(), 0444);
+  shell_->OpenFile(QString::fromStdString(kSample));
+  TPlainTestEditor* editor = Editor(0);
+  editor->activateWindow();
+  QApplication::setActiveWindow(editor);
+  Idle();
+  main_.UpdateActions();
+  shell_->SetSaveDialog(
+      [&](const QString&) -> std::optional<QString> { return QString::fromStdString(file); });
+  std::vector<TQuestionBox> questions;
+  QMessageBox::StandardButton answer = QMessageBox::No;
+  SetQuestionBoxHandler([&](const TQuestionBox& question) {
+    questions.push_back(question);
+    return answer;
+  });
+  const std::string before = ReadFileBytes(file);
+  editor->Test().RootSection().AddQuestion(std::make_unique<TTestQuestion>());
+  shell_->SaveAsAction()->trigger();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].text.toStdString(),
+            "Файл \"" + file +
+                "\" доступен только для чтения.\n\nЗаменить его? Новый файл тоже будет доступен "
+                "только для чтения.");
+  EXPECT_EQ(questions[0].defaultButton, QMessageBox::No);
+  EXPECT_EQ(ReadFileBytes(file), before);
+  EXPECT_TRUE(editor->IsModified());
+
+  answer = QMessageBox::Yes;
+  shell_->SaveAsAction()->trigger();
+  EXPECT_EQ(questions.size(), 2u);
+  EXPECT_NE(ReadFileBytes(file), before);
+  EXPECT_FALSE(editor->IsModified());
+  EXPECT_EQ(editor->windowTitle(), QStringLiteral("ro"));
+  EXPECT_TRUE(errors_.empty());
+  SetQuestionBoxHandler({});
 }
 
 TEST_F(OfflineShellTest, NewAndOpenTakeTheirKeysInAnEditorWindow) {

@@ -3,6 +3,11 @@
 // changes nothing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <vector>
+
 #include "TestSupport.h"
 #include "editor/OfflineStorageFacility.h"
 #include "mod/qz2/qz2_Parser.h"
@@ -20,12 +25,18 @@ class TFakeHost final : public ITestFileHost {
 public:
   std::optional<std::filesystem::path> answer;
   int asked = 0;
+  bool replaceReadOnly = false;
+  std::vector<std::filesystem::path> askedReadOnly;
   int renamed = 0;
   TtvTest* edited = nullptr;
 
   std::optional<std::filesystem::path> AskSaveFileName(TTestFile&) override {
     ++asked;
     return answer;
+  }
+  bool AskReplaceReadOnly(TTestFile&, const std::filesystem::path& target) override {
+    askedReadOnly.push_back(target);
+    return replaceReadOnly;
   }
   TtvTest* EditedTest(TTestFile&) override { return edited; }
   void TestFileRenamed(TTestFile&) override { ++renamed; }
@@ -118,6 +129,42 @@ TEST_F(StorageFacilityTest, CancelledOrFailedSaveChangesNothing) {
   EXPECT_EQ(file_->fileName, good);
   EXPECT_EQ(file_->title, "good");
   EXPECT_EQ(ReadFileBytes(good), before);
+}
+
+// A read-only file (0444) is replaced only when the user agrees, and stays
+// read-only; refused, it is left as it was. A file saved through a link is
+// the one the link points to.
+TEST_F(StorageFacilityTest, AReadOnlyFileIsReplacedOnlyWhenTheUserAgrees) {
+  std::unique_ptr<TtvTest> test = TakeTest();
+  const std::string file = dir_.File("ro.qz2"), link = dir_.File("link.qz2");
+  host_.answer = file;
+  facility_.SaveObject(*test, false);
+  ::chmod(file.c_str(), 0444);
+  std::filesystem::create_symlink("ro.qz2", link);
+  const std::string before = ReadFileBytes(file);
+  test->RootSection().Questions(0)->SetPoints(9);
+
+  for (const std::string& name : {file, link}) {
+    SCOPED_TRACE(name);
+    file_->saveAsRequested = true;
+    host_.answer = name;
+    host_.askedReadOnly.clear();
+    EXPECT_THROW(facility_.SaveObject(*test, false), EAbort);
+    EXPECT_EQ(host_.askedReadOnly, std::vector<std::filesystem::path>{name});
+    EXPECT_EQ(ReadFileBytes(file), before);
+  }
+  host_.replaceReadOnly = true;
+  file_->saveAsRequested = true;
+  facility_.SaveObject(*test, false);
+  EXPECT_EQ(file_->fileName, link);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(LoadTestDocument(file)->Test()->RootSection().Questions(0)->Points(), 9);
+  EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0444));
+  // A file anyone may write is saved without a question.
+  ::chmod(file.c_str(), 0644);
+  host_.askedReadOnly.clear();
+  facility_.SaveObject(*test, false);
+  EXPECT_TRUE(host_.askedReadOnly.empty());
 }
 
 TEST_F(StorageFacilityTest, ProfilesAreCopiesThatMarkTheTestChanged) {

@@ -14,6 +14,14 @@ foreach(path bin/tavo bin/tavo-player-basic bin/tavo-player-full
   endif()
 endforeach()
 
+# The user's documentation is installed; the developers' pages are not.
+if(NOT EXISTS ${STAGE}/share/doc/tavo/index.html)
+  message(FATAL_ERROR "not installed: share/doc/tavo/index.html")
+endif()
+if(EXISTS ${STAGE}/share/doc/tavo/dev)
+  message(FATAL_ERROR "installed, but for developers only: share/doc/tavo/dev")
+endif()
+
 # The desktop entry names a program that is installed beside it.
 file(STRINGS ${STAGE}/share/applications/tavo-editor.desktop exec REGEX "^Exec=")
 string(REGEX REPLACE "^Exec=([^ ]+).*" "\\1" program "${exec}")

@@ -276,6 +276,76 @@ TEST(OutputFile, PermissionsFollowTheUmaskAndTheReplacedFile) {
   umask(saved);
 }
 
+// Saving through a symbolic link writes the file it points to, link after
+// link, and the link stays a link; a link to nothing gets its file.
+TEST(OutputFile, ALinkIsWrittenWhereItPoints) {
+  TempDir dir;
+  fs::create_directory(dir.File("real"));
+  fs::create_directory(dir.File("links"));
+  const std::string file = dir.File("real/t.qz2");
+  const struct {
+    const char* link;
+    std::vector<std::pair<std::string, std::string>> links; // name, what it points to
+    std::string written;                                    // the file that changes
+  } cases[] = {
+      {"links/a.qz2", {{"links/a.qz2", "../real/t.qz2"}}, file},
+      {"links/b.qz2", {{"links/b.qz2", file}}, file},
+      {"links/c.qz2", {{"links/c.qz2", "c2.qz2"}, {"links/c2.qz2", "../real/t.qz2"}}, file},
+      {"links/d.qz2", {{"links/d.qz2", "../real/new.qz2"}}, dir.File("real/new.qz2")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    WriteFileBytes(file, "old");
+    for (const auto& [name, to] : c.links)
+      fs::create_symlink(to, dir.File(name));
+    TOutputFile out(dir.File(c.link));
+    out.Stream().WriteBytes("new");
+    out.Commit();
+    EXPECT_EQ(ReadFileBytes(c.written), "new");
+    for (const auto& [name, to] : c.links) {
+      EXPECT_TRUE(fs::is_symlink(dir.File(name))) << name;
+      EXPECT_EQ(fs::read_symlink(dir.File(name)).string(), to);
+    }
+    // No temporary is left in either folder.
+    for (const char* folder : {"real", "links"})
+      for (const auto& entry : fs::directory_iterator(dir.File(folder)))
+        EXPECT_FALSE(TOutputFile::IsTemporaryName(entry.path().filename().string()))
+            << entry.path();
+  }
+  fs::create_symlink("loop.qz2", dir.File("links/loop.qz2"));
+  EXPECT_TAVO_ERROR(TOutputFile{dir.File("links/loop.qz2")},
+                    "Не удалось создать файл \"" + dir.File("links/loop.qz2") +
+                        "\": слишком много символических ссылок.");
+}
+
+// A read-only file (0444) is refused, directly or through a link, unless the
+// caller was told to replace it; then it stays read-only.
+TEST(OutputFile, AReadOnlyFileIsReplacedOnlyWhenAllowed) {
+  TempDir dir;
+  const std::string file = dir.File("ro.qz2"), link = dir.File("link.qz2");
+  WriteFileBytes(file, "old");
+  ::chmod(file.c_str(), 0444);
+  fs::create_symlink("ro.qz2", link);
+  EXPECT_TRUE(IsReadOnlyFile(file));
+  EXPECT_TRUE(IsReadOnlyFile(link));
+  EXPECT_FALSE(IsReadOnlyFile(dir.File("none.qz2")));
+  EXPECT_FALSE(IsReadOnlyFile(dir.Path()));
+  for (const std::string& name : {file, link})
+    EXPECT_TAVO_ERROR(TOutputFile{name}, "Не удалось сохранить файл \"" + name +
+                                             "\": файл доступен только для чтения.");
+  EXPECT_EQ(ReadFileBytes(file), "old");
+  EXPECT_EQ(ModeOf(file), 0444u);
+
+  TOutputFile out(link, TOutputFile::Kind::Document, TOutputFile::ReadOnlyTarget::Replace);
+  out.Stream().WriteBytes("new");
+  out.Commit();
+  EXPECT_EQ(ReadFileBytes(file), "new");
+  EXPECT_EQ(ModeOf(file), 0444u);
+  EXPECT_TRUE(fs::is_symlink(link));
+  ::chmod(file.c_str(), 0644);
+  EXPECT_FALSE(IsReadOnlyFile(file));
+}
+
 TEST(OutputFile, ReplaceFileFailureNamesBothFiles) {
   TempDir dir;
   const std::string from = dir.File("missing.$$$");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "TestSupport.h"
@@ -133,6 +135,10 @@ TEST(FileStream, CreatesWritesSeeksAndReopens) {
     EXPECT_EQ(f.Size(), 0);
   }
   // A folder opens like a file; it is refused at once, not at the first read.
+  // A FIFO would block the opener until someone writes; it and a device are
+  // refused without waiting.
+  const std::string fifo = dir.File("x.qz2");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     std::string name;
     FileOpenMode mode;
@@ -144,6 +150,11 @@ TEST(FileStream, CreatesWritesSeeksAndReopens) {
        "Не удалось открыть файл \"" + dir.Path() + "\": это папка."},
       {dir.Path(), FileOpenMode::ReadWrite,
        "Не удалось открыть файл \"" + dir.Path() + "\": это папка."},
+      {fifo, FileOpenMode::Read, "Не удалось открыть файл \"" + fifo + "\": это не обычный файл."},
+      {fifo, FileOpenMode::ReadWrite,
+       "Не удалось открыть файл \"" + fifo + "\": это не обычный файл."},
+      {"/dev/null", FileOpenMode::Read,
+       "Не удалось открыть файл \"/dev/null\": это не обычный файл."},
       {dir.File("no/such"), FileOpenMode::Create,
        "Не удалось создать файл \"" + dir.File("no/such") + "\": нет такого файла или папки."},
   };

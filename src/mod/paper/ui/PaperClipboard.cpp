@@ -35,6 +35,21 @@ AnsiString ToAnsiBytes(const QByteArray& bytes) {
   return AnsiString(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
+// The largest size the encoded images on the clipboard give in their headers.
+// A picture too large to be decoded comes as a null image: its size says why.
+QSize LargestOfferedImage(const QMimeData& data) {
+  QSize largest(0, 0);
+  for (const QString& format : data.formats()) {
+    if (!format.startsWith(QStringLiteral("image/")) || format == SvgMimeType())
+      continue;
+    const QSize size = EncodedImageSize(data.data(format));
+    if (size.isValid() &&
+        size.width() * qint64(size.height()) > largest.width() * qint64(largest.height()))
+      largest = size;
+  }
+  return largest;
+}
+
 } // namespace
 
 QString PaperFragmentMimeType() {
@@ -176,7 +191,10 @@ std::unique_ptr<TPaper> PaperFromMimeData(const QMimeData& data, TPasteKind kind
     break;
   }
   case TPasteKind::BitmapPicture: {
-    std::unique_ptr<TGPO> picture = PictureFromImage(qvariant_cast<QImage>(data.imageData()));
+    const QImage image = qvariant_cast<QImage>(data.imageData());
+    if (image.isNull())
+      CheckPictureSize(LargestOfferedImage(data));
+    std::unique_ptr<TGPO> picture = PictureFromImage(image);
     TakePictureSource(*picture, data);
     paper->Add(std::move(picture));
     break;

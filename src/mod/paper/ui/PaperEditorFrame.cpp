@@ -11,8 +11,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <filesystem>
-
 #include "mod/paper/GPO.h"
 #include "mod/paper/Paper.h"
 #include "mod/paper/ui/ImagePropertiesForm.h"
@@ -37,7 +35,11 @@ TPaperEditorFrame::TPaperEditorFrame(QWidget* parent) : QWidget(parent) {
   UpdateCommands();
 }
 
-TPaperEditorFrame::~TPaperEditorFrame() = default;
+TPaperEditorFrame::~TPaperEditorFrame() {
+  // The base destructor moves the focus away from a focused child: by then
+  // this frame is only a QWidget and must hear nothing of it.
+  disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void TPaperEditorFrame::BuildUi() {
   setObjectName(QStringLiteral("PaperEditorFrame"));

@@ -12,7 +12,37 @@
 // The text height of a line is the font's: ascent plus descent, whatever the
 // characters (the height of "|").
 TPaperMeasure::TPaperMeasure(const QFont& font)
-    : font_(font), metrics_(font), textHeight_(metrics_.height()) {}
+    : font_(font), metrics_(font), textHeight_(metrics_.height()) {
+  latinAdvances_.fill(-1);
+  cyrillicAdvances_.fill(-1);
+}
+
+int TPaperMeasure::MeasureChar(QChar c) const {
+  const char16_t code = c.unicode();
+  int* slot = nullptr;
+  if (code < 0x100)
+    slot = &latinAdvances_[code];
+  else if (code >= 0x400 && code < 0x500)
+    slot = &cyrillicAdvances_[code - 0x400];
+  else
+    slot = &otherAdvances_.try_emplace(code, -1).first->second;
+  if (*slot < 0)
+    *slot = metrics_.horizontalAdvance(c);
+  return *slot;
+}
+
+TPieceMetrics TPaperMeasure::MeasureLong(QStringView text) const {
+  TPieceMetrics metrics;
+  qsizetype trimmed = text.size();
+  while (trimmed > 0 && text[trimmed - 1] == QLatin1Char(' '))
+    --trimmed;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    metrics.advance += CharAdvance(text[i]);
+    if (i + 1 == trimmed)
+      metrics.width = metrics.advance;
+  }
+  return metrics;
+}
 
 const TPieceEntry& TPaperMeasure::Piece(const QString& text, int start, int count) {
   const QString key = QString::fromRawData(text.constData() + start, count);
@@ -48,19 +78,51 @@ void DrawPiece(QPainter& painter, QPoint topLeft, const TPieceEntry& piece, cons
 void TTextPaperBlock::Paint(QPainter& painter, QPoint topLeft, int selectedCount,
                             int selectedOffset, const TPaperPaintStyle& style) const {
   painter.setPen(style.textColor);
-  DrawPiece(painter, topLeft, piece_, measure_.Font());
+  auto draw = [&] {
+    if (IsLong())
+      PaintLong(painter, topLeft, style);
+    else
+      DrawPiece(painter, topLeft, piece_, measure_.Font());
+  };
+  draw();
   if (selectedCount <= 0 || !style.showSelection)
     return;
-  const int left = topLeft.x() + OffsetOf(selectedOffset);
-  const int right = topLeft.x() + OffsetOf(selectedOffset + selectedCount);
+  // A long piece's band is walked only as far as the painted columns.
+  const int limit = style.areaRight + 1 - topLeft.x();
+  auto offset = [&](int n) { return IsLong() ? LongOffsetOf(n, limit) : OffsetOf(n); };
+  const int left = topLeft.x() + offset(selectedOffset);
+  const int right = topLeft.x() + offset(selectedOffset + selectedCount);
   const QRect band(left, style.bandTop, right - left, style.bandBottom - style.bandTop);
   painter.fillRect(band, style.SelectionColor());
   // The selected part in the control colour: the same glyphs, clipped to the band.
   painter.save();
   painter.setClipRect(band, Qt::IntersectClip);
   painter.setPen(style.color);
-  DrawPiece(painter, topLeft, piece_, measure_.Font());
+  draw();
   painter.restore();
+}
+
+// The characters of a long piece that meet the painted columns, one by one at
+// the places their advances give, as the caret and the mouse find them.
+void TTextPaperBlock::PaintLong(QPainter& painter, QPoint topLeft,
+                                const TPaperPaintStyle& style) const {
+  const QString& text = piece_.first;
+  const int baseline = topLeft.y() + measure_.Metrics().ascent();
+  int x = topLeft.x();
+  for (qsizetype i = 0; i < text.size() && x <= style.areaRight; ++i) {
+    const int advance = measure_.CharAdvance(text[i]);
+    if (x + advance >= style.areaLeft && text[i] != QLatin1Char(' '))
+      painter.drawText(QPoint(x, baseline), QString(text[i]));
+    x += advance;
+  }
+}
+
+int TTextPaperBlock::LongOffsetOf(int n, int limit) const {
+  const QString& text = piece_.first;
+  int x = 0;
+  for (int i = 0; i < n && i < text.size() && x < limit; ++i)
+    x += measure_.CharAdvance(text[i]);
+  return std::min(x, limit);
 }
 
 int TTextPaperBlock::OffsetOf(int n) const {
@@ -68,6 +130,8 @@ int TTextPaperBlock::OffsetOf(int n) const {
     return 0;
   if (n >= Length())
     return Advance();
+  if (IsLong())
+    return LongOffsetOf(n, Advance());
   return measure_.Metrics().horizontalAdvance(piece_.first, n);
 }
 
@@ -75,7 +139,9 @@ int TTextPaperBlock::PositionAt(int x) const {
   const int count = Length();
   int left = 0;
   for (int i = 0; i < count; ++i) {
-    const int right = OffsetOf(i + 1);
+    // Walking a long piece adds one advance at a time; a short one is
+    // measured as shaped text.
+    const int right = IsLong() ? left + measure_.CharAdvance(piece_.first[i]) : OffsetOf(i + 1);
     if (right > x) {
       // The right half of a character stands for the position after it,
       // except in the piece's last character.
@@ -137,8 +203,8 @@ TPaperLayout::TPaperLayout(const TPaper& paper, TPaperMeasure& measure, int widt
           ++at;
         while (at < n && text[at] == QLatin1Char(' '))
           ++at;
-        Place(std::make_unique<TTextPaperBlock>(object, position,
-                                                measure_.Piece(text, start, at - start), measure_),
+        Place(std::make_unique<TTextPaperBlock>(object, position, Piece(text, start, at - start),
+                                                measure_),
               width, x, top, position);
       }
     } else if (auto picture = dynamic_cast<TGPO*>(object)) {
@@ -156,6 +222,17 @@ TPaperLayout::TPaperLayout(const TPaper& paper, TPaperMeasure& measure, int widt
     CloseLine(top);
   length_ = position;
   height_ = lines_.empty() ? 2 * margin_ : lines_.back()->top_ + lines_.back()->height_ + margin_;
+}
+
+const TPieceEntry& TPaperLayout::Piece(const QString& text, int start, int count) {
+  if (count <= kLongPieceLength)
+    return measure_.Piece(text, start, count);
+  // Kept with the layout only; the run's text (shared, not copied) stays
+  // while the piece points into it.
+  if (longRunTexts_.empty() || longRunTexts_.back().constData() != text.constData())
+    longRunTexts_.push_back(text);
+  const QString piece = QString::fromRawData(longRunTexts_.back().constData() + start, count);
+  return longPieces_.emplace_back(piece, measure_.MeasureLong(piece));
 }
 
 void TPaperLayout::Place(std::unique_ptr<TPaperBlock> block, int width, int& x, int& top,
@@ -295,6 +372,8 @@ void TPaperLayout::Paint(QPainter& painter, const QRect& area, int selStart, int
     lineStyle.bandTop = line.top_ - (line.index_ == 0 ? 0 : gapAbove);
     lineStyle.bandBottom =
         line.top_ + line.height_ + (line.index_ + 1 == LineCount() ? 0 : gapBelow);
+    lineStyle.areaLeft = area.left();
+    lineStyle.areaRight = area.right();
     for (const auto& block : line.blocks_) {
       if (block->x_ > area.right() || block->x_ + std::max(block->Advance(), 2) < area.left())
         continue;

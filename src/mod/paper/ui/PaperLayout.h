@@ -12,6 +12,8 @@
 #include <QStaticText>
 #include <QString>
 
+#include <array>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +35,10 @@ struct TPaperPaintStyle {
   // the spacing above and below it (none above the first line, none below the last).
   int bandTop = 0;
   int bandBottom = 0;
+  // The columns being painted (content coordinates): a long piece paints only
+  // the characters that meet them.
+  int areaLeft = 0;
+  int areaRight = 0;
   // The control colour inverted: the background of selected parts.
   QColor SelectionColor() const { return QColor::fromRgb(color.rgb() ^ 0xFFFFFF); }
 };
@@ -47,6 +53,12 @@ struct TPieceMetrics {
 };
 
 using TPieceEntry = std::pair<const QString, TPieceMetrics>;
+
+// A piece longer than this (a "word" of thousands of letters) is measured by
+// its characters' advances, and only the characters that are shown are
+// painted or walked: shaping it as one text would cost time and memory many
+// times its length. Such pieces are never kept among the measured ones.
+inline constexpr int kLongPieceLength = 256;
 
 // The font and the measurements every block shares. Pieces repeat (words do),
 // so each distinct piece is measured once.
@@ -63,12 +75,32 @@ public:
   void Clear() { pieces_.clear(); }
   TPaperPictureCache& Pictures() { return pictures_; }
 
+  // The advance of one character, measured once.
+  int CharAdvance(QChar c) const {
+    const char16_t code = c.unicode();
+    if (code < 0x100 && latinAdvances_[code] >= 0)
+      return latinAdvances_[code];
+    if (code >= 0x400 && code < 0x500 && cyrillicAdvances_[code - 0x400] >= 0)
+      return cyrillicAdvances_[code - 0x400];
+    return MeasureChar(c);
+  }
+  // A long piece measured by its characters' advances.
+  TPieceMetrics MeasureLong(QStringView text) const;
+
 private:
+  int MeasureChar(QChar c) const;
+
   QFont font_;
   QFontMetrics metrics_;
   int textHeight_;
   std::unordered_map<QString, TPieceMetrics> pieces_;
   TPaperPictureCache pictures_;
+  // Advances by character: the Latin and the Cyrillic blocks in tables (all
+  // that code page 1251 holds but a few signs), the rest by character; -1 is
+  // not measured yet.
+  mutable std::array<int, 256> latinAdvances_;
+  mutable std::array<int, 256> cyrillicAdvances_;
+  mutable std::unordered_map<char16_t, int> otherAdvances_;
 };
 
 class TPaperBlock {
@@ -124,8 +156,14 @@ public:
   int PositionAt(int x) const override;
   int OffsetOf(int n) const override;
   const QString& Text() const { return piece_.first; }
+  bool IsLong() const { return Length() > kLongPieceLength; }
 
 private:
+  // The pixel width of the first n characters of a long piece, walking no
+  // further than the limit: a larger width gives the limit.
+  int LongOffsetOf(int n, int limit) const;
+  void PaintLong(QPainter& painter, QPoint topLeft, const TPaperPaintStyle& style) const;
+
   const TPieceEntry& piece_;
   const TPaperMeasure& measure_;
 };
@@ -230,6 +268,8 @@ public:
              const TPaperPaintStyle& style) const;
 
 private:
+  // The piece [start, start + count) of a run's text with its metrics.
+  const TPieceEntry& Piece(const QString& text, int start, int count);
   void Place(std::unique_ptr<TPaperBlock> block, int width, int& x, int& top, int& position);
   void StartLine(int top, int position);
   // Centres the blocks of the last line and moves the top below it.
@@ -241,4 +281,7 @@ private:
   int length_ = 0;
   int height_ = 0;
   std::vector<std::unique_ptr<TPaperLine>> lines_;
+  // The long pieces, whose texts point into the texts of their runs kept here.
+  std::vector<QString> longRunTexts_;
+  std::deque<TPieceEntry> longPieces_;
 };

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -57,6 +58,7 @@ TPaperPictureImage Undecoded() {
 }
 
 QImage DecodeChecked(const QByteArray& bytes, const char* format, const char* kind) {
+  CheckPictureSize(EncodedImageSize(bytes, format));
   QImage image;
   if (!image.loadFromData(bytes, format) || image.isNull())
     FailDamaged(kind);
@@ -111,7 +113,25 @@ qint64 PictureDataSize(const TGPO& picture) {
   return size;
 }
 
+void CheckPictureSize(QSize size) {
+  if (size.width() <= kMaxPictureSide && size.height() <= kMaxPictureSide)
+    return;
+  throw ETavoError(Format(Ansi("Рисунок слишком велик: %d x %d точек. Наибольший размер "
+                               "рисунка — %d x %d точек."),
+                          {size.width(), size.height(), kMaxPictureSide, kMaxPictureSide}));
+}
+
+QSize EncodedImageSize(const QByteArray& bytes, const char* format) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  if (!buffer.open(QIODevice::ReadOnly))
+    return QSize();
+  QImageReader reader(&buffer, format);
+  return reader.size();
+}
+
 void SetPicturePng(TGPO& picture, const QImage& image) {
+  CheckPictureSize(image.size());
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);

@@ -35,6 +35,16 @@ TPaperPictureImage DescribePaperPicture(const TGPO& picture) noexcept;
 // The bytes of the picture's Data.
 qint64 PictureDataSize(const TGPO& picture);
 
+// The largest picture a paper keeps, on each side: one of this size takes
+// 100 MB once decoded, near the most the image readers decode at all.
+inline constexpr int kMaxPictureSide = 5000;
+// Fails with "Рисунок слишком велик: ..." (its size and the largest one) when
+// a side of the size is over kMaxPictureSide.
+void CheckPictureSize(QSize size);
+// The size an encoded image (PNG, JPEG, BMP, ...) gives in its header, read
+// without decoding it; an invalid size when the header cannot be read.
+QSize EncodedImageSize(const QByteArray& bytes, const char* format = nullptr);
+
 // The image stored as a PNG with the highest compression under "PNGObject".
 void SetPicturePng(TGPO& picture, const QImage& image);
 std::unique_ptr<TGPO> PictureFromImage(const QImage& image);

@@ -23,14 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString PathText(const fs::path& path) {
-  return QString::fromStdString(path.native());
-}
-
-fs::path TextPath(const QString& text) {
-  return fs::path(text.toStdString());
-}
-
 TExportFileDialogHandler& FileDialogHandler() {
   static TExportFileDialogHandler handler;
   return handler;
@@ -121,7 +113,7 @@ std::optional<fs::path> AskExportFileName(QWidget* parent, const TExportFileRequ
   if (!request.extension.empty())
     dialog.setDefaultSuffix(ToQString(request.extension));
   const fs::path last = LastExportFolder();
-  dialog.setDirectory(last.empty() ? DocumentsFolder() : PathText(last));
+  dialog.setDirectory(last.empty() ? DocumentsFolder() : FromPath(last));
   dialog.selectFile(request.proposedName.isEmpty() || request.extension.empty()
                         ? request.proposedName
                         : request.proposedName + QLatin1Char('.') + ToQString(request.extension));
@@ -132,7 +124,7 @@ std::optional<fs::path> AskExportFileName(QWidget* parent, const TExportFileRequ
   dialog.setLabelText(QFileDialog::FileType, Utf8ToQString("Тип файла:"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return std::nullopt;
-  return TextPath(dialog.selectedFiles().first());
+  return ToPath(dialog.selectedFiles().first());
 }
 
 void SetChooseDirectoryHandler(TChooseDirectoryHandler handler) {
@@ -157,10 +149,10 @@ bool ChooseDirectory(QWidget* parent, const QString& prompt, fs::path& folder) {
     chosen = DirectoryHandler()(parent, prompt, start);
   } else {
     const QString picked = QFileDialog::getExistingDirectory(
-        parent, prompt, start.empty() ? DocumentsFolder() : PathText(start),
+        parent, prompt, start.empty() ? DocumentsFolder() : FromPath(start),
         QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (!picked.isEmpty())
-      chosen = TextPath(picked);
+      chosen = ToPath(picked);
   }
   if (!chosen)
     return false;
@@ -185,7 +177,7 @@ void TOverwriteFileTracker::SetSkipAll(bool value) {
 }
 
 QString TOverwriteFileTracker::Question(const fs::path& fileName) {
-  return Utf8ToQString("Заменить существующий файл \"%1\"?").arg(PathText(fileName));
+  return Utf8ToQString("Заменить существующий файл \"%1\"?").arg(FromPath(fileName));
 }
 
 TOverwriteAnswer TOverwriteFileTracker::AskOverwrite(QWidget* parent, const fs::path& fileName) {
