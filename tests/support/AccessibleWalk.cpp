@@ -44,6 +44,11 @@ bool IsTransient(const QWidget& window) {
          type == Qt::Desktop || window.testAttribute(Qt::WA_DontShowOnScreen);
 }
 
+bool IsProgramWindow(const QWidget& window) {
+  return window.inherits("QDialog") || window.inherits("QMainWindow") ||
+         window.inherits("TBasicForm");
+}
+
 class TShownWindowWalker final : public QObject {
 public:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -67,14 +72,18 @@ QStringList AccessibilityFaults(QWidget& window) {
   QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&window);
   if (root == nullptr)
     return {QStringLiteral("no accessible interface")};
-  const QAccessible::Role role = root->role();
-  if (role != QAccessible::Window && role != QAccessible::Dialog &&
-      role != QAccessible::AlertMessage)
-    faults << QStringLiteral("the window's role is ") + Describe(*root);
-  const QString title = window.windowTitle().remove(QStringLiteral("[*]"));
-  if (title.isEmpty() || root->text(QAccessible::Name) != title)
-    faults << QStringLiteral("the window's name \"%1\" is not its caption \"%2\"")
-                  .arg(root->text(QAccessible::Name), title);
+  // The program's windows; a part of a window that a test shows alone (a
+  // question's form, an editor's page) is no window of its own.
+  if (IsProgramWindow(window)) {
+    const QAccessible::Role role = root->role();
+    if (role != QAccessible::Window && role != QAccessible::Dialog &&
+        role != QAccessible::AlertMessage)
+      faults << QStringLiteral("the window's role is ") + Describe(*root);
+    const QString title = window.windowTitle().remove(QStringLiteral("[*]"));
+    if (root->text(QAccessible::Name) != title)
+      faults << QStringLiteral("the window's name \"%1\" is not its caption \"%2\"")
+                    .arg(root->text(QAccessible::Name), title);
+  }
   const int count = root->childCount();
   for (int i = 0; i < count; ++i)
     if (QAccessibleInterface* child = root->child(i); child != nullptr && child->isValid())

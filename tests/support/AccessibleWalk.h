@@ -6,9 +6,10 @@
 
 class QWidget;
 
-// The faults of the window as lines "role 'class' objectName": the window
-// itself when its role is not a window's or dialog's or its name is not its
-// caption, and every shown focusable control without an accessible name.
+// The faults of the window as lines "role 'class' objectName": a window of
+// the program (a dialog, the strip, a document window) whose role is not a
+// window's or dialog's or whose name is not its caption, and every shown
+// focusable control without an accessible name.
 QStringList AccessibilityFaults(QWidget& window);
 
 // From now on every window shown while a test runs is walked, and each fault

@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDialog>
+#include <QFont>
+#include <QFontMetrics>
 #include <QListView>
 #include <QMimeData>
 #include <QStringListModel>
@@ -162,6 +164,37 @@ public:
 };
 
 } // namespace
+
+// A narrow dialog with a long caption opens wide enough for the title bar to
+// show the whole caption; a wide one keeps its width.
+TEST(FormPosition, ADialogIsAsWideAsItsCaption) {
+  QGuiApplication::setApplicationDisplayName(QString::fromUtf8("Таво"));
+  struct Case {
+    const char* caption;
+    int width;
+  } cases[] = {{"Настройка текстового эталона", 150}, {"Метки", 150}, {"Вес", 900}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    QDialog dialog;
+    dialog.setWindowTitle(QString::fromUtf8(c.caption));
+    dialog.setMinimumSize(100, 60);
+    dialog.resize(c.width, 80);
+    int shownWidth = 0;
+    SetModalDialogRunner([&](QDialog& shown) {
+      shownWidth = shown.width();
+      return static_cast<int>(QDialog::Rejected);
+    });
+    ShowModalWithSavedPosition(dialog);
+    SetModalDialogRunner({});
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int caption = QFontMetrics(bold).horizontalAdvance(QString::fromUtf8(c.caption) +
+                                                             QString::fromUtf8(" — Таво"));
+    EXPECT_GE(shownWidth, std::max(c.width, caption + 100));
+    EXPECT_LE(shownWidth, std::max(c.width, caption + 200));
+  }
+  QGuiApplication::setApplicationDisplayName(QString());
+}
 
 TEST(FormPosition, EachKindReopensWhereItWasLeft) {
   // Without a record a dialog keeps its designed place.
