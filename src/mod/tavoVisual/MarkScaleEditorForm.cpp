@@ -72,7 +72,9 @@ TMarkScaleEditorForm::~TMarkScaleEditorForm() = default;
 
 void TMarkScaleEditorForm::BuildUi() {
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
+  // A little room at the sides keeps the ruler's "0" and "100" clear of the
+  // frame around the form.
+  layout->setContentsMargins(6, 0, 6, 6);
 
   tbrScale_ = new QToolBar(this);
   tbrScale_->setObjectName(QStringLiteral("tbrScale"));
@@ -133,8 +135,12 @@ void TMarkScaleEditorForm::BuildUi() {
       {Utf8ToQString("Оценка"), Utf8ToQString("Нижняя граница, %")});
   grdMarks_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   grdMarks_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
-  grdMarks_->horizontalHeader()->resizeSection(1, kBoundColumnWidth);
+  // Never narrower than its caption.
+  grdMarks_->horizontalHeader()->resizeSection(
+      1, std::max(kBoundColumnWidth, grdMarks_->horizontalHeader()->sectionSizeHint(1)));
   grdMarks_->verticalHeader()->hide();
+  // Tab leaves the grid; the arrow keys move between its cells.
+  grdMarks_->setTabKeyNavigation(false);
   grdMarks_->setSelectionMode(QAbstractItemView::SingleSelection);
   grdMarks_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grdMarks_->setItemDelegate(new TAnsiItemDelegate(grdMarks_));

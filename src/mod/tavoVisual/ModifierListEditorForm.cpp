@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "mod/tavoBase/modifiers/tvModifierList.h"
 #include "mod/tavoVisual/ModifierEditorForm.h"
 #include "mod/uniShell/FormPosition.h"
@@ -92,10 +94,14 @@ void TModifierListEditorForm::BuildUi() {
   lbxModifiers_->setObjectName(QStringLiteral("lbxModifiers"));
   lbxModifiers_->setAccessibleName(Utf8ToQString("Модификаторы"));
   lbxModifiers_->installEventFilter(this);
-  lbxModifiers_->setMinimumWidth(200);
+  // Wide enough for the longest title a modifier may have.
+  int widest = 200;
+  for (const QAction* item : pmAdd_->actions())
+    widest = std::max(widest, lbxModifiers_->fontMetrics().horizontalAdvance(item->text()) + 16);
+  lbxModifiers_->setMinimumWidth(std::min(widest, 380));
   pnlMain_ = new QWidget(splitter);
   pnlMain_->setObjectName(QStringLiteral("pnlMain"));
-  pnlMain_->setMinimumSize(360, 240);
+  pnlMain_->setMinimumSize(500, 300);
   pnlMainLayout_ = new QVBoxLayout(pnlMain_);
   pnlMainLayout_->setContentsMargins(0, 0, 0, 0);
   lblError_ = new QLabel(Utf8ToQString("Ошибка при отображении окна редактирования."), pnlMain_);
@@ -104,6 +110,12 @@ void TModifierListEditorForm::BuildUi() {
   lblError_->setStyleSheet(QStringLiteral("color: maroon; font-weight: bold"));
   lblError_->hide();
   pnlMainLayout_->addWidget(lblError_);
+  lblNoSettings_ = new QLabel(Utf8ToQString("У этого модификатора нет настроек."), pnlMain_);
+  lblNoSettings_->setObjectName(QStringLiteral("lblNoSettings"));
+  lblNoSettings_->setAlignment(Qt::AlignCenter);
+  lblNoSettings_->setEnabled(false);
+  lblNoSettings_->hide();
+  pnlMainLayout_->addWidget(lblNoSettings_);
   splitter->setStretchFactor(1, 1);
   layout->addWidget(splitter, 1);
 
@@ -184,6 +196,7 @@ void TModifierListEditorForm::FreeEditor() {
   delete editor_;
   editor_ = nullptr;
   lblError_->hide();
+  lblNoSettings_->hide();
 }
 
 void TModifierListEditorForm::ShowEditor(int index) {
@@ -194,8 +207,10 @@ void TModifierListEditorForm::ShowEditor(int index) {
   try {
     std::unique_ptr<TModifierEditorForm> editor =
         CreateModifierEditor(*copy_->Items(index), question_, editable_, pnlMain_);
-    if (editor == nullptr)
+    if (editor == nullptr) {
+      lblNoSettings_->show();
       return;
+    }
     editor->LoadFromModifier();
     editor_ = editor.release();
   } catch (const std::exception&) {
@@ -207,6 +222,17 @@ void TModifierListEditorForm::ShowEditor(int index) {
   editor_->setWindowFlags(Qt::Widget);
   pnlMainLayout_->insertWidget(0, editor_, 1);
   editor_->show();
+  // The form's controls came last in the Tab order, after OK and Cancel:
+  // those two move behind the form's last control.
+  QWidget* last = nullptr;
+  for (QWidget* next = nextInFocusChain(); next != nullptr && next != this;
+       next = next->nextInFocusChain())
+    if ((next->focusPolicy() & Qt::TabFocus) && editor_->isAncestorOf(next))
+      last = next;
+  if (last != nullptr) {
+    setTabOrder(last, btnOk_);
+    setTabOrder(btnOk_, btnCancel_);
+  }
 }
 
 bool TModifierListEditorForm::SelectModifier(int index) {

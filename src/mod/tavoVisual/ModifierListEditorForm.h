@@ -83,6 +83,8 @@ private:
   QWidget* pnlMain_ = nullptr;
   QVBoxLayout* pnlMainLayout_ = nullptr;
   QLabel* lblError_ = nullptr;
+  // Shown in place of a form for a modifier that has nothing to set.
+  QLabel* lblNoSettings_ = nullptr;
   TModifierEditorForm* editor_ = nullptr;
   QPushButton* btnOk_ = nullptr;
   QPushButton* btnCancel_ = nullptr;

@@ -15,6 +15,7 @@ void tavoVisual_RegisterEditors() {
         {CommandClassOf<TtvEditTestProfilesFromEditorCommand>(),
          CommandClassOf<TtvEditTestProfilesCommand>(),
          CommandClassOf<TtvOpenTestProfileCollectionCommand>(),
+         CommandClassOf<TtvViewArchivedProfileCommand>(),
          ModifierEditorClassRefOf<TtvmodSetEvaluationModelForm>(),
          ModifierEditorClassRefOf<TtvmodSetNoCorrectAnswerContentForm>(),
          ModifierEditorClassRefOf<TtvmodSetWeightForm>()});

@@ -195,7 +195,8 @@ void TtvTestProfileCollectionEditorForm::BuildUi() {
     UpdateActions();
     pmProfiles_->popup(lvProfiles_->viewport()->mapToGlobal(at));
   });
-  resize(480, 420);
+  // Wide enough for every command of the tool bar with its caption.
+  resize(640, 440);
 }
 
 bool TtvTestProfileCollectionEditorForm::IsPlaceholderShown() const {

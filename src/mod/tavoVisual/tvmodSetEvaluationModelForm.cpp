@@ -1,7 +1,6 @@
 #include "mod/tavoVisual/tvmodSetEvaluationModelForm.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
@@ -60,7 +59,8 @@ TtvmodSetEvaluationModelForm::TtvmodSetEvaluationModelForm(TtvModifier& modifier
   setObjectName(QStringLiteral("tvmodSetEvaluationModelForm"));
   ModelModifier(modifier);
   auto* layout = new QVBoxLayout(this);
-  auto* modelRow = new QHBoxLayout;
+  // The caption above the models, so their long titles have the full width.
+  auto* modelRow = new QVBoxLayout;
   auto* label = new QLabel(Utf8ToQString("&Модель оценивания:"), this);
   cbxModel_ = new QComboBox(this);
   cbxModel_->setObjectName(QStringLiteral("cbxModel"));
@@ -71,7 +71,7 @@ TtvmodSetEvaluationModelForm::TtvmodSetEvaluationModelForm(TtvModifier& modifier
         ToQString(model->Name()));
   label->setBuddy(cbxModel_);
   modelRow->addWidget(label);
-  modelRow->addWidget(cbxModel_, 1);
+  modelRow->addWidget(cbxModel_);
   layout->addLayout(modelRow);
 
   rbAllKinds_ = new QRadioButton(

@@ -2,13 +2,13 @@
 // take the focus has a name that screen readers and end-to-end checks find.
 #include <gtest/gtest.h>
 
-#include <QAccessible>
 #include <QDialog>
 #include <QLineEdit>
 
 #include <functional>
 #include <memory>
 
+#include "AccessibleNames.h"
 #include "QuestionEditorTestSupport.h"
 #include "mod/tavoBase/kinds/ArrangeQuestion.h"
 #include "mod/tavoBase/kinds/BindQuestion.h"
@@ -30,24 +30,9 @@
 
 namespace {
 
-// The focusable controls below `root` without an accessible name.
-std::vector<std::string> Unnamed(QWidget& root) {
-  std::vector<std::string> unnamed;
-  for (QWidget* widget : root.findChildren<QWidget*>()) {
-    if (widget->focusPolicy() == Qt::NoFocus || !widget->isVisibleTo(&root) ||
-        widget->focusProxy() != nullptr)
-      continue;
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-    if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
-      unnamed.push_back(std::string(widget->metaObject()->className()) + " " +
-                        widget->objectName().toStdString());
-  }
-  return unnamed;
-}
-
 template <class Form> void ExpectEditorNamed(TQuestion& question) {
   TEditorWindow<Form> w(question);
-  EXPECT_EQ(Unnamed(w.form()), std::vector<std::string>()) << TClassRefTraits<Form>::Name;
+  EXPECT_EQ(UnnamedControls(w.form()), std::vector<std::string>()) << TClassRefTraits<Form>::Name;
 }
 
 } // namespace
@@ -56,9 +41,9 @@ TEST(QuestionEditorAccessibility, AFieldWithoutANameIsFound) {
   QWidget window;
   auto* field = new QLineEdit(&window);
   field->setObjectName(QStringLiteral("edtNameless"));
-  EXPECT_EQ(Unnamed(window), std::vector<std::string>({"QLineEdit edtNameless"}));
+  EXPECT_EQ(UnnamedControls(window), std::vector<std::string>({"QLineEdit edtNameless"}));
   field->setAccessibleName(QStringLiteral("name"));
-  EXPECT_TRUE(Unnamed(window).empty());
+  EXPECT_TRUE(UnnamedControls(window).empty());
 }
 
 TEST(QuestionEditorAccessibility, EveryFocusableControlOfTheEditorsHasAName) {
@@ -105,5 +90,6 @@ TEST(QuestionEditorAccessibility, EveryFocusableControlOfTheOptionDialogsHasANam
   dialogs.push_back(std::make_unique<TSequenceQuestionOptionsForm>(ordering, nullptr));
   dialogs.push_back(std::make_unique<TArrangeQuestionOptionsForm>(classification, nullptr));
   for (const auto& dialog : dialogs)
-    EXPECT_EQ(Unnamed(*dialog), std::vector<std::string>()) << dialog->objectName().toStdString();
+    EXPECT_EQ(UnnamedControls(*dialog), std::vector<std::string>())
+        << dialog->objectName().toStdString();
 }

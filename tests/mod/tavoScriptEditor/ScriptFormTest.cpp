@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "AccessibleNames.h"
 #include "TestSupport.h"
 #include "mod/tavoBase/modifiers/tvModifierList.h"
 #include "mod/tavoScript/tvmodScript.h"
@@ -56,6 +57,7 @@ TEST_F(ScriptFormTest, ANewScriptIsShownAndGivenBackLineForLine) {
   EXPECT_EQ(form->Lines(), (AnsiStringList{"begin", "", "end."}));
   EXPECT_EQ(form->CaretText(), QStringLiteral("1:1   "));
   EXPECT_EQ(form->CompileError(), QString());
+  EXPECT_EQ(UnnamedControls(*form), std::vector<std::string>());
   form->SaveToModifier();
   EXPECT_EQ(modifier.Script(), (AnsiStringList{"begin", "", "end."}));
 

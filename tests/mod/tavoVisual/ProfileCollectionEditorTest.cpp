@@ -1,7 +1,8 @@
 // The profile-collection editor window over a collection kept beside a test:
 // opened through the storage facility and the test editor's command, it lists
 // the profiles with their descriptions, creates, edits, deletes, moves and
-// takes dropped profiles, and saves after every change.
+// takes dropped profiles, and saves after every change; and the profile an
+// archived work ran under, shown without any change allowed.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -16,10 +17,12 @@
 
 #include "ProfileEditorsTestSupport.h"
 #include "TestSupport.h"
+#include "mod/tavoBase/archive/tvArcTest.h"
 #include "mod/tavoBase/framework/tvTest.h"
 #include "mod/tavoBase/profiles/tvTestProfileCollection.h"
 #include "mod/tavoShell/tvCommands.h"
 #include "mod/tavoSystem/StorageFacility.h"
+#include "mod/tavoSystem/tvHeader.h"
 #include "mod/tavoVisual/tvTestProfileCollectionEditorForm.h"
 #include "mod/uniShell/MainForm.h"
 #include "mod/uniShell/ObjectClipboard.h"
@@ -32,6 +35,7 @@ namespace {
 
 constexpr int64_t kTestId = -1;
 constexpr int64_t kProfilesId = -2;
+constexpr int64_t kWorkId = 7; // an archived work
 
 // One test with its profile collection, kept as a test file keeps them.
 class TProfilesStorage final : public TStorageFacility {
@@ -50,16 +54,22 @@ public:
     return true;
   }
   std::unique_ptr<TStoredObject> LoadObject(const TClassRef&, int64_t id) override {
-    EXPECT_EQ(id, kProfilesId);
+    if (id == kWorkId) {
+      auto work = std::make_unique<TtvArcTest>();
+      work->Header().Profile().SetTitle(Ansi("Итоговая"));
+      work->Header().Profile().Configuration().SetTimeLimitMinutes(45);
+      return work;
+    }
+    EXPECT_EQ(id, stored->ObjectId());
     return stored->CloneStoredObject();
   }
-  int64_t FindRelatedId(std::string_view, int64_t) override { return kProfilesId; }
+  int64_t FindRelatedId(std::string_view, int64_t) override { return stored->ObjectId(); }
   std::unique_ptr<TtvHeader> GetHeader(int64_t id) override {
     return id == kTestId ? std::make_unique<TtvHeader>(kTestId, testTitle) : nullptr;
   }
   std::unique_ptr<TtvHeader> GetRelatedHeader(const TStoredObject& related, int64_t) override {
     EXPECT_NE(dynamic_cast<const TtvTestProfileCollection*>(&related), nullptr);
-    return std::make_unique<TtvHeader>(kProfilesId, stored->Name());
+    return std::make_unique<TtvHeader>(stored->ObjectId(), stored->Name());
   }
 };
 
@@ -240,6 +250,45 @@ TEST_F(ProfileCollectionEditorTest, TheCommandOpensOneWindowPerTestAndRefusesAMi
   EXPECT_EQ(main_->WindowCount(), 1);
   EXPECT_TAVO_ERROR(EditTestProfiles(-7), "Объект не найден.");
   EXPECT_EQ(main_->WindowCount(), 1);
+}
+
+TEST_F(ProfileCollectionEditorTest, ACollectionKeptInAStorageIsSavedWhenTheTeacherSaysSo) {
+  storage_.stored->SetObjectId(12);
+  TtvTestProfileCollectionEditorForm* window = Open();
+  AnswerDialog([](QDialog& dialog) { Child<QPushButton>(&dialog, "btnOk")->click(); });
+  Trigger(window, "actNew");
+  EXPECT_EQ(storage_.saves, 0) << "saved only when asked";
+  EXPECT_TRUE(window->IsModified());
+
+  // Closing asks; Cancel keeps the window, Yes saves and closes it.
+  answers_.push_back(QMessageBox::Cancel);
+  EXPECT_FALSE(window->close());
+  answers_.push_back(QMessageBox::Yes);
+  EXPECT_TRUE(window->close());
+  const std::vector<QString> asked(
+      2, Utf8ToQString("Сохранить изменения в \"Контрольная - Профили\"?"));
+  EXPECT_EQ(asked_, asked);
+  EXPECT_EQ(storage_.saves, 1);
+  ASSERT_EQ(storage_.stored->Count(), 1);
+  EXPECT_EQ(AnsiToUtf8(storage_.stored->Titles(0)), "Профиль 1");
+}
+
+TEST_F(ProfileCollectionEditorTest, TheProfileOfAnArchivedWorkIsOnlyShown) {
+  TtvHeaderList headers;
+  headers.Add(std::make_unique<TtvHeader>(kWorkId, Ansi("Работа")));
+  AnswerDialog([](QDialog& dialog) {
+    auto* title = Child<QLineEdit>(&dialog, "edtTitle");
+    EXPECT_EQ(title->text(), Utf8ToQString("Итоговая"));
+    EXPECT_TRUE(title->isReadOnly());
+    EXPECT_EQ(Child<QLineEdit>(&dialog, "edtTimeLimit")->text(), QStringLiteral("45"));
+    EXPECT_FALSE(Child<QRadioButton>(&dialog, "rbTimeLimit")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(&dialog, "btnOk")->isVisible());
+    auto* close = Child<QPushButton>(&dialog, "btnCancel");
+    EXPECT_EQ(close->text(), Utf8ToQString("Закрыть"));
+    close->click();
+  });
+  RunNavigatorCommand("tvViewArchivedProfileCommand", headers);
+  EXPECT_EQ(storage_.saves, 0);
 }
 
 TEST_F(ProfileCollectionEditorTest, DroppedProfilesAreCopiedWhenTheTeacherSaysSo) {

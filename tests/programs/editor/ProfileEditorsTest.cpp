@@ -7,16 +7,22 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include "TestSupport.h"
 #include "editor/OfflineShell.h"
 #include "mod/qz2/qz2_Parser.h"
 #include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/modifiers/tvModifiers.h"
 #include "mod/tavoBase/profiles/tvTestDocument.h"
 #include "mod/tavoBase/profiles/tvTestProfileCollection.h"
 #include "mod/tavoShell/tvEditorForm.h"
@@ -24,6 +30,7 @@
 #include "mod/tavoVisual/tavoVisual_Editors.h"
 #include "mod/tavoVisual/tvTestProfileCollectionEditorForm.h"
 #include "mod/uniShell/FormPosition.h"
+#include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/MainForm.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
@@ -49,6 +56,21 @@ template <class T> T* Child(QWidget& window, const char* name) {
   T* child = window.findChild<T*>(QString::fromLatin1(name));
   EXPECT_NE(child, nullptr) << name;
   return child;
+}
+
+void Idle() {
+  QApplication::processEvents();
+  RunIdleUpdates();
+}
+
+// What `tavo info` prints about the file.
+std::string RunTavoInfo(const QString& fileName) {
+  QProcess tavo;
+  tavo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  tavo.start(QStringLiteral(TAVO_PROGRAM), {QStringLiteral("info"), fileName});
+  EXPECT_TRUE(tavo.waitForFinished(120000));
+  EXPECT_EQ(tavo.exitCode(), 0);
+  return tavo.readAllStandardOutput().toStdString();
 }
 
 class ProfileFileTest : public ::testing::Test {
@@ -82,16 +104,47 @@ TEST_F(ProfileFileTest, AProfileMadeInTheDialogIsSavedWithTheTestAndReadBackTheS
   EXPECT_EQ(profiles->windowTitle(), Utf8ToQString("sample - Профили"));
   const int before = profiles->Collection().Count();
 
+  // Every setting of the dialog is changed from what a new profile has.
   SetModalDialogRunner([](QDialog& dialog) {
     dialog.show();
+    if (dialog.objectName() == QStringLiteral("ModifierListEditorForm")) {
+      Child<QAction>(dialog, "actDelete")->trigger(); // the shuffling every profile starts with
+      for (QAction* item : Child<QToolButton>(dialog, "btnAdd")->menu()->actions())
+        if (item->objectName() == QStringLiteral("tvmodSetWeight"))
+          item->trigger();
+      Child<QLineEdit>(dialog, "edtWeight")->setText(QStringLiteral("5"));
+      Child<QPushButton>(dialog, "btnOk")->click();
+      return dialog.result();
+    }
     Child<QLineEdit>(dialog, "edtTitle")->setText(Utf8ToQString("Контрольная по алгебре"));
     Child<QRadioButton>(dialog, "rbSomeQuestions")->setChecked(true);
     Child<QLineEdit>(dialog, "edtQuestionsPerSection")->setText(QStringLiteral("2"));
     Child<QCheckBox>(dialog, "cbUseLabels")->setChecked(true);
     Child<QLineEdit>(dialog, "edtLabelExpression")->setText(Utf8ToQString("алгебра"));
+    Child<QCheckBox>(dialog, "cbShuffleQuestions")->setChecked(false);
     Child<QRadioButton>(dialog, "rbTimeLimit")->setChecked(true);
     Child<QLineEdit>(dialog, "edtTimeLimit")->setText(QStringLiteral("40"));
+    Child<QCheckBox>(dialog, "cbEditableAnswers")->setChecked(false);
+    Child<QCheckBox>(dialog, "cbInstantQuestionResults")->setChecked(true);
+    Child<QCheckBox>(dialog, "cbInstantOverallPercent")->setChecked(true);
+    Child<QCheckBox>(dialog, "cbBrowsableQuestions")->setChecked(false);
     Child<QCheckBox>(dialog, "cbWeightsAvailable")->setChecked(true);
+    Child<QPushButton>(dialog, "btnModifiers")->click();
+    Child<QCheckBox>(dialog, "cbTotalMark")->setChecked(false);
+    Child<QCheckBox>(dialog, "cbTotalWeightRight")->setChecked(true);
+    Child<QGroupBox>(dialog, "gbQuestionResults")->setChecked(true);
+    Child<QCheckBox>(dialog, "cbQuestionWeight")->setChecked(true);
+    Child<QGroupBox>(dialog, "gbSectionResults")->setChecked(true);
+    Child<QCheckBox>(dialog, "cbSectionQuestionCount")->setChecked(true);
+    Child<QCheckBox>(dialog, "cbSectionQuestions")->setChecked(true);
+    // Two marks: "неуд." from 0 and "зачёт" from 60 %.
+    auto* marks = Child<QTableWidget>(dialog, "grdMarks");
+    Child<QAction>(dialog, "actAddMark")->trigger();
+    Child<QAction>(dialog, "actAddMark")->trigger();
+    marks->item(0, 0)->setText(Utf8ToQString("неуд."));
+    marks->item(1, 0)->setText(Utf8ToQString(" зачёт "));
+    marks->item(1, 1)->setText(QStringLiteral("60"));
+    Idle();
     Child<QPushButton>(dialog, "btnOk")->click();
     return dialog.result();
   });
@@ -123,6 +176,25 @@ TEST_F(ProfileFileTest, AProfileMadeInTheDialogIsSavedWithTheTestAndReadBackTheS
   EXPECT_EQ(made->Configuration().TimeLimitMinutes(), 40);
   EXPECT_TRUE(made->Configuration().UseLabelExpression());
   EXPECT_TRUE(made->Configuration().WeightsAvailable());
+  ASSERT_EQ(made->ModifierList().Count(), 1);
+  auto* weight = dynamic_cast<TtvmodSetWeight*>(made->ModifierList().Items(0));
+  ASSERT_NE(weight, nullptr);
+  EXPECT_EQ(weight->NewWeight(), 5);
+
+  // The command line tool reads back what the dialog set, and only that.
+  const std::string info = RunTavoInfo(target);
+  const std::string block = "  " + std::to_string(before + 1) + ". Контрольная по алгебре\n";
+  const size_t at = info.find(block);
+  ASSERT_NE(at, std::string::npos) << info;
+  EXPECT_EQ(
+      info.substr(at + block.size()),
+      "      По 2 вопр. с метками \"алгебра\" из каждого раздела; 40 мин.; сообщать о "
+      "правильности ответов; показывать текущий результат в процентах; диаграмма с учетом "
+      "весов вопросов; изменение веса вопроса.\n"
+      "      Показать результаты по окончании тестирования: итог в процентах; сумма набранных "
+      "баллов; подробности по вопросам (правильность ответа тестируемого, вес вопроса); "
+      "подробности по разделам (итог в процентах, количество вопросов, список вопросов).\n"
+      "      Шкала оценок: от 0% - \"неуд.\", от 60% - \"зачёт\".\n");
 
   // The profile window closes with its test.
   QPointer<TtvTestProfileCollectionEditorForm> watched(profiles);
