@@ -47,11 +47,11 @@ void TPsMachine::Execute() {
     ip = to_;                                                                                      \
   } while (0)
 
-// The instructions: with GCC and Clang each one ends by a jump to the code of
-// the next one (the compiler copies that indirect jump into every
-// instruction, so that each is predicted on its own), elsewhere through a
-// switch. The jump back to next_ is a plain goto, which ends the locals of
-// the instruction's block as leaving the block does.
+// The instructions: with GCC and Clang each one ends by jumping to the code of
+// the next one (one indirect jump in every instruction, each predicted on its
+// own), elsewhere through a switch. A computed goto does not end the locals of
+// the block it leaves: an instruction with a local that has a destructor ends
+// with PS_NEXT_SCOPED, a plain goto back to next_, which does.
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
@@ -64,13 +64,19 @@ void TPsMachine::Execute() {
     cur = ip++;                                                                                    \
     goto* labels[static_cast<uint8_t>(cur->op)];                                                   \
   }
-#define PS_NEXT goto next_
+#define PS_NEXT                                                                                    \
+  {                                                                                                \
+    cur = ip++;                                                                                    \
+    goto* labels[static_cast<uint8_t>(cur->op)];                                                   \
+  }
+#define PS_NEXT_SCOPED goto next_
 #else
 #define PS_CASE(name) case TPsOpcode::name:
 #define PS_DISPATCH()                                                                              \
   cur = ip++;                                                                                      \
   switch (cur->op)
 #define PS_NEXT break
+#define PS_NEXT_SCOPED break
 #endif
 #define I (*cur)
   const TPsInstr* cur = ip;
@@ -626,7 +632,7 @@ void TPsMachine::Execute() {
               }
             }
             AssignText(R(I.a), text);
-            PS_NEXT;
+            PS_NEXT_SCOPED;
           }
           PS_CASE(TRIM) {
             std::string_view s = PsView(R(I.b).s);
@@ -651,7 +657,7 @@ void TPsMachine::Execute() {
             std::memcpy(s->Data() + zeros, hex.data(), hex.size());
             heap_.Release(R(I.a).h);
             R(I.a).s = s;
-            PS_NEXT;
+            PS_NEXT_SCOPED;
           }
           PS_CASE(FORMAT)
           FormatValues(R(I.a), PsView(R(I.b).s), code_.formatArgs[static_cast<size_t>(I.d)], base);
@@ -846,6 +852,7 @@ void TPsMachine::Execute() {
 #undef PS_CASE
 #undef PS_DISPATCH
 #undef PS_NEXT
+#undef PS_NEXT_SCOPED
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
