@@ -256,6 +256,37 @@ def export_html():
     return c
 
 
+def export_gift():
+    # A text page of questions with the braces of their answers.
+    c = Canvas()
+    c.rect(1, 0, 14, 15, 'D', 'w')
+    c.hline(3, 9, 3, 'g')
+    c.hline(3, 7, 6, 'g')
+    c.art(2, 8, [' OO      OO ',
+                 ' O        O ',
+                 ' O        O ',
+                 'O          O',
+                 ' O        O ',
+                 ' O        O ',
+                 ' OO      OO '])
+    return c
+
+
+def export_moodle():
+    # A bank of questions: a page with a cap of learning above it.
+    c = Canvas()
+    c.rect(2, 6, 13, 15, 'D', 'w')
+    c.hline(4, 11, 9, 'g')
+    c.hline(4, 9, 12, 'g')
+    c.art(1, 0, ['      OO      ',
+                 '    OOOOOO    ',
+                 '  OOOOOOOOOO  ',
+                 'OOOOOOOOOOOOOO',
+                 '   OOOOOOOO  W',
+                 '   OOOOOOOO  W'])
+    return c
+
+
 def print_test():
     c = Canvas()
     c.rect(4, 0, 11, 5, 'D', 'w')  # the sheet going in
@@ -366,6 +397,8 @@ ICONS = [
     ('tvRunTestFromEditorCommand_catTestEditorCommand_Icon16', run_test, 24),
     ('tvExportTestToExeFromEditorCommand_catTestEditorCommand_Icon16', export_exe, 24),
     ('tvExportTestToHtmlFromEditorCommand_catTestEditorCommand_Icon16', export_html, 24),
+    ('tvExportTestToGiftFromEditorCommand_catTestEditorCommand_Icon16', export_gift, 24),
+    ('tvExportTestToMoodleFromEditorCommand_catTestEditorCommand_Icon16', export_moodle, 24),
     ('tvPrintTestFromEditorCommand_catTestEditorCommand_Icon16', print_test, 24),
     ('tvTestProfileCollection_catStoredObject_Icon16', profile_collection, 24),
     ('tvArcTest_catStoredObject_Icon16', archived_work, 24),

@@ -1,6 +1,7 @@
 // tavo: the command-line tool of Таво for teachers and administrators who
 // work with many tests, and for scripts: checking test files, describing them,
 // planning a session and exporting tests to HTML pages and player programs.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -24,9 +25,13 @@ std::string HelpText() {
                      "Работа с файлами тестов Таво (.qz2) из командной строки.\n"
                      "\n"
                      "Команды:\n";
+  // The summaries in one column, two spaces after the longest name.
+  size_t width = 0;
+  for (const TCommand& command : Commands())
+    width = std::max(width, std::strlen(command.Name));
   for (const TCommand& command : Commands()) {
     std::string name = command.Name;
-    name.resize(12, ' ');
+    name.resize(width + 2, ' ');
     text += std::string("  ") + name + command.Summary + "\n";
   }
   text += "\n"

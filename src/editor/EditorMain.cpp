@@ -2,6 +2,7 @@
 // one running copy per user, makes the main window and runs its start-up
 // checks, then runs the program until the main window closes.
 #include <QApplication>
+#include <QMessageBox>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "editor/HandOverMessage.h"
 #include "editor/OfflineShell.h"
 #include "editor/SingleInstance.h"
+#include "mod/qbank/ui/BankExportCommands.h"
 #include "mod/tavoBaseEditors/tavoBaseEditors_Main.h"
 #include "mod/tavoBaseEditors/tvTestEditorForm.h"
 #include "mod/tavoBaseEditors/tvTestOpener.h"
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
   tavoScriptEditor_Register();
   tavoExeExporterUi_Register(EmbeddedPlayerPrograms());
   tavoPrintUi_Register();
+  qbankUi_Register();
 
   // A runtime folder given as a relative path is no runtime folder; Qt would
   // otherwise make it in the current folder.
@@ -94,7 +97,10 @@ int main(int argc, char** argv) {
   switch (instance.Claim()) {
   case TSingleInstance::TClaim::Failed:
     std::fprintf(stderr, "tavo-editor: %s\n", AnsiToUtf8(instance.Failure()).c_str());
-    ShowErrorBox(nullptr, ToQString(instance.Failure()));
+    // The program's own box for this failure, with the reason under it.
+    QMessageBox::critical(nullptr, QStringLiteral("Error"),
+                          QStringLiteral("Can't create InstanceEvent.\n\n") +
+                              ToQString(instance.Failure()));
     return 1;
   case TSingleInstance::TClaim::AnotherRuns:
     if (instance.HandOver(commandLine.FileName))

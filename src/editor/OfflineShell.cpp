@@ -9,7 +9,10 @@
 #include <QToolBar>
 
 #include "editor/HandOverMessage.h"
+#include "mod/qbank/qbank_Import.h"
+#include "mod/qbank/ui/BankUi.h"
 #include "mod/qz2/qz2_Parser.h"
+#include "mod/tavoBase/framework/tvSection.h"
 #include "mod/tavoBase/framework/tvTest.h"
 #include "mod/tavoBase/profiles/tvTestDocument.h"
 #include "mod/tavoBase/profiles/tvTestProfileCollection.h"
@@ -102,6 +105,7 @@ TOfflineShell::~TOfflineShell() {
   // The commands live on the strip and go with the shell.
   delete new_;
   delete open_;
+  delete import_;
   delete saveAs_;
   delete separator_;
   delete toolSeparator_;
@@ -130,6 +134,12 @@ void TOfflineShell::BuildActions() {
                              .icon = CommandIcon("document-open", "open"),
                              .scope = TShortcutScope::Application},
                             [this] { OpenCommand(); });
+  import_ = MakeGuardedAction(
+      mainForm_, {.name = "FileImport", .caption = Utf8ToQString("Импорт...")}, [this] {
+        const QString name = AskBankFileName(&mainForm_);
+        if (!name.isEmpty())
+          ImportFile(name);
+      });
   saveAs_ = MakeGuardedAction(mainForm_,
                               {.name = "FileSaveAs", .caption = Utf8ToQString("Сохранить как...")},
                               [this] { SaveAsCommand(); });
@@ -139,6 +149,7 @@ void TOfflineShell::BuildActions() {
   QAction* first = items.isEmpty() ? nullptr : items.front();
   file->insertAction(first, new_);
   file->insertAction(first, open_);
+  file->insertAction(first, import_);
   separator_ = file->insertSeparator(first);
   // Save As right after Save.
   QAction* afterSave = nullptr;
@@ -207,8 +218,7 @@ void TOfflineShell::NewTest() {
   OpenEditorOf(file);
 }
 
-void TOfflineShell::OpenFile(const QString& fileName) {
-  // The untouched untitled test of the start makes room for the file.
+void TOfflineShell::CloseUntouchedStartupTest() {
   if (startupTestId_ != 0) {
     TTestFile* startup = files_.FindByTestId(startupTestId_);
     TtvEditorForm* window = FindEditorWindow(startupTestId_);
@@ -217,6 +227,10 @@ void TOfflineShell::OpenFile(const QString& fileName) {
       delete window;
     startupTestId_ = 0;
   }
+}
+
+void TOfflineShell::OpenFile(const QString& fileName) {
+  CloseUntouchedStartupTest();
 
   std::error_code ignored;
   const std::filesystem::path path =
@@ -245,6 +259,26 @@ void TOfflineShell::OpenFile(const QString& fileName) {
       AddFile(document->ExtractTest(), document->ExtractCollection(), path, TestFileTitle(path));
   document.reset();
   OpenEditorOf(file);
+}
+
+void TOfflineShell::ImportFile(const QString& fileName) {
+  THourglassCursor hourglass;
+  TImportedBank bank;
+  try {
+    bank = ImportQuestionBankFile(ToPath(fileName));
+  } catch (const ETavoError& e) {
+    throw ETavoError(Format(Ansi("Ошибка при импорте файла \"%s\": %s"),
+                            {FromQString(AnsiPart(fileName)), e.Message()}));
+  }
+  CloseUntouchedStartupTest();
+  const int count = bank.Document->Test()->RootSection().FlatQuestionCount();
+  TTestFile& file = AddFile(bank.Document->ExtractTest(), bank.Document->ExtractCollection(), {},
+                            FromQString(AnsiPart(QFileInfo(fileName).completeBaseName())));
+  bank.Document.reset();
+  OpenEditorOf(file);
+  if (!bank.Report.empty())
+    ShowBankReport(&mainForm_, Utf8ToQString("Импорт"),
+                   Utf8ToQString("Импортировано вопросов: %1.").arg(count), bank.Report);
 }
 
 void TOfflineShell::OpenEditorOf(TTestFile& file) {

@@ -1,9 +1,9 @@
 #pragma once
 // The document manager of the editor: it connects the main window with the
-// test files. It adds New, Open and Save As, keeps the open test files, opens
-// the files named on the command line, dropped on the main window or handed
-// over by a later start of the program, and forgets a file when its test
-// editor window closes. It installs the program's storage facility.
+// test files. It adds New, Open, Import (of question banks) and Save As, keeps the open test files,
+// opens the files named on the command line, dropped on the main window or handed over by a later
+// start of the program, and forgets a file when its test editor window closes. It installs the
+// program's storage facility.
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -48,6 +48,11 @@ public:
   // Opens the test file in its editor window; "Ошибка при открытии файла
   // \"%s\": %s" when it cannot be read, and nothing is opened then.
   void OpenFile(const QString& fileName);
+  // Imports the question bank (GIFT, Moodle XML) as a new untitled test in
+  // its editor window, named after the bank's file, then shows what was not
+  // carried; "Ошибка при импорте файла \"%s\": %s" when it cannot be read,
+  // and nothing is opened then.
+  void ImportFile(const QString& fileName);
   // Opens the file once the program is idle (a file handed over while a
   // dialog is showing is dropped).
   void QueueFile(const QString& fileName);
@@ -55,6 +60,7 @@ public:
   const TTestFileList& Files() const { return files_; }
   QAction* NewAction() const { return new_; }
   QAction* OpenAction() const { return open_; }
+  QAction* ImportAction() const { return import_; }
   QAction* SaveAsAction() const { return saveAs_; }
 
 private:
@@ -63,6 +69,9 @@ private:
   void SaveAsCommand();
   void UpdateSaveAs();
   void OpenQueue();
+  // The untitled test of the start, while untouched, makes room for the
+  // first file opened or imported.
+  void CloseUntouchedStartupTest();
   void OpenEditorOf(TTestFile& file);
   void EditorClosed(int64_t testId);
   // The test editor window of the main window's active window, or nullptr.
@@ -83,6 +92,7 @@ private:
   TOfflineStorageFacility facility_;
   QAction* new_ = nullptr;
   QAction* open_ = nullptr;
+  QAction* import_ = nullptr;
   QAction* saveAs_ = nullptr;
   QAction* separator_ = nullptr;
   QAction* toolSeparator_ = nullptr;

@@ -4,8 +4,8 @@
 
 #include "mod/tavoBase/framework/tvTest.h"
 #include "mod/tavoBase/profiles/tvTestProfileCollection.h"
-#include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"
+#include "tech/MiscUtils/FileUtils.h"
 #include "tech/MiscUtils/Format.h"
 
 TTestFile::TTestFile() = default;
@@ -45,16 +45,8 @@ TTestFile* TTestFileList::FindByProfilesId(int64_t profilesId) const {
 }
 
 AnsiString TestFileTitle(const std::filesystem::path& fileName) {
-  // Paths are UTF-8 on this system; a name the code page cannot hold keeps
-  // the letters it can, so that a title is always shown.
-  const std::string stem = fileName.stem().string();
-  try {
-    return Utf8ToAnsi(stem);
-  } catch (const ETavoError&) {
-    AnsiString title;
-    for (char c : stem)
-      if (static_cast<unsigned char>(c) < 0x80)
-        title.push_back(c);
-    return title.empty() ? AnsiString("?") : title;
-  }
+  // Paths are UTF-8 on this system; what the code page cannot hold (a
+  // character outside it, a byte that is no UTF-8) shows as "?", so that the
+  // title keeps its place for each of them.
+  return PathToAnsi(fileName.stem());
 }

@@ -1,9 +1,12 @@
 // Scenes of export and printing: the EXE export dialog, the print preview of
-// the sample, and the first pages of its PDF as pdftoppm draws them.
+// the sample and of its handout, and the first pages of its PDF as pdftoppm
+// draws them.
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include "Shots.h"
@@ -14,6 +17,7 @@
 #include "mod/tavoExeExporter/ui/ExeExporterForm.h"
 #include "mod/tavoPrint/PdfTestExporter.h"
 #include "mod/tavoPrint/PrintPages.h"
+#include "mod/tavoPrint/ui/PrintCommand.h"
 #include "mod/tavoPrint/ui/PrintPreviewForm.h"
 
 namespace {
@@ -65,4 +69,16 @@ TAVO_SHOT("pdf-page-1") {
 
 TAVO_SHOT("pdf-page-2") {
   return PdfPage(2);
+}
+
+// The handout of the sample's first profile, three variants, as the preview
+// shows it once "Для учащихся" is ticked.
+TAVO_SHOT("print-preview-handout") {
+  QStringList profiles;
+  TPrintPageBuilder builder = TestPrintBuilder(*Sample(), TPrintPageSetup(), profiles);
+  auto* form = new TPrintPreviewForm(QStringLiteral("sample"), builder, profiles);
+  form->resize(1000, 760);
+  form->findChild<QSpinBox*>(QStringLiteral("speVariants"))->setValue(3);
+  form->findChild<QCheckBox*>(QStringLiteral("chkHandout"))->click();
+  return form;
 }

@@ -10,7 +10,10 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 #include <QUrl>
+
+#include <algorithm>
 
 #include "mod/qz2/qz2_Export.h"
 #include "mod/tavoBase/framework/tvTest.h"
@@ -64,6 +67,34 @@ void DrawDocumentAt(QPainter& painter, QTextDocument& document, const QPointF& a
   context.palette.setColor(QPalette::Text, Qt::black);
   document.documentLayout()->draw(&painter, context);
   painter.restore();
+}
+
+// The body's HTML in pieces at the starts of its questions and sections (of
+// the test's page and of the handout), kPiece of them a piece; each piece
+// keeps the head of the page with its styles.
+constexpr int kPiece = 20;
+
+std::vector<QString> SplitBodyHtml(const QString& html) {
+  static const QRegularExpression kStart(QStringLiteral(
+      "<(table class=\"(questionHeader|sectionHeader)\"|p class=\"question\"|h1)[ >]"));
+  const qsizetype bodyTag = html.indexOf(QStringLiteral("<body"));
+  const qsizetype headEnd = bodyTag < 0 ? -1 : html.indexOf(QLatin1Char('>'), bodyTag);
+  if (headEnd < 0)
+    return {html};
+  const QString head = html.left(headEnd + 1);
+  std::vector<qsizetype> cuts;
+  int count = 0;
+  for (auto match = kStart.globalMatch(html, headEnd + 1); match.hasNext();)
+    if (const qsizetype at = match.next().capturedStart(); ++count % kPiece == 0)
+      cuts.push_back(at);
+  std::vector<QString> pieces;
+  qsizetype from = 0;
+  for (const qsizetype cut : cuts) {
+    pieces.push_back((from == 0 ? QString() : head) + html.mid(from, cut - from));
+    from = cut;
+  }
+  pieces.push_back((from == 0 ? QString() : head) + html.mid(from));
+  return pieces;
 }
 
 } // namespace
@@ -150,22 +181,36 @@ void TPrintPages::LayOut(const TPrintSource& source) {
     throw ETavoError(Ansi("Поля страницы слишком велики для печати."));
   body_ = QRectF(inside.left(), inside.top() + headerHeight_, inside.width(), bodyHeight);
 
-  bodyDocument_ = std::make_unique<QTextDocument>();
-  bodyDocument_->documentLayout()->setPaintDevice(layoutDevice_.get());
-  bodyDocument_->setDocumentMargin(0);
+  // The body in pieces of a few questions each, laid out one below the
+  // other as one long sheet as wide as the body and then cut into pages:
+  // the layout engine's work on one large document grows faster than its
+  // size, on pieces only as fast.
   QFont font(QStringLiteral("Times New Roman"), 12);
   font.setStyleHint(QFont::Serif);
-  bodyDocument_->setDefaultFont(font);
-  for (const auto& [name, picture] : source.Pictures) {
+  std::map<QString, QImage> fitted;
+  for (const auto& [name, picture] : source.Pictures)
     // A picture wider than the paper is shown as wide as the body.
-    const QImage fitted = picture.width() > body_.width()
-                              ? picture.scaledToWidth(int(body_.width()), Qt::SmoothTransformation)
-                              : picture;
-    bodyDocument_->addResource(QTextDocument::ImageResource, QUrl(name), fitted);
+    fitted[name] = picture.width() > body_.width()
+                       ? picture.scaledToWidth(int(body_.width()), Qt::SmoothTransformation)
+                       : picture;
+  double top = 0;
+  for (const QString& html : SplitBodyHtml(source.Html)) {
+    TBodyPiece piece;
+    piece.Document = std::make_unique<QTextDocument>();
+    QTextDocument& document = *piece.Document;
+    document.documentLayout()->setPaintDevice(layoutDevice_.get());
+    document.setDocumentMargin(0);
+    document.setDefaultFont(font);
+    for (const auto& [name, picture] : fitted)
+      if (html.contains(name))
+        document.addResource(QTextDocument::ImageResource, QUrl(name), picture);
+    document.setTextWidth(body_.width());
+    document.setHtml(html);
+    piece.Top = top;
+    top += document.documentLayout()->documentSize().height();
+    pieces_.push_back(std::move(piece));
   }
-  bodyDocument_->setHtml(source.Html);
-  bodyDocument_->setPageSize(body_.size());
-  pageCount_ = bodyDocument_->pageCount();
+  CutPages();
 
   // The part of every page: the last one that starts on it or before.
   pageParts_.assign(pageCount_, QString());
@@ -174,17 +219,90 @@ void TPrintPages::LayOut(const TPrintSource& source) {
     for (const TPrintSource::TPart& part : source.Parts)
       lines[part.Anchor] = part.HeaderLine;
     std::vector<std::pair<int, QString>> starts;
-    QAbstractTextDocumentLayout* layout = bodyDocument_->documentLayout();
-    for (QTextBlock block = bodyDocument_->begin(); block.isValid(); block = block.next())
-      for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
-        for (const QString& anchor : fragment.fragment().charFormat().anchorNames())
-          if (const auto found = lines.find(anchor); found != lines.end())
-            starts.emplace_back(int(layout->blockBoundingRect(block).top() / bodyHeight),
-                                found->second);
+    for (const TBodyPiece& piece : pieces_) {
+      QAbstractTextDocumentLayout* layout = piece.Document->documentLayout();
+      for (QTextBlock block = piece.Document->begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+          for (const QString& anchor : fragment.fragment().charFormat().anchorNames())
+            if (const auto found = lines.find(anchor); found != lines.end())
+              starts.emplace_back(PageAt(piece.Top + layout->blockBoundingRect(block).top()),
+                                  found->second);
+    }
     for (const auto& [page, line] : starts)
       for (int p = std::max(page, 0); p < pageCount_; ++p)
         pageParts_[p] = line;
   }
+}
+
+void TPrintPages::CutPages() {
+  // Where the lines of the body are, in the body's coordinates (table cells
+  // too), by their tops, and where a page must begin.
+  constexpr double kNear = 0.5;
+  struct TLine {
+    double Top, Bottom;
+  };
+  std::vector<TLine> lines;
+  std::vector<double> breaks;
+  double end = 0;
+  for (const TBodyPiece& piece : pieces_) {
+    QAbstractTextDocumentLayout* layout = piece.Document->documentLayout();
+    for (QTextBlock block = piece.Document->begin(); block.isValid(); block = block.next()) {
+      const QRectF bounds = layout->blockBoundingRect(block).translated(0, piece.Top);
+      if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        breaks.push_back(bounds.top());
+      const QTextLayout* lineLayout = block.layout();
+      const double first = lineLayout->boundingRect().top();
+      for (int i = 0; i < lineLayout->lineCount(); ++i) {
+        const QTextLine line = lineLayout->lineAt(i);
+        const double top = bounds.top() + line.y() - first;
+        lines.push_back({top, top + line.height()});
+        end = std::max(end, top + line.height());
+      }
+    }
+  }
+  std::sort(lines.begin(), lines.end(),
+            [](const TLine& a, const TLine& b) { return a.Top < b.Top; });
+  std::sort(breaks.begin(), breaks.end());
+  const auto firstFrom = [&](double top) {
+    return std::lower_bound(lines.begin(), lines.end(), top,
+                            [](const TLine& line, double at) { return line.Top < at; });
+  };
+
+  // Each page as full as it gets without cutting a line in two (a line
+  // taller than a page is cut) and ending before a page break; a break
+  // at the top of a page, after the gap the layout left above it, makes no
+  // empty page.
+  const double height = body_.height();
+  pageTops_ = {0};
+  auto nextBreak = breaks.begin();
+  for (double start = 0; start < end - kNear;) {
+    double cut = start + height;
+    const auto from = firstFrom(start + kNear);
+    for (; nextBreak != breaks.end() && *nextBreak <= start + kNear; ++nextBreak) {
+    }
+    if (nextBreak != breaks.end() && *nextBreak < cut &&
+        firstFrom(start - kNear) < firstFrom(*nextBreak - kNear))
+      cut = *nextBreak;
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (auto line = from; line != lines.end() && line->Top < cut - kNear; ++line)
+        if (line->Bottom > cut + kNear) {
+          cut = line->Top;
+          moved = true;
+          break;
+        }
+    }
+    pageTops_.push_back(cut);
+    start = cut;
+  }
+  if (pageTops_.size() == 1)
+    pageTops_.push_back(height); // an empty body still prints one page
+  pageCount_ = int(pageTops_.size()) - 1;
+}
+
+int TPrintPages::PageAt(double top) const {
+  const auto after = std::upper_bound(pageTops_.begin(), pageTops_.end(), top + 0.5);
+  return std::clamp(int(after - pageTops_.begin()) - 1, 0, pageCount_ - 1);
 }
 
 QString TPrintPages::HeaderText(int page) const {
@@ -206,14 +324,21 @@ void TPrintPages::DrawPage(QPainter& painter, int page) const {
                                    footer->size().height()));
 
   painter.save();
-  const double bodyHeight = body_.height();
-  painter.translate(body_.left(), body_.top() - page * bodyHeight);
-  const QRectF clip(0, page * bodyHeight, body_.width(), bodyHeight);
-  painter.setClipRect(clip);
-  QAbstractTextDocumentLayout::PaintContext context;
-  context.clip = clip;
-  context.palette.setColor(QPalette::Text, Qt::black);
-  bodyDocument_->documentLayout()->draw(&painter, context);
+  const double pageTop = pageTops_[page], pageBottom = pageTops_[page + 1];
+  painter.setClipRect(QRectF(body_.left(), body_.top(), body_.width(), pageBottom - pageTop));
+  for (const TBodyPiece& piece : pieces_) {
+    const double height = piece.Document->documentLayout()->documentSize().height();
+    if (piece.Top >= pageBottom || piece.Top + height <= pageTop)
+      continue;
+    painter.save();
+    painter.translate(body_.left(), body_.top() - pageTop + piece.Top);
+    QAbstractTextDocumentLayout::PaintContext context;
+    // Short of the cut by a little: what begins at the cut is the next page's.
+    context.clip = QRectF(0, pageTop - piece.Top, body_.width(), pageBottom - pageTop - 0.5);
+    context.palette.setColor(QPalette::Text, Qt::black);
+    piece.Document->documentLayout()->draw(&painter, context);
+    painter.restore();
+  }
   painter.restore();
 }
 

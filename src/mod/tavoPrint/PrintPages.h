@@ -69,6 +69,10 @@ public:
 
 private:
   void LayOut(const TPrintSource& source);
+  // Cuts the laid out body into pages at the gaps between lines.
+  void CutPages();
+  // The page (0-based) that shows the body from `top` down.
+  int PageAt(double top) const;
 
   TPrintPageSetup setup_;
   QDateTime builtAt_;
@@ -76,8 +80,13 @@ private:
   QSizeF pageSize_;
   QRectF body_; // where the body goes on every page
   std::unique_ptr<QImage> layoutDevice_;
-  std::unique_ptr<QTextDocument> bodyDocument_;
+  struct TBodyPiece {
+    std::unique_ptr<QTextDocument> Document;
+    double Top = 0; // in the body, laid out as one long sheet
+  };
+  std::vector<TBodyPiece> pieces_;
   std::vector<QString> pageParts_; // the part's header line of every page
+  std::vector<double> pageTops_;   // where each page's body begins, then the end
   double headerHeight_ = 0, footerHeight_ = 0;
   int pageCount_ = 0;
 };

@@ -235,6 +235,11 @@ TOutputFile::TOutputFile(const fs::path& fileName, Kind kind, ReadOnlyTarget rea
   const bool replacing = ::lstat(writtenName_.c_str(), &target) == 0;
   if (replacing && S_ISDIR(target.st_mode))
     FailCreate(fileName, EISDIR);
+  // A FIFO, a device or a socket is never replaced by a file (the superuser
+  // would otherwise turn /dev/null into one).
+  if (replacing && !S_ISREG(target.st_mode))
+    throw ETavoError(Format(Ansi("Не удалось создать файл \"%s\": это не обычный файл."),
+                            {PathToAnsi(fileName)}));
   if (replacing && readOnly == ReadOnlyTarget::Refuse && IsReadOnlyFile(writtenName_))
     throw ETavoError(Format(Ansi("Не удалось сохранить файл \"%s\": файл доступен только для "
                                  "чтения."),

@@ -44,7 +44,8 @@ public:
   // as the umask allows them); when the old file's group cannot be kept, the
   // group loses its access. Fails with "Не удалось создать файл \"%s\": %s."
   // naming the target, with the reason (a folder in the way is "это папка", a
-  // name the file system cannot hold "слишком длинное имя файла"); a read-only
+  // name the file system cannot hold "слишком длинное имя файла", a FIFO or a
+  // device "это не обычный файл"); a read-only
   // file refused fails with "Не удалось сохранить файл \"%s\": файл доступен
   // только для чтения.".
   explicit TOutputFile(const std::filesystem::path& fileName, Kind kind = Kind::Document,

@@ -2,10 +2,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -142,6 +144,46 @@ TEST_F(PrintPreview, PrintingGoesToThePrinterOnlyAfterPrintIsPressed) {
   ASSERT_EQ(int(pages.size()), shownPages);
   EXPECT_THAT(Squeezed(pages.back()), testing::EndsWith("Стр. " + std::to_string(shownPages) +
                                                         " из " + std::to_string(shownPages)));
+}
+
+// The handout option: the variants of the chosen profile's sessions with
+// their keys, which the printer gets as the preview showed them.
+TEST_F(PrintPreview, PrintsTheStudentHandoutOfTheChosenProfile) {
+  const fs::path printed = fs::path(temp_.Path()) / "handout.pdf";
+  SetPrinterSetupHandler([&](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(printed.string()));
+  });
+  std::vector<std::string> headers;
+  SetModalDialogRunner([&](QDialog& dialog) {
+    auto& preview = dynamic_cast<TPrintPreviewForm&>(dialog);
+    auto* profile = Child<QComboBox>(preview, "cbxProfile");
+    auto* variants = Child<QSpinBox>(preview, "speVariants");
+    EXPECT_EQ(profile->count(), 2);
+    EXPECT_FALSE(profile->isEnabled());
+    Child<QCheckBox>(preview, "chkHandout")->click();
+    EXPECT_TRUE(profile->isEnabled() && variants->isEnabled());
+    profile->setCurrentIndex(1);
+    variants->setValue(2);
+    EXPECT_EQ(preview.Choice().Profile, 1);
+    for (int p = 0; p < preview.Pages()->PageCount(); ++p)
+      headers.push_back(preview.Pages()->HeaderText(p).toStdString());
+    Child<QPushButton>(preview, "btnPrint")->click();
+    return dialog.result();
+  });
+  PrintTestDocument(nullptr, *document_);
+  EXPECT_THAT(errors_, testing::IsEmpty());
+  ASSERT_FALSE(headers.empty());
+  EXPECT_EQ(headers.front(), "sample - Вариант 1");
+  EXPECT_THAT(headers, testing::Contains("sample - Вариант 2"));
+  EXPECT_EQ(headers.back(), "sample - Ответы: Вариант 2");
+  const std::vector<std::string> pages = PdfPageTexts(printed);
+  EXPECT_EQ(pages.size(), headers.size());
+  // The second profile draws two questions of a section with its label
+  // filter: fewer than the twelve of the test.
+  const std::string firstKey = Squeezed(pages[pages.size() - 2]);
+  EXPECT_THAT(firstKey, testing::HasSubstr("1. "));
+  EXPECT_THAT(firstKey, testing::Not(testing::HasSubstr(" 12. ")));
 }
 
 TEST_F(PrintPreview, SavesThePrintoutAsPdf) {

@@ -52,12 +52,16 @@ std::vector<std::string> PdfPageTexts(const fs::path& pdf) {
 
 std::vector<QImage> PdfPageImages(const fs::path& pdf, int dpi, const fs::path& folder,
                                   const std::string& prefix) {
+  // The pages are made in a folder of this call's own, so that two programs
+  // writing the same pictures at once (test runs of two builds) never read
+  // each other's half.
+  TempDir rendered;
+  Run("pdftoppm -png -r " + std::to_string(dpi) + " " + Quoted(pdf) + " " +
+      Quoted(fs::path(rendered.Path()) / prefix));
   fs::create_directories(folder);
   for (const auto& entry : fs::directory_iterator(folder))
     if (entry.path().filename().string().starts_with(prefix + "-"))
       fs::remove(entry.path());
-  Run("pdftoppm -png -r " + std::to_string(dpi) + " " + Quoted(pdf) + " " +
-      Quoted(folder / prefix));
   // pdftoppm numbers the pages with as many digits as the last one needs.
   std::vector<QImage> images;
   for (int page = 1;; ++page) {
@@ -65,9 +69,11 @@ std::vector<QImage> PdfPageImages(const fs::path& pdf, int dpi, const fs::path& 
     for (const char* format : {"%d", "%02d", "%03d"}) {
       char number[16];
       std::snprintf(number, sizeof number, format, page);
-      const fs::path file = folder / (prefix + "-" + number + ".png");
+      const std::string name = prefix + "-" + number + ".png";
+      const fs::path file = fs::path(rendered.Path()) / name;
       if (fs::exists(file)) {
         images.push_back(QImage(QString::fromStdString(file.string())));
+        fs::copy_file(file, folder / name, fs::copy_options::overwrite_existing);
         found = true;
         break;
       }

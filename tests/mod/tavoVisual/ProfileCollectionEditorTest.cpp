@@ -60,16 +60,16 @@ public:
       work->Header().Profile().Configuration().SetTimeLimitMinutes(45);
       return work;
     }
-    EXPECT_EQ(id, kProfilesId);
+    EXPECT_EQ(id, stored->ObjectId());
     return stored->CloneStoredObject();
   }
-  int64_t FindRelatedId(std::string_view, int64_t) override { return kProfilesId; }
+  int64_t FindRelatedId(std::string_view, int64_t) override { return stored->ObjectId(); }
   std::unique_ptr<TtvHeader> GetHeader(int64_t id) override {
     return id == kTestId ? std::make_unique<TtvHeader>(kTestId, testTitle) : nullptr;
   }
   std::unique_ptr<TtvHeader> GetRelatedHeader(const TStoredObject& related, int64_t) override {
     EXPECT_NE(dynamic_cast<const TtvTestProfileCollection*>(&related), nullptr);
-    return std::make_unique<TtvHeader>(kProfilesId, stored->Name());
+    return std::make_unique<TtvHeader>(stored->ObjectId(), stored->Name());
   }
 };
 
@@ -250,6 +250,27 @@ TEST_F(ProfileCollectionEditorTest, TheCommandOpensOneWindowPerTestAndRefusesAMi
   EXPECT_EQ(main_->WindowCount(), 1);
   EXPECT_TAVO_ERROR(EditTestProfiles(-7), "Объект не найден.");
   EXPECT_EQ(main_->WindowCount(), 1);
+}
+
+TEST_F(ProfileCollectionEditorTest, ACollectionKeptInAStorageIsSavedWhenTheTeacherSaysSo) {
+  storage_.stored->SetObjectId(12);
+  TtvTestProfileCollectionEditorForm* window = Open();
+  AnswerDialog([](QDialog& dialog) { Child<QPushButton>(&dialog, "btnOk")->click(); });
+  Trigger(window, "actNew");
+  EXPECT_EQ(storage_.saves, 0) << "saved only when asked";
+  EXPECT_TRUE(window->IsModified());
+
+  // Closing asks; Cancel keeps the window, Yes saves and closes it.
+  answers_.push_back(QMessageBox::Cancel);
+  EXPECT_FALSE(window->close());
+  answers_.push_back(QMessageBox::Yes);
+  EXPECT_TRUE(window->close());
+  const std::vector<QString> asked(
+      2, Utf8ToQString("Сохранить изменения в \"Контрольная - Профили\"?"));
+  EXPECT_EQ(asked_, asked);
+  EXPECT_EQ(storage_.saves, 1);
+  ASSERT_EQ(storage_.stored->Count(), 1);
+  EXPECT_EQ(AnsiToUtf8(storage_.stored->Titles(0)), "Профиль 1");
 }
 
 TEST_F(ProfileCollectionEditorTest, TheProfileOfAnArchivedWorkIsOnlyShown) {

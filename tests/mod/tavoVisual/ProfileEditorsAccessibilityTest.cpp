@@ -1,8 +1,11 @@
 // The profile editors as a keyboard and a screen reader meet them: every
-// control that takes the focus is named, and Tab walks the profile dialog and
-// the modifier list editor in reading order.
+// control that takes the focus is named, Tab walks the profile dialog and the
+// modifier list editor in reading order, and the mark scale's keys work where
+// they belong.
 #include <QApplication>
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include <string>
@@ -111,4 +114,27 @@ TEST_F(ProfileEditorsTest, TheCollectionEditorGoesFromItsListToTheDescriptionAnd
   EXPECT_EQ(UnnamedControls(*window), std::vector<std::string>());
   EXPECT_EQ(TabChain(), (std::vector<std::string>{"lvProfiles", "memProfile"}));
   delete window;
+}
+
+TEST_F(ProfileEditorsTest, F2AddsAMarkOnlyOnTheScaleTabAndDeleteRemovesTheSelectedOne) {
+  TtvTestProfile profile;
+  profile.SetStandard();
+  TtvTestProfileEditorForm form(profile);
+  form.Setup(true, true, true, true, {}, {});
+  ShowFocused(form);
+  auto* title = Child<QWidget>(&form, "edtTitle");
+  title->setFocus();
+  QTest::keyClick(title, Qt::Key_F2);
+  EXPECT_EQ(profile.MarkScale().Count(), 0) << "not on the first tab";
+
+  Child<QTabWidget>(&form, "pgcProfile")->setCurrentIndex(2);
+  Idle();
+  for (int i = 0; i < 2; ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  ASSERT_EQ(profile.MarkScale().Count(), 2);
+  auto* grid = Child<QTableWidget>(&form, "grdMarks");
+  EXPECT_EQ(QApplication::focusWidget(), grid) << "the grid takes the focus";
+  EXPECT_EQ(grid->findChild<QLineEdit*>(), nullptr) << "F2 opens no cell editor";
+  QTest::keyClick(grid, Qt::Key_Delete);
+  EXPECT_EQ(profile.MarkScale().Count(), 1);
 }

@@ -37,8 +37,10 @@ void AnswerByKeyboard(TtvTestStudentForm& form, int round) {
     QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(Qt::Key_1 + round % 2));
     ASSERT_GT(choice->OptionCount(), 1);
   } else if (auto* text = dynamic_cast<TSimpleQuestionForm*>(viewer)) {
+    // "4" solves the sample's equation, whichever place the shuffle gives it,
+    // so that the session always earns something.
     ASSERT_TRUE(text->AnswerEdit()->hasFocus());
-    TypeText(text->AnswerEdit(), round % 2 ? "Париж" : "42");
+    TypeText(text->AnswerEdit(), "4");
   } else if (auto* drag = dynamic_cast<TDragQuestionForm*>(viewer)) {
     QWidget* area = drag->ItemArea();
     ASSERT_TRUE(area->hasFocus()) << "the item area takes the focus first";

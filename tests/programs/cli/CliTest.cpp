@@ -558,8 +558,10 @@ TEST_F(Cli, HelpVersionAndUsageErrors) {
   EXPECT_EQ(version.Out, "tavo (Таво) " TAVO_VERSION "\n");
   const TRun general = RunTavo({"--help"});
   EXPECT_EQ(general.ExitCode, 0);
-  for (const char* command : {"check", "info", "plan", "export-html", "export-exe"})
-    EXPECT_NE(general.Out.find(std::string("  ") + command + " "), std::string::npos) << command;
+  // Every command with its summary after at least two spaces.
+  for (const char* command : {"check", "info", "plan", "export-html", "export-exe", "export-pdf",
+                              "import", "export-gift", "export-moodle"})
+    EXPECT_NE(general.Out.find(std::string("\n  ") + command + "  "), std::string::npos) << command;
 
   const struct {
     std::vector<std::string> Arguments;

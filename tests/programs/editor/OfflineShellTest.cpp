@@ -1,6 +1,6 @@
 // The document manager as a teacher meets it: the untitled test at start, New,
-// Open (also of a file handed over by a later start), Save As, a file that
-// cannot be read, and a window that closes with its file.
+// Open (also of a file handed over by a later start), Import of a question bank, Save As, a file
+// that cannot be read, and a window that closes with its file.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "editor/HandOverMessage.h"
 #include "editor/OfflineShell.h"
+#include "mod/qbank/ui/BankUi.h"
 #include "mod/qz2/qz2_Parser.h"
 #include "mod/tavoBase/framework/tvTest.h"
 #include "mod/tavoBase/kinds/TestQuestion.h"
@@ -142,6 +143,7 @@ TEST_F(OfflineShellTest, AFileNameOfAnyBytesOpens) {
   EXPECT_TRUE(errors_.empty()) << errors_.front().toStdString();
   ASSERT_EQ(main_.WindowCount(), 1);
   EXPECT_EQ(shell_->Files().Items(0).fileName.native(), badName);
+  EXPECT_EQ(Editor(0)->windowTitle(), QStringLiteral("bad?name"));
   // A second copy of the name, as the command line gives it, is the same file.
   shell_->OpenFile(FromPath(badName));
   EXPECT_EQ(main_.WindowCount(), 1);
@@ -250,4 +252,39 @@ TEST_F(OfflineShellTest, NewAndOpenTakeTheirKeysInAnEditorWindow) {
   ASSERT_EQ(main_.WindowCount(), 2);
   EXPECT_EQ(Editor(1)->windowTitle(), QStringLiteral("sample"));
   EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(OfflineShellTest, ImportOpensABankAsANewUntitledTestAndShowsWhatItLeftOut) {
+  const std::string bank = dir_.File("Физика.gift");
+  WriteFileBytes(bank, "$CATEGORY: Механика\n\nA? {T}\n\nB? {=1 ~2}\n\n::Эссе::Опишите. {}\n");
+  std::vector<QString> boxes;
+  SetQuestionBoxHandler([&](const TQuestionBox& box) {
+    boxes.push_back(box.text);
+    return QMessageBox::Ok;
+  });
+  SetBankOpenDialogHandler([&](QWidget*) { return QString::fromStdString(bank); });
+  // The bank takes the place of the untouched untitled test of the start.
+  shell_->Start(QString());
+  shell_->ImportAction()->trigger();
+  ASSERT_EQ(main_.WindowCount(), 1);
+  EXPECT_EQ(Editor(0)->windowTitle(), QString::fromUtf8("Физика"));
+  EXPECT_EQ(Editor(0)->Test().RootSection().FlatQuestionCount(), 2);
+  // Saving asks for a name: the bank is never overwritten.
+  EXPECT_TRUE(shell_->Files().Items(0).fileName.empty());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].contains(QString::fromUtf8("Импортировано вопросов: 2.")));
+  EXPECT_TRUE(boxes[0].contains(QString::fromUtf8("Вопрос 3 \"Эссе\" не импортирован")))
+      << boxes[0].toStdString();
+
+  // A file that is no bank opens nothing.
+  const std::string prose = dir_.File("prose.txt");
+  WriteFileBytes(prose, "Just prose.\n");
+  SetBankOpenDialogHandler([&](QWidget*) { return QString::fromStdString(prose); });
+  shell_->ImportAction()->trigger();
+  EXPECT_EQ(main_.WindowCount(), 1);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_TRUE(errors_[0].startsWith(QString::fromUtf8("Ошибка при импорте файла \"")))
+      << errors_[0].toStdString();
+  SetBankOpenDialogHandler({});
+  SetQuestionBoxHandler({});
 }

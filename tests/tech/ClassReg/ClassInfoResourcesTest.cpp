@@ -29,7 +29,7 @@ std::string Utf8Value(const char* cls, const char* category, const char* propert
 TEST(ClassInfoResources, EveryClassInfoIsPresentAndParses) {
   const TResourceModule& module = ProgramResources();
   std::vector<AnsiString> names = module.Names("classinfo");
-  EXPECT_EQ(names.size(), 107u);
+  EXPECT_EQ(names.size(), 109u);
   int empty = 0, binaries = 0;
   for (const AnsiString& name : names) {
     const std::string& text = module.Get("classinfo", name);
@@ -71,9 +71,9 @@ TEST(ClassInfoResources, EveryClassInfoIsPresentAndParses) {
     }
   }
   EXPECT_EQ(empty, 43);
-  EXPECT_EQ(binaries, 19);
+  EXPECT_EQ(binaries, 21);
   // Every binary property has a class-info that names it.
-  EXPECT_EQ(module.Names("binaryprop").size(), 19u);
+  EXPECT_EQ(module.Names("binaryprop").size(), 21u);
 }
 
 TEST(ClassInfoResources, QuestionKinds) {

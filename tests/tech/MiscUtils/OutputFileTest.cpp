@@ -368,12 +368,16 @@ TEST(OutputFile, FailuresNameTheTargetWithTheReason) {
       {dir.File("folder"), "это папка"},
       {dir.File("none/x.html"), "нет такого файла или папки"},
       {dir.File("folder/inner/x.html"), "часть пути не является папкой"},
+      {dir.File("fifo"), "это не обычный файл"},
   };
+  // A FIFO (like a device) stays what it is; writing into it would block.
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
   for (const auto& c : cases)
     EXPECT_TAVO_ERROR(TOutputFile{c.target},
                       "Не удалось создать файл \"" + c.target + "\": " + c.reason + ".");
   EXPECT_EQ(ReadFileBytes(dir.File("folder/inner")), "x");
-  EXPECT_EQ(OtherNames(dir, {"folder"}), std::set<std::string>());
+  EXPECT_TRUE(fs::is_fifo(dir.File("fifo")));
+  EXPECT_EQ(OtherNames(dir, {"folder", "fifo"}), std::set<std::string>());
 }
 
 // A folder the user may not write into: the test drops the rights of the

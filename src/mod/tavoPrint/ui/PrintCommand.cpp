@@ -7,8 +7,10 @@
 
 #include "mod/tavoBase/framework/tvTest.h"
 #include "mod/tavoBase/profiles/tvTestDocument.h"
+#include "mod/tavoBase/profiles/tvTestProfile.h"
 #include "mod/tavoBase/profiles/tvTestProfileCollection.h"
 #include "mod/tavoExeExporter/ui/TestExportController.h"
+#include "mod/tavoPrint/Handout.h"
 #include "mod/tavoPrint/PrintPages.h"
 #include "mod/tavoPrint/ui/PrintPreviewForm.h"
 #include "mod/uniShell/FormPosition.h"
@@ -49,13 +51,36 @@ void SetPrinterSetupHandler(TPrinterSetupHandler handler) {
   PrinterSetup() = std::move(handler);
 }
 
-void PrintTestDocument(QWidget* parent, const TtvTestDocument& document) {
-  const TPrintPageSetup setup = CurrentPageSetup();
+TPrintPageBuilder TestPrintBuilder(const TtvTestDocument& document, const TPrintPageSetup& setup,
+                                   QStringList& profileTitles) {
   const QDateTime builtAt = QDateTime::currentDateTime();
-  TPrintPageBuilder builder = [&](const TPrintChoice&) {
-    return BuildPrintPages(document, setup, builtAt);
+  // The handout is drawn by one of the test's profiles, or by the standard
+  // one when it has none, as a local run offers them.
+  auto profiles = std::make_shared<std::vector<std::unique_ptr<TtvTestProfile>>>();
+  const TtvTestProfileCollection* collection = document.Collection();
+  for (int i = 0; collection != nullptr && i < collection->Count(); ++i)
+    profiles->push_back(collection->Profiles(i));
+  if (profiles->empty()) {
+    profiles->push_back(std::make_unique<TtvTestProfile>());
+    profiles->back()->SetStandard();
+  }
+  profileTitles.clear();
+  for (const auto& profile : *profiles)
+    profileTitles << ToQString(profile->Title());
+  return [&document, setup, builtAt, profiles](const TPrintChoice& choice) {
+    if (!choice.Handout)
+      return BuildPrintPages(document, setup, builtAt);
+    const THandout handout(*document.Test(), *profiles->at(choice.Profile), choice.Variants,
+                           ToQString(document.Test()->Name()));
+    return std::make_unique<TPrintPages>(handout.StudentSource(true), setup, builtAt);
   };
-  TPrintPreviewForm preview(ToQString(document.Test()->Name()), builder, {}, parent);
+}
+
+void PrintTestDocument(QWidget* parent, const TtvTestDocument& document) {
+  QStringList titles;
+  TPrintPageBuilder builder = TestPrintBuilder(document, CurrentPageSetup(), titles);
+  const QString title = ToQString(document.Test()->Name());
+  TPrintPreviewForm preview(title, builder, titles, parent);
   preview.setWindowState(Qt::WindowMaximized);
   if (ShowModalWithSavedPosition(preview) != QDialog::Accepted)
     return;

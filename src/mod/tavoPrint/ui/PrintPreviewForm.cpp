@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include "mod/tavoExeExporter/ui/TestExportController.h"
+#include "mod/tavoPrint/Handout.h"
 #include "mod/tavoPrint/PrintPages.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
@@ -140,26 +141,35 @@ void TPrintPreviewForm::BuildUi(const QStringList& profiles) {
   bottom->addWidget(cbxZoom_);
   connect(cbxZoom_, &QComboBox::currentIndexChanged, this, [this] { ApplyZoom(); });
 
+  // The handout in a row of its own above the buttons, so that neither
+  // row is crowded in a window of the minimum width.
   if (!profiles.isEmpty()) {
-    bottom->addSpacing(12);
-    chkHandout_ = new QCheckBox(Utf8ToQString("Для &учащихся:"), this);
+    auto* handout = new QHBoxLayout;
+    handout->setContentsMargins(6, 6, 6, 0);
+    chkHandout_ = new QCheckBox(Utf8ToQString("Для &учащихся, по профилю:"), this);
     chkHandout_->setObjectName(QStringLiteral("chkHandout"));
     chkHandout_->setToolTip(
         Utf8ToQString("Варианты заданий без ответов, по сеансу профиля, и ключи к ним"));
-    bottom->addWidget(chkHandout_);
+    handout->addWidget(chkHandout_);
     cbxProfile_ = new QComboBox(this);
     cbxProfile_->setObjectName(QStringLiteral("cbxProfile"));
     cbxProfile_->setAccessibleName(Utf8ToQString("Профиль тестирования"));
     cbxProfile_->addItems(profiles);
-    bottom->addWidget(cbxProfile_);
+    cbxProfile_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    handout->addWidget(cbxProfile_);
     auto* lblVariants = new QLabel(Utf8ToQString("&Вариантов:"), this);
-    bottom->addWidget(lblVariants);
+    handout->addSpacing(12);
+    handout->addWidget(lblVariants);
     speVariants_ = new QSpinBox(this);
     speVariants_->setObjectName(QStringLiteral("speVariants"));
     speVariants_->setAccessibleName(Utf8ToQString("Вариантов"));
-    speVariants_->setRange(1, 99);
+    speVariants_->setRange(1, THandout::kMaxVariants);
+    // A number typed digit by digit draws its variants once, when it is done.
+    speVariants_->setKeyboardTracking(false);
     lblVariants->setBuddy(speVariants_);
-    bottom->addWidget(speVariants_);
+    handout->addWidget(speVariants_);
+    handout->addStretch();
+    layout->addLayout(handout);
     const auto changed = [this] {
       choice_.Handout = chkHandout_->isChecked();
       choice_.Profile = cbxProfile_->currentIndex();
