@@ -50,6 +50,12 @@ QIcon TestEditorIcon(TTestEditorIcon icon) {
     return CommandIcon(kNoThemeName, "modifier-mark");
   case TTestEditorIcon::Design:
     return CommandIcon(kNoThemeName, "design");
+  case TTestEditorIcon::Search:
+    return CommandIcon("edit-find", "search");
+  case TTestEditorIcon::Problems:
+    return CommandIcon(kNoThemeName, "problems");
+  case TTestEditorIcon::CloseList:
+    return CommandIcon("window-close", "close-list");
   }
   return {};
 }

@@ -12,11 +12,14 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "mod/tavoBase/framework/Question.h"
+#include "mod/tavoBase/framework/QuestionMarker.h"
 #include "mod/tavoBase/framework/tvSection.h"
 #include "mod/tavoBase/framework/tvTest.h"
 #include "mod/tavoBaseEditors/QuestionDragObject.h"
@@ -28,6 +31,7 @@
 #include "mod/tavoBaseEditors/TestEditorIcons.h"
 #include "mod/tavoBaseEditors/TestEditorOperations.h"
 #include "mod/tavoBaseEditors/TestEditorViews.h"
+#include "mod/tavoBaseEditors/TestSearchPanel.h"
 #include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
@@ -78,13 +82,18 @@ TtvTestEditorForm::TtvTestEditorForm(QWidget* parent)
   BuildUi();
   AddIdleUpdate(this, [this] {
     actions_->Update();
+    if (pnlSearchResults_ != nullptr)
+      pnlSearchResults_->UpdateState();
     UpdateStatusBar();
   });
 }
 
 TtvTestEditorForm::~TtvTestEditorForm() {
-  // The views, the editor and the models go while the test still lives.
+  // The views, the editor, the result lists and the models go while the test
+  // still lives.
   selectionTimer_.stop();
+  delete pnlSearchResults_;
+  pnlSearchResults_ = nullptr;
   CloseQuestionView();
   lvQuestions_->setModel(nullptr);
   tvSections_->setModel(nullptr);
@@ -115,6 +124,15 @@ void TtvTestEditorForm::BuildUi() {
   splitter_->setChildrenCollapsible(false);
   splitter_->addWidget(BuildLeftPanel());
   splitter_->addWidget(BuildRightArea());
+  // The search and the problems list, whose actions the results panel holds.
+  tbrMain_->addSeparator();
+  tbrMain_->addAction(pnlSearchResults_->FindAction());
+  tbrMain_->addAction(pnlSearchResults_->ShowProblemsAction());
+  if (auto* button = qobject_cast<QToolButton*>(
+          tbrMain_->widgetForAction(pnlSearchResults_->ShowProblemsAction()))) {
+    button->setObjectName(QStringLiteral("btnShowProblems"));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  }
   splitter_->setStretchFactor(0, 0);
   splitter_->setStretchFactor(1, 1);
   splitter_->setSizes({kLeftPanelWidth, 600});
@@ -258,7 +276,16 @@ QWidget* TtvTestEditorForm::BuildRightArea() {
   designLayout_->addWidget(lblError_, 1);
   tbcQuestion_->addTab(pnlDesign_, TestEditorIcon(TTestEditorIcon::Design),
                        Utf8ToQString("Разработка"));
-  return tbcQuestion_;
+
+  questionSplitter_ = new QSplitter(Qt::Vertical, this);
+  questionSplitter_->setObjectName(QStringLiteral("QuestionSplitter"));
+  questionSplitter_->setChildrenCollapsible(false);
+  questionSplitter_->addWidget(tbcQuestion_);
+  pnlSearchResults_ = new TTestSearchPanel(*this, questionSplitter_);
+  questionSplitter_->addWidget(pnlSearchResults_);
+  questionSplitter_->setStretchFactor(0, 3);
+  questionSplitter_->setStretchFactor(1, 1);
+  return questionSplitter_;
 }
 
 void TtvTestEditorForm::BuildStatusBar() {
@@ -287,6 +314,9 @@ void TtvTestEditorForm::InitView() {
           &TtvTestEditorForm::TreeSelectionChanged);
   SelectSection(&Test().RootSection());
   tvSections_->expand(sectionModel_->IndexOf(&Test().RootSection()));
+  pnlSearchResults_->Open(Test(), [this](const TQuestionMarker& marker, int64_t id) {
+    ActivateSearchResult(marker, id);
+  });
   // The list comes first in the window's tab order and has the focus first.
   lvQuestions_->setFocus();
   RequestIdleUpdate();
@@ -454,6 +484,20 @@ void TtvTestEditorForm::ChangeTree(const std::function<void()>& change) {
   const TTreeChange passing(*this);
   change();
   sectionModel_->Synchronize();
+}
+
+void TtvTestEditorForm::ActivateSearchResult(const TQuestionMarker& marker, int64_t questionId) {
+  TQuestion* question =
+      questionId < 0 ? nullptr : Test().RootSection().FindQuestionByTag(questionId, true);
+  if (question == nullptr) {
+    ClearQuestionSelection();
+    return;
+  }
+  SelectQuestion(question);
+  if (typeid(marker) == typeid(TQuestionMarker) || questionView_ == nullptr)
+    return;
+  tbcQuestion_->setCurrentWidget(pnlDesign_);
+  questionView_->ShowMarker(marker);
 }
 
 void TtvTestEditorForm::UpdateQuestionView() {

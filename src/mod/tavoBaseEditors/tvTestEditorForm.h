@@ -30,9 +30,11 @@ class TQuestion;
 class TQuestionEditorForm;
 class TQuestionListModel;
 class TQuestionListView;
+class TQuestionMarker;
 class TSectionTreeModel;
 class TSectionTreeView;
 class TTestEditorActions;
+class TTestSearchPanel;
 class TtvSection;
 class TtvTest;
 
@@ -86,6 +88,12 @@ public:
   TSectionTreeView* SectionTree() const { return tvSections_; }
   TSectionTreeModel* SectionModel() const { return sectionModel_.get(); }
   TTestEditorActions& Actions() const { return *actions_; }
+  // The problems list and the search results below the question area.
+  TTestSearchPanel& SearchPanel() const { return *pnlSearchResults_; }
+  // A result row chosen: its question selected and, for a marker of a place
+  // in it, that place shown in the question editor. The identifier -1 (a
+  // search that found nothing) clears the question selection.
+  void ActivateSearchResult(const TQuestionMarker& marker, int64_t questionId);
 
   // The section in view, as the list shows it, and the changes of commands
   // shown at once (ITestEditorWindow).
@@ -167,6 +175,8 @@ private:
   TQuestionListView* lvQuestions_ = nullptr;
   TSectionTreeView* tvSections_ = nullptr;
   QToolBar* tbrSections_ = nullptr;
+  QSplitter* questionSplitter_ = nullptr; // the question area over the results
+  TTestSearchPanel* pnlSearchResults_ = nullptr;
   QTabWidget* tbcQuestion_ = nullptr;
   QWidget* pnlDesign_ = nullptr;
   QVBoxLayout* designLayout_ = nullptr;
