@@ -8,10 +8,12 @@
 #include <QVBoxLayout>
 
 #include "mod/tavoBase/predicates/QuestionPredicates.h"
+#include "mod/tavoBaseEditors/SearchRequestEditorForm.h"
 #include "mod/tavoBaseEditors/TestEditorIcons.h"
 #include "mod/tavoBaseEditors/TestSearchController.h"
 #include "mod/uniShell/GuardedAction.h"
 #include "mod/uniShell/UiText.h"
+#include "tech/Bag/BagObjects.h"
 
 namespace {
 
@@ -37,7 +39,9 @@ QToolButton* MakeActionButton(QAction* action, QWidget* parent) {
 
 } // namespace
 
-TTestSearchPanel::TTestSearchPanel(QWidget& window, QWidget* parent) : QWidget(parent) {
+TTestSearchPanel::TTestSearchPanel(QWidget& window, QWidget* parent)
+    : QWidget(parent), window_(window),
+      searchRequest_(std::make_unique<TAndOrQuestionPredicate>()) {
   setObjectName(QStringLiteral("pnlSearchResults"));
   auto Make = [&window](const char* name, const char* caption, const char* hint,
                         const QKeySequence& shortcut, const QIcon& icon,
@@ -52,10 +56,7 @@ TTestSearchPanel::TTestSearchPanel(QWidget& window, QWidget* parent) : QWidget(p
   };
   actFindQuestion_ =
       Make("actFindQuestion", "Поиск...", "Поиск", QKeySequence(Qt::CTRL | Qt::Key_F),
-           TestEditorIcon(TTestEditorIcon::Search), [this] {
-             if (findCommand_)
-               findCommand_();
-           });
+           TestEditorIcon(TTestEditorIcon::Search), [this] { FindQuestions(); });
   actShowProblems_ =
       Make("actShowProblems", "Замечания", "Замечания", QKeySequence(Qt::CTRL | Qt::Key_Q),
            TestEditorIcon(TTestEditorIcon::Problems), [this] { ToggleProblems(); });
@@ -120,6 +121,7 @@ TTestSearchPanel::TTestSearchPanel(QWidget& window, QWidget* parent) : QWidget(p
 TTestSearchPanel::~TTestSearchPanel() = default;
 
 void TTestSearchPanel::Open(TtvTest& test, TActivate activate) {
+  test_ = &test;
   activate_ = std::move(activate);
   controller_ = std::make_unique<TTestSearchController>(test, pmResults_, pnlList_);
   connect(controller_.get(), &TTestSearchController::Changed, this,
@@ -171,6 +173,16 @@ void TTestSearchPanel::ShowSearch(const TQuestionPredicate& request) {
     controller_->ActivateSelected();
   else if (activate_)
     activate_(TQuestionMarker(), -1); // nothing found: no question chosen
+}
+
+void TTestSearchPanel::FindQuestions() {
+  if (test_ == nullptr)
+    return;
+  std::unique_ptr<TAndOrQuestionPredicate> request = CloneObject(*searchRequest_);
+  if (!EditSearchRequest(*request, test_, TestEditorIcon(TTestEditorIcon::Search), &window_))
+    return;
+  searchRequest_ = std::move(request);
+  ShowSearch(*searchRequest_);
 }
 
 void TTestSearchPanel::ToggleProblems() {
@@ -250,5 +262,5 @@ void TTestSearchPanel::UpdateState() {
   actSelectNextSearchResult_->setEnabled(current >= 0 && selected >= 0 &&
                                          selected < controller_->ResultCount() - 1);
   actActivateSelectedSearchResult_->setEnabled(current >= 0 && selected >= 0);
-  actFindQuestion_->setVisible(static_cast<bool>(findCommand_));
+  actFindQuestion_->setEnabled(test_ != nullptr);
 }

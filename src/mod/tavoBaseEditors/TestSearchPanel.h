@@ -57,8 +57,11 @@ public:
 
   QAction* ShowProblemsAction() const { return actShowProblems_; }
   QAction* FindAction() const { return actFindQuestion_; }
-  // Runs the search command (set by the window: it asks for the request).
-  void SetFindCommand(std::function<void()> command) { findCommand_ = std::move(command); }
+  // The search command: the search request dialog on a copy of the last
+  // request; "Найти" makes it the last request and shows its results.
+  void FindQuestions();
+  // The last request (at first one without conditions).
+  const TAndOrQuestionPredicate& SearchRequest() const { return *searchRequest_; }
 
 private:
   void ShowPage(int page);
@@ -66,7 +69,9 @@ private:
 
   std::unique_ptr<TTestSearchController> controller_;
   TActivate activate_;
-  std::function<void()> findCommand_;
+  QWidget& window_;
+  TtvTest* test_ = nullptr;
+  std::unique_ptr<TAndOrQuestionPredicate> searchRequest_;
   QWidget* pnlList_ = nullptr;
   QToolButton* btnProblemSearch_ = nullptr;
   QToolButton* btnCustomSearch_ = nullptr;
