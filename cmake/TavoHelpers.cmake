@@ -130,9 +130,6 @@ function(tavo_add_test name)
     GTest::gtest ${test_main} GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     TAVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TAVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # Every test file starts with GoogleTest's header, the largest part of what it
-  # parses: it is parsed once per test program instead.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   if(ARG_GUI)

@@ -89,6 +89,7 @@ void THandOverServer::AcceptPending() {
       if (errno != EAGAIN && errno != EWOULDBLOCK) {
         // Out of descriptors or memory: the socket stays, and accepting
         // starts again in a moment, when connections may have gone.
+        ++failedAccepts_;
         notifier_->setEnabled(false);
         acceptPause_.start();
       }

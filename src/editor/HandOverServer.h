@@ -38,6 +38,8 @@ public:
   bool Listen(const std::filesystem::path& path, int& error);
   void SetReceiver(TReceiver receiver) { receiver_ = std::move(receiver); }
   int ConnectionCount() const { return static_cast<int>(connections_.size()); }
+  // How often accepting a connection failed for want of resources.
+  int FailedAccepts() const { return failedAccepts_; }
 
 private:
   struct TConnection;
@@ -51,4 +53,5 @@ private:
   QTimer acceptPause_;
   std::list<std::unique_ptr<TConnection>> connections_; // the oldest first
   TReceiver receiver_;
+  int failedAccepts_ = 0;
 };

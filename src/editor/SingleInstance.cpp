@@ -23,8 +23,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kWaitForRunningCopy = 3000; // ms
-constexpr int kRetryInterval = 50;        // ms
+constexpr int kWaitForRunningCopy = 3000; // ms, for a copy still starting
+// For the answer of a copy that took the connection: it may be busy for a
+// while (loading or saving a large test) and takes the message afterwards.
+constexpr int kWaitForAnswer = 10000; // ms
+constexpr int kRetryInterval = 50;    // ms
 constexpr char kServerName[] = "tavoEditor_InstanceEvent_{C78F0866-2D73-4858-81A0-4AEC6730817F}";
 
 // What keeps the folder from being the user's own, or empty when it is: a
@@ -145,10 +148,11 @@ bool TSingleInstance::HandOver(const QString& fileName) {
   socket.write(message.data(), static_cast<qint64>(message.size()));
   // Taken only when the running copy says so: bytes written into a socket
   // that nobody reads would otherwise count as a file handed over.
+  const QDeadlineTimer answerDeadline(kWaitForAnswer);
   char answer = 0;
-  while (socket.bytesAvailable() < 1 && !deadline.hasExpired() &&
+  while (socket.bytesAvailable() < 1 && !answerDeadline.hasExpired() &&
          socket.state() == QLocalSocket::ConnectedState)
-    socket.waitForReadyRead(remaining());
+    socket.waitForReadyRead(static_cast<int>(std::max<qint64>(answerDeadline.remainingTime(), 1)));
   const bool taken = socket.read(&answer, 1) == 1 && answer == kHandOverTaken;
   socket.abort();
   return taken;

@@ -48,7 +48,8 @@ public:
   const std::string& Failure() const { return failure_; }
   // Sends the running copy the message to open `fileName` (empty: only come
   // forward) and waits for it to say it took it. Waits up to 3000 ms for a
-  // copy that is still starting; false when none took the message.
+  // copy that is still starting to listen, then up to 10000 ms for its
+  // answer; false when none took the message.
   bool HandOver(const QString& fileName);
 
   // Messages of later starts reach `receiver` from the event loop.

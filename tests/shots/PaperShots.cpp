@@ -111,7 +111,7 @@ TAVO_SHOT("open-picture-dialog") {
   dialog->setDirectory(QFileInfo(file).absolutePath());
   dialog->selectFile(file);
   dialog->ShowPreview(file);
-  dialog->resize(760, 420);
+  // As a teacher first meets it: its own first size.
   return dialog;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"
@@ -30,18 +31,16 @@ const std::array<unsigned char, 0x10000>& AnsiOfCodePoint() {
 constexpr char kBase64Alphabet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int Base64Value(char c) {
-  if (c >= 'A' && c <= 'Z')
-    return c - 'A';
-  if (c >= 'a' && c <= 'z')
-    return c - 'a' + 26;
-  if (c >= '0' && c <= '9')
-    return c - '0' + 52;
-  if (c == '+')
-    return 62;
-  if (c == '/')
-    return 63;
-  return -1;
+// The value of each base64 digit, -1 for any other byte.
+const std::array<int8_t, 256>& Base64Values() {
+  static const std::array<int8_t, 256> values = [] {
+    std::array<int8_t, 256> result;
+    result.fill(-1);
+    for (int i = 0; i < 64; ++i)
+      result[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<int8_t>(i);
+    return result;
+  }();
+  return values;
 }
 
 } // namespace
@@ -55,94 +54,169 @@ std::string_view WithoutByteOrderMark(std::string_view utf8) {
 AnsiString BankTextToAnsi(std::string_view utf8, bool& replaced) {
   AnsiString out;
   out.reserve(utf8.size());
+  const auto& table = AnsiOfCodePoint();
   size_t i = 0;
-  // Plain ASCII runs need no table.
   while (i < utf8.size()) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
+    const auto b0 = static_cast<unsigned char>(utf8[i]);
+    if (b0 < 0x80) {
+      size_t end = i + 1;
+      while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80)
+        ++end;
+      out.append(utf8.substr(i, end - i));
+      i = end;
       continue;
     }
-    size_t end = i + 1;
-    while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) >= 0x80)
-      ++end;
-    const std::u16string wide = Utf8ToUtf16(utf8.substr(i, end - i));
-    const auto& table = AnsiOfCodePoint();
-    for (size_t k = 0; k < wide.size(); ++k) {
-      const char16_t u = wide[k];
-      if (u >= 0xD800 && u <= 0xDBFF && k + 1 < wide.size())
-        ++k; // one character of two units
-      else if (table[u] != 0) {
-        out += static_cast<char>(table[u]);
-        continue;
+    // Two bytes, the Cyrillic letters among them.
+    if ((b0 & 0xE0) == 0xC0 && b0 >= 0xC2 && i + 1 < utf8.size() &&
+        (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+      const uint32_t cp = (b0 & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+      if (table[cp] != 0) {
+        out += static_cast<char>(table[cp]);
+      } else {
+        out += '?';
+        replaced = true;
       }
+      i += 2;
+      continue;
+    }
+    // One character of two to four bytes, decoded here: a bank's text is
+    // mostly Cyrillic.
+    const int extra = (b0 & 0xE0) == 0xC0   ? 1
+                      : (b0 & 0xF0) == 0xE0 ? 2
+                      : (b0 & 0xF8) == 0xF0 ? 3
+                                            : -1;
+    uint32_t cp = extra == 1 ? b0 & 0x1Fu : extra == 2 ? b0 & 0x0Fu : b0 & 0x07u;
+    bool valid = extra > 0;
+    for (int k = 1; valid && k <= extra; ++k) {
+      const auto b = i + k < utf8.size() ? static_cast<unsigned char>(utf8[i + k]) : 0;
+      valid = (b & 0xC0) == 0x80;
+      cp = cp << 6 | (b & 0x3Fu);
+    }
+    static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (!valid || cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      Utf8ToUtf16(utf8.substr(i)); // fails with the conversion's message
+      throw ETavoError(Ansi("Текст файла не в кодировке UTF-8."));
+    }
+    if (cp < 0x10000 && table[cp] != 0) {
+      out += static_cast<char>(table[cp]);
+    } else {
       out += '?';
       replaced = true;
     }
-    i = end;
+    i += static_cast<size_t>(extra) + 1;
   }
   return out;
 }
 
+namespace {
+
+// What one byte of program text becomes: at most 7 bytes, copied 8 at a time.
+struct TByteText {
+  char Bytes[7];
+  uint8_t Length;
+};
+using TByteTable = std::array<TByteText, 256>;
+
+TByteTable MakeByteTable(bool escapeHtml) {
+  TByteTable table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    // HTML holds no control characters but tab and line ends.
+    const bool control = byte < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    std::string text = escapeHtml && control    ? ""
+                       : escapeHtml && c == '&' ? "&amp;"
+                       : escapeHtml && c == '<' ? "&lt;"
+                       : escapeHtml && c == '>' ? "&gt;"
+                       : escapeHtml && c == '"' ? "&quot;"
+                                                : AnsiToUtf8(std::string_view(&c, 1));
+    text.copy(table[byte].Bytes, sizeof table[byte].Bytes);
+    table[byte].Length = static_cast<uint8_t>(text.size());
+  }
+  return table;
+}
+
+void AppendMapped(std::string& out, std::string_view ansi, const TByteTable& table) {
+  const size_t start = out.size();
+  out.resize(start + ansi.size() * 6 + sizeof(TByteText));
+  char* to = out.data() + start;
+  for (char c : ansi) {
+    const TByteText& text = table[static_cast<unsigned char>(c)];
+    std::memcpy(to, &text, sizeof text);
+    to += text.Length;
+  }
+  out.resize(static_cast<size_t>(to - out.data()));
+}
+
+} // namespace
+
+void AppendAnsiAsUtf8(std::string& out, std::string_view ansi) {
+  static const TByteTable table = MakeByteTable(false);
+  AppendMapped(out, ansi, table);
+}
+
+void AppendAnsiAsEscapedHtml(std::string& out, std::string_view ansi) {
+  static const TByteTable table = MakeByteTable(true);
+  AppendMapped(out, ansi, table);
+}
+
 std::string EncodeBase64(std::string_view bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::string out((bytes.size() + 2) / 3 * 4, '=');
+  char* to = out.data();
   size_t i = 0;
   for (; i + 2 < bytes.size(); i += 3) {
     const uint32_t n = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
                        static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
                        static_cast<unsigned char>(bytes[i + 2]);
-    out += kBase64Alphabet[n >> 18];
-    out += kBase64Alphabet[(n >> 12) & 63];
-    out += kBase64Alphabet[(n >> 6) & 63];
-    out += kBase64Alphabet[n & 63];
+    *to++ = kBase64Alphabet[n >> 18];
+    *to++ = kBase64Alphabet[(n >> 12) & 63];
+    *to++ = kBase64Alphabet[(n >> 6) & 63];
+    *to++ = kBase64Alphabet[n & 63];
   }
   if (i < bytes.size()) {
     uint32_t n = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
     if (i + 1 < bytes.size())
       n |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-    out += kBase64Alphabet[n >> 18];
-    out += kBase64Alphabet[(n >> 12) & 63];
-    out += i + 1 < bytes.size() ? kBase64Alphabet[(n >> 6) & 63] : '=';
-    out += '=';
+    *to++ = kBase64Alphabet[n >> 18];
+    *to++ = kBase64Alphabet[(n >> 12) & 63];
+    if (i + 1 < bytes.size())
+      *to = kBase64Alphabet[(n >> 6) & 63];
   }
   return out;
 }
 
 std::string DecodeBase64(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
+  const std::array<int8_t, 256>& values = Base64Values();
+  std::string out(text.size() / 4 * 3 + 3, '\0');
+  char* to = out.data();
   uint32_t bits = 0;
   int count = 0;
   bool padded = false;
   for (char c : text) {
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
-      continue;
-    if (c == '=') {
+    const int value = values[static_cast<unsigned char>(c)];
+    if (value >= 0 && !padded) {
+      bits = bits << 6 | static_cast<uint32_t>(value);
+      if (++count == 4) {
+        *to++ = static_cast<char>(bits >> 16);
+        *to++ = static_cast<char>((bits >> 8) & 0xFF);
+        *to++ = static_cast<char>(bits & 0xFF);
+        bits = 0;
+        count = 0;
+      }
+    } else if (c == '=') {
       padded = true;
-      continue;
-    }
-    const int value = Base64Value(c);
-    if (value < 0 || padded)
+    } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
       throw ETavoError(Ansi("Ошибка в данных base64."));
-    bits = bits << 6 | static_cast<uint32_t>(value);
-    if (++count == 4) {
-      out += static_cast<char>(bits >> 16);
-      out += static_cast<char>((bits >> 8) & 0xFF);
-      out += static_cast<char>(bits & 0xFF);
-      bits = 0;
-      count = 0;
     }
   }
   if (count == 1)
     throw ETavoError(Ansi("Ошибка в данных base64."));
   if (count == 2)
-    out += static_cast<char>(bits >> 4);
+    *to++ = static_cast<char>(bits >> 4);
   if (count == 3) {
-    out += static_cast<char>(bits >> 10);
-    out += static_cast<char>((bits >> 2) & 0xFF);
+    *to++ = static_cast<char>(bits >> 10);
+    *to++ = static_cast<char>((bits >> 2) & 0xFF);
   }
+  out.resize(static_cast<size_t>(to - out.data()));
   return out;
 }
 

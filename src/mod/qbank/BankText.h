@@ -14,6 +14,11 @@ std::string_view WithoutByteOrderMark(std::string_view utf8);
 // sets `replaced`. Invalid UTF-8 fails with the conversion's message.
 AnsiString BankTextToAnsi(std::string_view utf8, bool& replaced);
 
+// Program text appended as UTF-8, and as UTF-8 escaped for HTML (& < > and "
+// as references, control characters but tab and line ends left out).
+void AppendAnsiAsUtf8(std::string& out, std::string_view ansi);
+void AppendAnsiAsEscapedHtml(std::string& out, std::string_view ansi);
+
 // Standard base64 with padding; decoding skips white space and fails with
 // "Ошибка в данных base64." on anything else that is not base64.
 std::string EncodeBase64(std::string_view bytes);

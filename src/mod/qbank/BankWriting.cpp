@@ -3,6 +3,7 @@
 #include "mod/paper/GPO.h"
 #include "mod/paper/Paper.h"
 #include "mod/paper/PaperObject.h"
+#include "mod/qbank/BankText.h"
 #include "mod/qbank/QuestionReport.h"
 #include "mod/tavoBase/framework/ContentItem.h"
 #include "mod/tavoBase/framework/ContentPackage.h"
@@ -28,8 +29,12 @@ namespace {
 std::string CategoryName(std::string_view name) {
   std::string utf8 = AnsiToUtf8(name);
   std::string escaped;
+  // Control characters are left out: no bank line or XML text holds them.
   for (char c : utf8)
-    escaped += c == '/' ? std::string("//") : std::string(1, c);
+    if (c == '/')
+      escaped += "//";
+    else if (static_cast<unsigned char>(c) >= 0x20)
+      escaped += c;
   return escaped;
 }
 
@@ -158,9 +163,12 @@ bool IsLenient(const TQuestion& question) {
 }
 
 bool HasDefaultModel(const TQuestion& question) {
-  const auto model = question.DefaultEvaluationModel();
-  return question.EvaluationModel() == nullptr ||
-         typeid(*question.EvaluationModel()) == typeid(*model);
+  const TEvaluationModel* current = question.EvaluationModel();
+  if (current == nullptr)
+    return true;
+  const std::unique_ptr<TEvaluationModel> standard = question.DefaultEvaluationModel();
+  const TEvaluationModel& model = *standard;
+  return typeid(*current) == typeid(model);
 }
 
 // One line of plain text for the answer side of a matching question.
@@ -178,7 +186,12 @@ std::string RightText(const TPaper& paper, TQuestionReport& report) {
   }
   if (pictures)
     report.Drop(Ansi("рисунки в ответах сопоставления и в названиях групп"));
-  return AnsiToUtf8(NormalizeSpaces(text));
+  // Most answers are one tidy line already.
+  const bool tidy = text.find("  ") == AnsiString::npos &&
+                    (text.empty() || (text.front() != ' ' && text.back() != ' '));
+  std::string utf8;
+  AppendAnsiAsUtf8(utf8, tidy ? text : NormalizeSpaces(text));
+  return utf8;
 }
 
 void Choice(const TTestQuestion& question, TBankEntry& entry) {
@@ -230,7 +243,9 @@ void Ordering(const TSequenceQuestion& question, TBankEntry& entry, TQuestionRep
 
 std::optional<TBankEntry> MakeBankEntry(const TQuestion& question, int number,
                                         TQuestionReport& report) {
-  const AnsiString text = ShortenText(NormalizeSpaces(question.GetText()), 40);
+  // The name comes from the start of the text: no need to tidy all of it.
+  const AnsiString whole = question.GetText();
+  const AnsiString text = ShortenText(NormalizeSpaces(std::string_view(whole).substr(0, 400)), 40);
   report.Begin(number, text);
   TBankEntry entry;
   entry.Name = text.empty() ? AnsiToUtf8(Format(Ansi("Вопрос %d"), {number})) : AnsiToUtf8(text);

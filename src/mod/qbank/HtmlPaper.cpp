@@ -175,9 +175,17 @@ public:
         i = DecodeReference(html, i, decoded);
         for (char d : decoded)
           Character(d);
-      } else {
-        Character(c);
+      } else if (IsSpace(c)) {
+        space_ = true;
         ++i;
+      } else {
+        // A run of plain characters goes in at once.
+        size_t end = i + 1;
+        while (end < html.size() && html[end] != '<' && html[end] != '&' && !IsSpace(html[end]))
+          ++end;
+        Character(c);
+        text_.append(html.substr(i + 1, end - i - 1));
+        i = end;
       }
     }
     FlushText();
@@ -328,33 +336,29 @@ void AppendHtml(std::string_view html, TPaper& paper, TBankBuilder& builder,
 }
 
 void AppendEscapedHtml(std::string& out, std::string_view utf8) {
-  for (char c : utf8) {
-    switch (c) {
-    case '&':
-      out += "&amp;";
-      break;
-    case '<':
-      out += "&lt;";
-      break;
-    case '>':
-      out += "&gt;";
-      break;
-    case '"':
-      out += "&quot;";
-      break;
-    default:
-      out += c;
-    }
+  size_t start = 0;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    const char* reference = c == '&'   ? "&amp;"
+                            : c == '<' ? "&lt;"
+                            : c == '>' ? "&gt;"
+                            : c == '"' ? "&quot;"
+                                       : nullptr;
+    if (reference == nullptr)
+      continue;
+    out.append(utf8.substr(start, i - start));
+    out += reference;
+    start = i + 1;
   }
+  out.append(utf8.substr(start));
 }
 
-std::string PaperToHtml(const TPaper& paper, const TPictureSink& pictures,
-                        std::string_view prefix) {
-  std::string html;
+void AppendPaperHtml(std::string& html, const TPaper& paper, const TPictureSink& pictures,
+                     std::string_view prefix) {
   for (int i = 0; i < paper.Count(); ++i) {
     const TPaperObject& object = *paper.Objects(i);
     if (const auto* run = dynamic_cast<const TTPO*>(&object)) {
-      AppendEscapedHtml(html, AnsiToUtf8(run->Text()));
+      AppendAnsiAsEscapedHtml(html, run->Text());
     } else if (const auto* picture = dynamic_cast<const TGPO*>(&object)) {
       if (!picture->HasData())
         continue;
@@ -369,6 +373,12 @@ std::string PaperToHtml(const TPaper& paper, const TPictureSink& pictures,
       html += "<br>";
     }
   }
+}
+
+std::string PaperToHtml(const TPaper& paper, const TPictureSink& pictures,
+                        std::string_view prefix) {
+  std::string html;
+  AppendPaperHtml(html, paper, pictures, prefix);
   return html;
 }
 

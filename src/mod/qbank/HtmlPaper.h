@@ -29,6 +29,10 @@ using TPictureSink = std::function<std::string(std::string_view format, std::str
 // The paper as HTML (UTF-8); each picture is handed to the sink and referred
 // to as prefix + its name.
 std::string PaperToHtml(const TPaper& paper, const TPictureSink& pictures, std::string_view prefix);
+// The same appended to `html`. The text it adds never holds "]]>" (">" is a
+// reference) nor a control character, so it may go into CDATA as it is.
+void AppendPaperHtml(std::string& html, const TPaper& paper, const TPictureSink& pictures,
+                     std::string_view prefix);
 // The paper as plain UTF-8 text: line feeds become "\n", pictures are left
 // out and counted.
 std::string PaperToPlainText(const TPaper& paper, int& droppedPictures);

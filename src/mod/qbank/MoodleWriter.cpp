@@ -17,43 +17,29 @@ namespace {
 
 constexpr std::string_view kPluginFile = "@@PLUGINFILE@@/";
 
+bool IsXmlControl(char c) {
+  return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
 // XML character data: markup characters as references, control characters
 // XML cannot hold left out.
 void AppendXmlText(std::string& out, std::string_view utf8) {
-  for (char c : utf8) {
-    switch (c) {
-    case '&':
-      out += "&amp;";
-      break;
-    case '<':
-      out += "&lt;";
-      break;
-    case '>':
-      out += "&gt;";
-      break;
-    case '"':
-      out += "&quot;";
-      break;
-    default:
-      if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r')
-        out += c;
-    }
-  }
-}
-
-// A CDATA section of the text; a "]]>" inside is split over two sections.
-void AppendCData(std::string& out, std::string_view utf8) {
-  out += "<![CDATA[";
+  size_t start = 0;
   for (size_t i = 0; i < utf8.size(); ++i) {
     const char c = utf8[i];
-    if (utf8.substr(i).starts_with("]]>")) {
-      out += "]]]]><![CDATA[>";
-      i += 2;
-    } else if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r') {
-      out += c;
-    }
+    const char* reference = c == '&'   ? "&amp;"
+                            : c == '<' ? "&lt;"
+                            : c == '>' ? "&gt;"
+                            : c == '"' ? "&quot;"
+                                       : nullptr;
+    if (reference == nullptr && !IsXmlControl(c))
+      continue;
+    out.append(utf8.substr(start, i - start));
+    if (reference != nullptr)
+      out += reference;
+    start = i + 1;
   }
-  out += "]]>";
+  out.append(utf8.substr(start));
 }
 
 class TMoodleWriter {
@@ -179,16 +165,6 @@ private:
   // `fraction` makes it an answer, `inner` is written after its files.
   void Html(const char* element, const TPaper& paper, const char* indent,
             const std::string& fraction = {}, const std::string& inner = {}) {
-    std::vector<std::pair<std::string, std::string>> files;
-    const std::string html = PaperToHtml(
-        paper,
-        [&](std::string_view format, std::string_view bytes) {
-          std::string name =
-              "picture" + std::to_string(files.size() + 1) + "." + PictureExtension(format);
-          files.emplace_back(name, bytes);
-          return name;
-        },
-        kPluginFile);
     out_ += indent;
     out_ += "<";
     out_ += element;
@@ -196,14 +172,22 @@ private:
       out_ += " fraction=\"" + fraction + "\"";
     out_ += " format=\"html\">\n";
     out_ += indent;
-    out_ += "  <text>";
-    if (!html.empty())
-      AppendCData(out_, html);
-    out_ += "</text>\n";
-    for (const auto& [name, bytes] : files) {
+    out_ += "  <text><![CDATA[";
+    std::vector<std::pair<std::string, std::string>> files;
+    AppendPaperHtml(
+        out_, paper,
+        [&](std::string_view format, std::string_view bytes) {
+          std::string name =
+              "picture" + std::to_string(files.size() + 1) + "." + PictureExtension(format);
+          files.emplace_back(name, EncodeBase64(bytes));
+          return name;
+        },
+        kPluginFile);
+    out_ += "]]></text>\n";
+    for (const auto& [name, base64] : files) {
       out_ += indent;
       out_ += "  <file name=\"" + name + "\" path=\"/\" encoding=\"base64\">";
-      out_ += EncodeBase64(bytes);
+      out_ += base64;
       out_ += "</file>\n";
     }
     out_ += inner;

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -358,4 +359,47 @@ TEST(OpenPictureDialog, PreviewShowsThePictureItsSizeOrWhyThereIsNone) {
   });
   preview->click();
   EXPECT_TRUE(opened);
+}
+
+TEST(OpenPictureDialog, NameTypedIntoTheFileNameBoxIsPreviewed) {
+  TempDir folder;
+  TempDir other;
+  WriteFileBytes(folder.File("good.png"), ImageFileBytes(QSize(30, 20), "PNG").toStdString());
+  WriteFileBytes(other.File("wide.jpg"), ImageFileBytes(QSize(40, 10), "JPEG").toStdString());
+  TOpenPictureDialogCustom dialog;
+  dialog.setDirectory(Q(folder.Path()));
+  auto* size = dialog.findChild<QLabel*>(QStringLiteral("lblPictureSize"));
+  auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_TRUE(size && fileName);
+
+  // A name in the dialog's folder, letter by letter.
+  QTest::keyClicks(fileName, QStringLiteral("good.png"));
+  EXPECT_EQ(size->text(), QStringLiteral(" (30x20)"));
+  // A whole path elsewhere.
+  fileName->clear();
+  QTest::keyClicks(fileName, Q(other.File("wide.jpg")));
+  EXPECT_EQ(size->text(), QStringLiteral(" (40x10)"));
+  // Nothing, or a name of no file, previews nothing.
+  QTest::keyClick(fileName, Qt::Key_Backspace);
+  EXPECT_EQ(size->text(), QString::fromUtf8("(Нет)"));
+  fileName->selectAll();
+  QTest::keyClick(fileName, Qt::Key_Backspace);
+  EXPECT_EQ(size->text(), QString::fromUtf8("(Нет)"));
+  // Of several names in quotes, the first.
+  dialog.ShowTypedPreview(QStringLiteral("\"good.png\" \"missing.png\""));
+  EXPECT_EQ(size->text(), QStringLiteral(" (30x20)"));
+}
+
+TEST(OpenPictureDialog, OpensWideEnoughForThePlacesAndTheTypeFilter) {
+  TOpenPictureDialogCustom dialog;
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  auto* places = dialog.findChild<QWidget*>(QStringLiteral("sidebar"));
+  auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  ASSERT_TRUE(places && types);
+  // "Компьютер" and its icon fit in the places.
+  const int computer = places->fontMetrics().horizontalAdvance(QString::fromUtf8("Компьютер"));
+  EXPECT_GE(places->width(), computer + 40);
+  // The whole filter shows.
+  EXPECT_GE(types->width(), types->sizeHint().width());
 }

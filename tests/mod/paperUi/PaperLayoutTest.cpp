@@ -2,6 +2,10 @@
 // where the content ends.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+
 #include <functional>
 
 #include "PaperUiTestSupport.h"
@@ -154,4 +158,33 @@ TEST(PaperLayout, PictureThatCannotBeDecodedIsAGreyBoxOfSixtyFourPixels) {
   static_cast<TGPO*>(paper->Objects(1))->SetData("GIFImage", gif);
   EXPECT_TAVO_ERROR(DecodePaperPicture(*static_cast<TGPO*>(paper->Objects(1))),
                     "Unknown graphic class: \"GIFImage\".");
+}
+
+// The scroll bar shows only while the content is taller than the view, and
+// its width stays reserved when it does not show: the lines break where they
+// will break once it shows.
+TEST(PaperLayout, ScrollBarShowsOnlyForContentTallerThanTheViewItsWidthStaysReserved) {
+  std::unique_ptr<TPaper> paper = MakePicturePaper("first second");
+  TPaperViewer viewer(*paper);
+  const int bar = viewer.verticalScrollBar()->sizeHint().width();
+  // Both words would fit in the width with the bar's, not without it.
+  const int words = TextWidth(viewer, "first second");
+  viewer.resize(2 * viewer.frameWidth() + 2 + words + 2 + bar / 2, 80);
+  viewer.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+  EXPECT_FALSE(viewer.verticalScrollBar()->isVisible());
+  EXPECT_EQ(LineTexts(viewer), (std::vector<std::string>{"first ", "second"}));
+
+  viewer.SetCaretPos(paper->Length());
+  viewer.InsertPaper(*MakePicturePaper("/\n/3/\n/4/\n/5/\n/6"));
+  QApplication::processEvents();
+  EXPECT_GT(viewer.ContentHeight(), viewer.viewport()->height());
+  EXPECT_TRUE(viewer.verticalScrollBar()->isVisible());
+  EXPECT_EQ(LineTexts(viewer).front(), "first ");
+
+  // Back to one line: the bar goes again.
+  viewer.SelectAll();
+  viewer.TypeText(QStringLiteral("x"));
+  QApplication::processEvents();
+  EXPECT_FALSE(viewer.verticalScrollBar()->isVisible());
 }

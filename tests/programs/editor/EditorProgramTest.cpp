@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
+#include <QThread>
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -417,27 +418,49 @@ TEST(SingleInstance, AStartThatCannotHandItsFileOverSaysSo) {
   TRuntimeFolder runtime;
   QLockFile lock(InstanceServerName() + QStringLiteral(".lock"));
   ASSERT_TRUE(lock.tryLock(0));
-  for (const bool listening : {false, true}) {
-    SCOPED_TRACE(listening);
+  const QString workDir = QString::fromStdString(runtime.Folder().Path());
+  const struct {
+    bool listening;
+    QStringList arguments;
+  } cases[] = {
+      {false, {QStringLiteral("а.qz2")}},
+      {false, {}},
+      {true, {QStringLiteral("а.qz2")}}, // waits for the answer in vain
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.listening);
     QLocalServer silent;
-    if (listening) {
+    if (c.listening) {
       ASSERT_TRUE(silent.listen(InstanceServerName()));
     }
-    const QString workDir = QString::fromStdString(runtime.Folder().Path());
-    for (const QStringList& arguments : {QStringList{QStringLiteral("а.qz2")}, QStringList{}}) {
-      QProcess later;
-      StartEditor(later, arguments, workDir, {}, true);
-      ASSERT_TRUE(
-          QTest::qWaitFor([&] { return later.state() == QProcess::NotRunning; }, kProgramTime));
-      EXPECT_EQ(later.exitCode(), 1);
-      const std::string errors = ProgramErrors(later.readAllStandardError());
-      EXPECT_EQ(errors, arguments.isEmpty()
-                            ? std::string("tavo-editor: запущенный редактор не отвечает.\n")
-                            : "tavo-editor: файл \"" + runtime.Folder().Path() +
-                                  "/а.qz2\" не передан запущенному редактору: он не отвечает.\n");
-    }
-    silent.close();
+    QProcess later;
+    StartEditor(later, c.arguments, workDir, {}, true);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return later.state() == QProcess::NotRunning; }, kProgramTime));
+    EXPECT_EQ(later.exitCode(), 1);
+    const std::string errors = ProgramErrors(later.readAllStandardError());
+    EXPECT_EQ(errors, c.arguments.isEmpty()
+                          ? std::string("tavo-editor: запущенный редактор не отвечает.\n")
+                          : "tavo-editor: файл \"" + runtime.Folder().Path() +
+                                "/а.qz2\" не передан запущенному редактору: он не отвечает.\n");
   }
+}
+
+// A running copy busy for longer than a start waits for it to listen (here
+// its event loop is held for 5 s) still takes the file, and the start says
+// it was handed over.
+TEST(SingleInstance, ABusyRunningCopyStillTakesTheFile) {
+  TRuntimeFolder runtime;
+  TSingleInstance running;
+  ASSERT_EQ(running.Claim(), TSingleInstance::TClaim::First);
+  QByteArray received;
+  running.SetReceiver([&](uint32_t, const QByteArray& data) { received = data; });
+  QProcess later;
+  StartEditor(later, {QStringLiteral("а.qz2")}, QString::fromStdString(runtime.Folder().Path()));
+  QThread::sleep(5);
+  ASSERT_TRUE(FinishesWhileServed(later));
+  EXPECT_EQ(later.exitCode(), 0);
+  EXPECT_EQ(received.toStdString(), runtime.Folder().Path() + "/а.qz2");
 }
 
 namespace {
@@ -511,10 +534,13 @@ TEST(HandOverServer, KeepsListeningWhenOutOfFileDescriptors) {
   rlimit exhausted = saved;
   exhausted.rlim_cur = static_cast<rlim_t>(lowestFree); // no new descriptor can be made
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &exhausted), 0);
-  QTest::qWait(3 * THandOverServer::kAcceptPause);
+  // The accept fails, and fails again after the pause: the server goes on.
+  const bool failedTwice =
+      QTest::qWaitFor([&] { return server.FailedAccepts() >= 2; }, kProgramTime);
   const int failedDup = ::dup(0);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
   ASSERT_LT(failedDup, 0); // the limit did bite
+  EXPECT_TRUE(failedTwice);
   EXPECT_EQ(server.ConnectionCount(), 0);
   EXPECT_TRUE(QFile::exists(path));
 

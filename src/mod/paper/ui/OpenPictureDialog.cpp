@@ -1,14 +1,22 @@
 #include "mod/paper/ui/OpenPictureDialog.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
+#include <QSplitter>
 #include <QStyle>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "mod/uniShell/FormPosition.h"
 #include "mod/uniShell/UiText.h"
@@ -17,6 +25,16 @@ namespace {
 
 QString NoPictureText() {
   return Utf8ToQString("(Нет)");
+}
+
+// The first name typed into the file name box: a name, or the first of
+// several in double quotes.
+QString FirstTypedName(const QString& typed) {
+  const QString text = typed.trimmed();
+  if (!text.startsWith(QLatin1Char('"')))
+    return text;
+  const qsizetype end = text.indexOf(QLatin1Char('"'), 1);
+  return end < 0 ? text.mid(1) : text.mid(1, end - 1);
 }
 
 QImage LoadPreview(const QString& fileName) {
@@ -116,6 +134,58 @@ TOpenPictureDialogCustom::TOpenPictureDialogCustom(QWidget* parent) : QFileDialo
   SetFileDialogLabels(*this, Utf8ToQString("Открыть"));
   BuildPreviewPanel();
   connect(this, &QFileDialog::currentChanged, this, &TOpenPictureDialogCustom::ShowPreview);
+  // A name typed into the file name box is previewed as one chosen in the list.
+  if (auto* fileName = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    connect(fileName, &QLineEdit::textEdited, this, &TOpenPictureDialogCustom::ShowTypedPreview);
+  SetRoomySize();
+}
+
+void TOpenPictureDialogCustom::SetRoomySize() {
+  // Room for the places' names, the list's columns, the whole type filter and
+  // the preview, within the screen.
+  QSize size(kStartSize);
+  if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableSize() * 9 / 10);
+  resize(size.expandedTo(minimumSizeHint()));
+}
+
+void TOpenPictureDialogCustom::showEvent(QShowEvent* event) {
+  QFileDialog::showEvent(event);
+  // The list of places is never narrower than its names; a wider one the
+  // user made stays.
+  auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"));
+  if (splitter != nullptr && splitter->count() == 2) {
+    const QList<int> sizes = splitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (sizes.value(0) < kPlacesWidth && total > 2 * kPlacesWidth)
+      splitter->setSizes({kPlacesWidth, total - kPlacesWidth});
+  }
+  FitListColumns();
+}
+
+void TOpenPictureDialogCustom::FitListColumns() {
+  // The size, the type and the date as wide as their usual texts, the name
+  // the rest of the list.
+  auto* list = findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (list == nullptr || list->header()->count() < 4)
+    return;
+  const QFontMetrics metrics(list->font());
+  const int padding = 3 * metrics.averageCharWidth();
+  const int widths[] = {metrics.horizontalAdvance(QStringLiteral("999.9 KiB")) + padding,
+                        metrics.horizontalAdvance(Utf8ToQString("изображение JPEG")) + padding,
+                        metrics.horizontalAdvance(QStringLiteral("02.01.2027 19:05")) + padding};
+  int others = 0;
+  for (int i = 0; i < 3; ++i) {
+    list->header()->resizeSection(i + 1, widths[i]);
+    others += widths[i];
+  }
+  const int name = list->viewport()->width() - others;
+  list->header()->resizeSection(0, std::max(name, kMinNameWidth));
+}
+
+void TOpenPictureDialogCustom::ShowTypedPreview(const QString& typed) {
+  const QString name = FirstTypedName(typed);
+  ShowPreview(name.isEmpty() ? QString() : QDir(directory().absolutePath()).absoluteFilePath(name));
 }
 
 void TOpenPictureDialogCustom::BuildPreviewPanel() {

@@ -56,13 +56,27 @@ public:
   TOpenPictureDialogCustom(const TOpenPictureDialogCustom&) = delete;
   TOpenPictureDialogCustom& operator=(const TOpenPictureDialogCustom&) = delete;
 
+  // The size the dialog opens with when it has none remembered, and the width
+  // of its list of places.
+  static constexpr QSize kStartSize{900, 520};
+  static constexpr int kPlacesWidth = 170;
+  static constexpr int kMinNameWidth = 160;
+
   // Shows the file in the preview panel (the dialog calls it when the
   // selection moves).
   void ShowPreview(const QString& fileName);
+  // Shows the file named in the file name box, in the dialog's folder unless
+  // the name is a whole path.
+  void ShowTypedPreview(const QString& typed);
   void OpenPreview();
+
+protected:
+  void showEvent(QShowEvent* event) override;
 
 private:
   void BuildPreviewPanel();
+  void SetRoomySize();
+  void FitListColumns();
 
   QLabel* lblPictureSize_ = nullptr;
   QToolButton* btnPreview_ = nullptr;

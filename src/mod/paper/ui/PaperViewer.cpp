@@ -12,6 +12,7 @@
 #include "mod/paper/GPO.h"
 #include "mod/paper/Paper.h"
 #include "mod/paper/PaperObject.h"
+#include "mod/paper/ui/PaperAccessible.h"
 #include "mod/paper/ui/PaperEdit.h"
 #include "mod/uniShell/UiText.h"
 #include "tech/MiscUtils/Errors.h"
@@ -59,9 +60,10 @@ void TPaperViewer::Init() {
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAutoFillBackground(false);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // The scroll bar's width is always reserved, so the layout's width does not
-  // change when the content grows past the view.
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The scroll bar shows only while the content is taller than the view; its
+  // width is always reserved, so the layout's width does not change when it
+  // comes or goes.
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   autoScroll_.setInterval(100);
   connect(&autoScroll_, &QTimer::timeout, this, &TPaperViewer::AutoScrollStep);
@@ -71,6 +73,8 @@ void TPaperViewer::Init() {
   connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
           &TPaperViewer::OnScrollAction);
   UpdateCursorShape();
+  InstallPaperViewerAccessible();
+  connect(this, &TPaperViewer::SelectionChanged, this, &TPaperViewer::ScheduleAccessibleNotify);
 }
 
 void TPaperViewer::SetBorder(bool value) {
@@ -112,7 +116,7 @@ void TPaperViewer::SetSelectable(bool value) {
 
 void TPaperViewer::SetNoScrollBar(bool value) {
   noScrollBar_ = value;
-  setVerticalScrollBarPolicy(value ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+  setVerticalScrollBarPolicy(value ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
   InvalidateLayout();
 }
 
@@ -128,6 +132,13 @@ void TPaperViewer::UpdateCursorShape() {
 // Layout
 
 void TPaperViewer::PaperChangedHandler() {
+  if (PaperAccessibleListening()) {
+    // The text as read before the change is what the change is told against.
+    if (!accessibleNotifier_)
+      accessibleNotifier_ = std::make_unique<TPaperAccessibleNotifier>(*this);
+    accessibleNotifier_->Remember(accessibleText_);
+    ScheduleAccessibleNotify();
+  }
   InvalidateLayout();
   ScheduleCaretUpdate();
   const bool hadSelection = selLength_ > 0;
@@ -143,8 +154,6 @@ void TPaperViewer::InvalidateLayout() {
 }
 
 int TPaperViewer::ClientWidth() const {
-  if (isVisible())
-    return viewport()->width();
   const int bar = noScrollBar_ ? 0 : verticalScrollBar()->sizeHint().width();
   return std::max(contentsRect().width() - bar, 0);
 }
@@ -161,6 +170,7 @@ const TPaperLayout& TPaperViewer::Layout() {
     if (measure_->PieceCount() > kMaxMeasuredPieces)
       measure_->Clear();
     layoutWidth_ = width;
+    accessibleText_.reset();
     layout_ = std::make_unique<TPaperLayout>(*paper_, *measure_, width, margin_, spacing_);
     measure_->Pictures().Sweep();
     caret_ = std::min(caret_, layout_->Length());
@@ -171,6 +181,28 @@ const TPaperLayout& TPaperViewer::Layout() {
 
 int TPaperViewer::ContentHeight() {
   return Layout().ContentHeight();
+}
+
+std::shared_ptr<const TPaperAccessibleText> TPaperViewer::AccessibleText() {
+  const TPaperLayout& layout = Layout();
+  if (!accessibleText_)
+    accessibleText_ = std::make_shared<const TPaperAccessibleText>(layout);
+  return accessibleText_;
+}
+
+void TPaperViewer::ScheduleAccessibleNotify() {
+  if (accessibleNotifyPending_ || !PaperAccessibleListening())
+    return;
+  accessibleNotifyPending_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        accessibleNotifyPending_ = false;
+        if (!accessibleNotifier_)
+          accessibleNotifier_ = std::make_unique<TPaperAccessibleNotifier>(*this);
+        accessibleNotifier_->Notify();
+      },
+      Qt::QueuedConnection);
 }
 
 void TPaperViewer::UpdateScrollRange() {

@@ -23,6 +23,8 @@
 class TPaper;
 class TPaperObject;
 class TGPO;
+class TPaperAccessibleText;
+class TPaperAccessibleNotifier;
 
 // What a key press asks of the viewer.
 enum class TViewerKey {
@@ -75,6 +77,9 @@ public:
   // The layout, made when it is first needed after a change.
   const TPaperLayout& Layout();
   int ContentHeight();
+  // The text screen readers read, made from the layout when first asked for
+  // after it changed.
+  std::shared_ptr<const TPaperAccessibleText> AccessibleText();
 
   // Caret and selection.
   int CaretPos() const { return caret_; }
@@ -169,6 +174,9 @@ private:
   void ScrollCaretIntoView();
   void ScheduleCaretUpdate();
   void UpdateCaret();
+  // Screen readers hear of the changes of the text, the caret and the
+  // selection once per turn of the event loop, while one listens.
+  void ScheduleAccessibleNotify();
   void BlinkCaret();
   void UpdateCursorShape();
   void SetSelection(int start, int length);
@@ -200,6 +208,9 @@ private:
   std::unique_ptr<TPaperMeasure> measure_;
   std::unique_ptr<TPaperLayout> layout_; // none while invalid
   int layoutWidth_ = 0;
+  std::shared_ptr<const TPaperAccessibleText> accessibleText_; // none while not made
+  std::unique_ptr<TPaperAccessibleNotifier> accessibleNotifier_;
+  bool accessibleNotifyPending_ = false;
 
   int caret_ = 0;
   int preferredX_ = 0;
