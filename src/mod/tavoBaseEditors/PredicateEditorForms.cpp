@@ -124,6 +124,9 @@ TModifierQuestionPredicateEditorForm::TModifierQuestionPredicateEditorForm(
   cbxModifier_->setObjectName(QStringLiteral("cbxModifier"));
   cbxModifier_->setAccessibleName(Utf8ToQString("Содержит модификатор"));
   cbxModifier_->setMaxVisibleItems(20);
+  // As wide as the row allows, not as the longest title: the list opens wider.
+  cbxModifier_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cbxModifier_->setMinimumContentsLength(20);
   QHBoxLayout* row = MakeRow(this);
   AddCaption(row, "Содержит &модификатор:", this, cbxModifier_);
   row->addWidget(cbxModifier_, 1);
@@ -204,6 +207,8 @@ TTypeQuestionPredicateEditorForm::TTypeQuestionPredicateEditorForm(TQuestionPred
   cbxType_->setObjectName(QStringLiteral("cbxType"));
   cbxType_->setAccessibleName(Utf8ToQString("Тип"));
   cbxType_->setMaxVisibleItems(20);
+  cbxType_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cbxType_->setMinimumContentsLength(20);
   cbxType_->setIconSize(QSize(16, 16));
   QHBoxLayout* row = MakeRow(this);
   AddCaption(row, "&Тип:", this, cbxType_);

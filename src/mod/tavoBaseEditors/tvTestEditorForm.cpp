@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QStatusBar>
@@ -22,6 +23,7 @@
 #include "mod/tavoBase/framework/QuestionMarker.h"
 #include "mod/tavoBase/framework/tvSection.h"
 #include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBaseEditors/ModifierCommands.h"
 #include "mod/tavoBaseEditors/QuestionDragObject.h"
 #include "mod/tavoBaseEditors/QuestionEditorForm.h"
 #include "mod/tavoBaseEditors/QuestionListModel.h"
@@ -44,6 +46,7 @@ constexpr int kLeftPanelWidth = 229;   // designed, and the least it may be
 constexpr int kRightAreaMinimum = 367; // the question editor's least width
 constexpr int kSectionSplitterMinimum = 50;
 constexpr int kDesignedHeight = 480;
+constexpr int kResultsHeight = 130; // the results panel's first height
 constexpr int kNumberColumnWidth = 56;
 constexpr int kWeightColumnWidth = 36;
 constexpr int kTextColumnMinimum = 60;
@@ -79,9 +82,11 @@ TtvTestEditorForm::TtvTestEditorForm(QWidget* parent)
   selectionTimer_.setInterval(1);
   connect(&selectionTimer_, &QTimer::timeout, this, &TtvTestEditorForm::SelectionTimerFired);
   actions_ = std::make_unique<TTestEditorActions>(*this);
+  modifierCommands_ = new TModifierCommands(*this);
   BuildUi();
   AddIdleUpdate(this, [this] {
     actions_->Update();
+    modifierCommands_->Update();
     if (pnlSearchResults_ != nullptr)
       pnlSearchResults_->UpdateState();
     UpdateStatusBar();
@@ -124,6 +129,11 @@ void TtvTestEditorForm::BuildUi() {
   splitter_->setChildrenCollapsible(false);
   splitter_->addWidget(BuildLeftPanel());
   splitter_->addWidget(BuildRightArea());
+  // The modifiers of the question and of the section, in the menus of both.
+  actions_->QuestionMenu()->addSeparator();
+  actions_->QuestionMenu()->addAction(modifierCommands_->QuestionModifiersAction());
+  actions_->SectionMenu()->addSeparator();
+  actions_->SectionMenu()->addAction(modifierCommands_->SectionModifiersAction());
   // The search and the problems list, whose actions the results panel holds.
   tbrMain_->addSeparator();
   tbrMain_->addAction(pnlSearchResults_->FindAction());
@@ -283,8 +293,9 @@ QWidget* TtvTestEditorForm::BuildRightArea() {
   questionSplitter_->addWidget(tbcQuestion_);
   pnlSearchResults_ = new TTestSearchPanel(*this, questionSplitter_);
   questionSplitter_->addWidget(pnlSearchResults_);
-  questionSplitter_->setStretchFactor(0, 3);
-  questionSplitter_->setStretchFactor(1, 1);
+  questionSplitter_->setStretchFactor(0, 1);
+  questionSplitter_->setStretchFactor(1, 0);
+  questionSplitter_->setSizes({kDesignedHeight, kResultsHeight});
   return questionSplitter_;
 }
 

@@ -35,6 +35,7 @@ class TSectionTreeModel;
 class TSectionTreeView;
 class TTestEditorActions;
 class TTestSearchPanel;
+class TModifierCommands;
 class TtvSection;
 class TtvTest;
 
@@ -166,6 +167,7 @@ private:
   QTimer selectionTimer_;
 
   std::unique_ptr<TTestEditorActions> actions_;
+  TModifierCommands* modifierCommands_ = nullptr; // a child of the window
 
   QToolBar* tbrMain_ = nullptr;
   QToolBar* tbrCommands_ = nullptr; // none when no command is registered
