@@ -52,59 +52,51 @@ std::string_view WithoutByteOrderMark(std::string_view utf8) {
 }
 
 AnsiString BankTextToAnsi(std::string_view utf8, bool& replaced) {
-  AnsiString out;
-  out.reserve(utf8.size());
+  // Never longer than the UTF-8: written in place, trimmed at the end.
+  AnsiString out(utf8.size(), '\0');
+  char* to = out.data();
   const auto& table = AnsiOfCodePoint();
+  const auto put = [&](uint32_t cp) {
+    const unsigned char byte = cp < 0x10000 ? table[cp] : 0;
+    *to++ = byte != 0 ? static_cast<char>(byte) : '?';
+    replaced = replaced || byte == 0;
+  };
   size_t i = 0;
   while (i < utf8.size()) {
     const auto b0 = static_cast<unsigned char>(utf8[i]);
     if (b0 < 0x80) {
-      size_t end = i + 1;
-      while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80)
-        ++end;
-      out.append(utf8.substr(i, end - i));
-      i = end;
+      // Control characters but tab and line ends are left out: no paper
+      // shows them.
+      if (b0 >= 0x20 || b0 == '\t' || b0 == '\n' || b0 == '\r')
+        *to++ = static_cast<char>(b0);
+      ++i;
       continue;
     }
     // Two bytes, the Cyrillic letters among them.
-    if ((b0 & 0xE0) == 0xC0 && b0 >= 0xC2 && i + 1 < utf8.size() &&
+    if (b0 >= 0xC2 && b0 < 0xE0 && i + 1 < utf8.size() &&
         (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
-      const uint32_t cp = (b0 & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-      if (table[cp] != 0) {
-        out += static_cast<char>(table[cp]);
-      } else {
-        out += '?';
-        replaced = true;
-      }
+      put((b0 & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu));
       i += 2;
       continue;
     }
-    // One character of two to four bytes, decoded here: a bank's text is
-    // mostly Cyrillic.
-    const int extra = (b0 & 0xE0) == 0xC0   ? 1
-                      : (b0 & 0xF0) == 0xE0 ? 2
-                      : (b0 & 0xF8) == 0xF0 ? 3
-                                            : -1;
-    uint32_t cp = extra == 1 ? b0 & 0x1Fu : extra == 2 ? b0 & 0x0Fu : b0 & 0x07u;
+    // Three and four bytes, and anything that is not UTF-8.
+    const int extra = (b0 & 0xF0) == 0xE0 ? 2 : (b0 & 0xF8) == 0xF0 ? 3 : -1;
+    uint32_t cp = extra == 2 ? b0 & 0x0Fu : b0 & 0x07u;
     bool valid = extra > 0;
     for (int k = 1; valid && k <= extra; ++k) {
       const auto b = i + k < utf8.size() ? static_cast<unsigned char>(utf8[i + k]) : 0;
       valid = (b & 0xC0) == 0x80;
       cp = cp << 6 | (b & 0x3Fu);
     }
-    static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (!valid || cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    if (!valid || cp < (extra == 2 ? 0x800u : 0x10000u) || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
       Utf8ToUtf16(utf8.substr(i)); // fails with the conversion's message
       throw ETavoError(Ansi("Текст файла не в кодировке UTF-8."));
     }
-    if (cp < 0x10000 && table[cp] != 0) {
-      out += static_cast<char>(table[cp]);
-    } else {
-      out += '?';
-      replaced = true;
-    }
+    put(cp);
     i += static_cast<size_t>(extra) + 1;
   }
+  out.resize(static_cast<size_t>(to - out.data()));
   return out;
 }
 

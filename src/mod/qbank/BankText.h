@@ -11,7 +11,8 @@
 std::string_view WithoutByteOrderMark(std::string_view utf8);
 
 // UTF-8 to program text; a character code page 1251 has not becomes "?" and
-// sets `replaced`. Invalid UTF-8 fails with the conversion's message.
+// sets `replaced`; control characters other than tab and line ends are left
+// out. Invalid UTF-8 fails with the conversion's message.
 AnsiString BankTextToAnsi(std::string_view utf8, bool& replaced);
 
 // Program text appended as UTF-8, and as UTF-8 escaped for HTML (& < > and "

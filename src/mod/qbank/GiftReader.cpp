@@ -271,7 +271,10 @@ private:
       const size_t arrow = FindUnescaped(answer.Text, "->");
       const std::string_view left = Trim(answer.Text.substr(0, arrow));
       TBankPair pair;
-      if (!left.empty())
+      // An item with nothing to show is no item: its answer is a distractor.
+      TPaper probe;
+      AddText(left, probe);
+      if (probe.HasContent())
         pair.FillLeft = [this, left](TPaper& paper) { AddText(left, paper); };
       pair.Right = builder_.Text(NormalizeSpaces(Unescape(answer.Text.substr(arrow + 2))));
       pairs.push_back(std::move(pair));

@@ -74,10 +74,15 @@ QString VariantHeading(const QString& title, const QString& anchor, const QStrin
       .arg(breakStyle, anchor, Escaped(title), Russian("Фамилия, имя:"), Russian("Класс:"));
 }
 
-QString QuestionsHtml(const THandout::TVariant& variant, const THandoutPictureNamer& pictures) {
+// Each question of a printed page begins with this anchor, which keeps it
+// on one page.
+const char* const kQuestionAnchor = "question";
+
+QString QuestionsHtml(const THandout::TVariant& variant, const THandoutPictureNamer& pictures,
+                      const QString& anchor = {}) {
   QString html;
   for (size_t i = 0; i < variant.Copies.size(); ++i)
-    html += HandoutQuestionHtml(*variant.Copies[i], int(i) + 1, pictures);
+    html += HandoutQuestionHtml(*variant.Copies[i], int(i) + 1, pictures, anchor);
   return html;
 }
 
@@ -186,7 +191,7 @@ TPrintSource THandout::StudentSource(bool withKey) const {
   for (int v = 0; v < VariantCount(); ++v) {
     body += VariantHeading(title_, VariantAnchor(v),
                            v > 0 ? QString::fromLatin1(kPageBreak) : QString()) +
-            QuestionsHtml(variants_[v], keeper.Namer());
+            QuestionsHtml(variants_[v], keeper.Namer(), QString::fromLatin1(kQuestionAnchor));
     source.Parts.push_back({VariantAnchor(v), VariantCaption(v)});
   }
   if (withKey) {
@@ -195,6 +200,7 @@ TPrintSource THandout::StudentSource(bool withKey) const {
       source.Parts.push_back({KeyAnchor(v), KeyCaption(v)});
   }
   source.Html = PrintPage(body);
+  source.KeepTogetherAnchor = QString::fromLatin1(kQuestionAnchor);
   for (const auto& [name, bytes] : keeper.Files())
     source.Pictures[QStringLiteral("images/") + name] = OpaquePicture(bytes);
   return source;

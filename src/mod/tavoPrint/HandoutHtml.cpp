@@ -178,11 +178,14 @@ QString PaperHtml(const TPaper& paper, const THandoutPictureNamer& pictures) {
   return html.isEmpty() ? QStringLiteral("&nbsp;") : html;
 }
 
-QString HandoutQuestionHtml(const TQuestion& copy, int number,
-                            const THandoutPictureNamer& pictures) {
+QString HandoutQuestionHtml(const TQuestion& copy, int number, const THandoutPictureNamer& pictures,
+                            const QString& anchor) {
   const auto& paperQuestion = dynamic_cast<const TPaperQuestion&>(copy);
-  QString html = QStringLiteral("<p class=\"question\"><b>%1.</b> %2</p>")
-                     .arg(number)
+  const QString numberHtml =
+      anchor.isEmpty() ? QStringLiteral("<b>%1.</b>").arg(number)
+                       : QStringLiteral("<a name=\"%1\"><b>%2.</b></a>").arg(anchor).arg(number);
+  QString html = QStringLiteral("<p class=\"question\">%1 %2</p>")
+                     .arg(numberHtml)
                      .arg(PaperHtml(paperQuestion.Formulation(), pictures));
   if (const auto* choice = dynamic_cast<const TTestQuestion*>(&copy))
     html += ChoiceHtml(*choice, pictures);

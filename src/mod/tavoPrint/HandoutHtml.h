@@ -24,9 +24,10 @@ using THandoutPictureNamer = std::function<THandoutPicture(const TGPO& picture)>
 // The paper's text runs, line feeds and pictures.
 QString PaperHtml(const TPaper& paper, const THandoutPictureNamer& pictures);
 
-// The copy as question number `number` (from 1) of the handout.
-QString HandoutQuestionHtml(const TQuestion& copy, int number,
-                            const THandoutPictureNamer& pictures);
+// The copy as question number `number` (from 1) of the handout; its number
+// carries the anchor when one is given.
+QString HandoutQuestionHtml(const TQuestion& copy, int number, const THandoutPictureNamer& pictures,
+                            const QString& anchor = {});
 
 // The letters that name options and items: "а", "б", ... (the Russian
 // alphabet without ё, й, ъ and ь), then "аа", "аб", ...

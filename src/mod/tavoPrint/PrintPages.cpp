@@ -210,7 +210,7 @@ void TPrintPages::LayOut(const TPrintSource& source) {
     top += document.documentLayout()->documentSize().height();
     pieces_.push_back(std::move(piece));
   }
-  CutPages();
+  CutPages(source.KeepTogetherAnchor);
 
   // The part of every page: the last one that starts on it or before.
   pageParts_.assign(pageCount_, QString());
@@ -219,25 +219,36 @@ void TPrintPages::LayOut(const TPrintSource& source) {
     for (const TPrintSource::TPart& part : source.Parts)
       lines[part.Anchor] = part.HeaderLine;
     std::vector<std::pair<int, QString>> starts;
-    for (const TBodyPiece& piece : pieces_) {
-      QAbstractTextDocumentLayout* layout = piece.Document->documentLayout();
-      for (QTextBlock block = piece.Document->begin(); block.isValid(); block = block.next())
-        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
-          for (const QString& anchor : fragment.fragment().charFormat().anchorNames())
-            if (const auto found = lines.find(anchor); found != lines.end())
-              starts.emplace_back(PageAt(piece.Top + layout->blockBoundingRect(block).top()),
-                                  found->second);
-    }
+    for (const auto& [anchor, top] : AnchorTops())
+      if (const auto found = lines.find(anchor); found != lines.end())
+        starts.emplace_back(PageAt(top), found->second);
     for (const auto& [page, line] : starts)
       for (int p = std::max(page, 0); p < pageCount_; ++p)
         pageParts_[p] = line;
   }
 }
 
-void TPrintPages::CutPages() {
-  // Where the lines of the body are, in the body's coordinates (table cells
-  // too), by their tops, and where a page must begin.
+std::vector<std::pair<QString, double>> TPrintPages::AnchorTops() const {
+  std::vector<std::pair<QString, double>> tops;
+  for (const TBodyPiece& piece : pieces_) {
+    QAbstractTextDocumentLayout* layout = piece.Document->documentLayout();
+    for (QTextBlock block = piece.Document->begin(); block.isValid(); block = block.next())
+      for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+        for (const QString& anchor : fragment.fragment().charFormat().anchorNames())
+          tops.emplace_back(anchor, piece.Top + layout->blockBoundingRect(block).top());
+  }
+  return tops;
+}
+
+void TPrintPages::CutPages(const QString& keepTogether) {
+  // What a page must not end inside, in the body's coordinates (table cells
+  // too), by their tops: every line, and every paragraph up to a third of a
+  // page, which thus stays on one page (a question's text with its picture;
+  // and the layout engine draws a paragraph's line above the page too,
+  // which would be hidden, but found in the text of the page); where a
+  // page must begin.
   constexpr double kNear = 0.5;
+  const double height = body_.height();
   struct TLine {
     double Top, Bottom;
   };
@@ -250,6 +261,8 @@ void TPrintPages::CutPages() {
       const QRectF bounds = layout->blockBoundingRect(block).translated(0, piece.Top);
       if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         breaks.push_back(bounds.top());
+      if (bounds.height() <= height / 3)
+        lines.push_back({bounds.top(), bounds.bottom()});
       const QTextLayout* lineLayout = block.layout();
       const double first = lineLayout->boundingRect().top();
       for (int i = 0; i < lineLayout->lineCount(); ++i) {
@@ -258,6 +271,23 @@ void TPrintPages::CutPages() {
         lines.push_back({top, top + line.height()});
         end = std::max(end, top + line.height());
       }
+    }
+  }
+  // What runs from one keep-together anchor to the next (or to a page
+  // break) stays on one page when it takes up to half of one.
+  if (!keepTogether.isEmpty()) {
+    std::vector<double> starts;
+    for (const auto& [anchor, top] : AnchorTops())
+      if (anchor == keepTogether)
+        starts.push_back(top);
+    std::sort(starts.begin(), starts.end());
+    for (size_t i = 0; i < starts.size(); ++i) {
+      double stop = i + 1 < starts.size() ? starts[i + 1] : end;
+      for (const double at : breaks)
+        if (at > starts[i] + kNear)
+          stop = std::min(stop, at);
+      if (stop - starts[i] <= height / 2)
+        lines.push_back({starts[i], stop - kNear});
     }
   }
   std::sort(lines.begin(), lines.end(),
@@ -272,7 +302,6 @@ void TPrintPages::CutPages() {
   // taller than a page is cut) and ending before a page break; a break
   // at the top of a page, after the gap the layout left above it, makes no
   // empty page.
-  const double height = body_.height();
   pageTops_ = {0};
   auto nextBreak = breaks.begin();
   for (double start = 0; start < end - kNear;) {

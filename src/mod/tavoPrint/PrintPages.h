@@ -39,6 +39,10 @@ struct TPrintSource {
   std::map<QString, QImage> Pictures; // by the name the body uses ("images/1.png")
   QString Title;
   std::vector<TPart> Parts;
+  // What starts with an anchor of this name, up to the next one, is kept on
+  // one page when it takes up no more than half of it (a question of a
+  // handout with its options).
+  QString KeepTogetherAnchor;
 };
 
 class TPrintPages {
@@ -70,7 +74,9 @@ public:
 private:
   void LayOut(const TPrintSource& source);
   // Cuts the laid out body into pages at the gaps between lines.
-  void CutPages();
+  void CutPages(const QString& keepTogether);
+  // The body's anchors by name with the top of their paragraphs.
+  std::vector<std::pair<QString, double>> AnchorTops() const;
   // The page (0-based) that shows the body from `top` down.
   int PageAt(double top) const;
 

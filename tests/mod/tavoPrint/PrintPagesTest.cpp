@@ -109,6 +109,50 @@ TEST(PrintPages, InkKeepsToTheMargins) {
   }
 }
 
+// A page ends between two paragraphs: nothing is cut in two or drawn on two
+// pages, also where a line of text shares its paragraph with a picture too
+// tall for the rest of the page, after a table; a forced page break starts a
+// page. (A paragraph longer than a third of a page is cut between two lines,
+// and the layout engine then draws its line above the page too, hidden.)
+TEST(PrintPages, EveryLineIsOnOnePage) {
+  TPrintSource source;
+  source.Title = QStringLiteral("t");
+  QImage picture(40, 150, QImage::Format_RGB32);
+  picture.fill(Qt::lightGray);
+  source.Pictures[QStringLiteral("images/1.png")] = picture;
+  for (int i = 1; i <= 40; ++i)
+    source.Html += QStringLiteral("<table><tr><td>&#9633;</td><td>cell</td></tr></table>"
+                                  "<p style=\"margin-top: %1px%2\">line%3<br>"
+                                  "<img src=\"images/1.png\"></p>")
+                       .arg(i % 7 * 3)
+                       .arg(i == 30 ? QStringLiteral("; page-break-before: always") : QString())
+                       .arg(i);
+  // A paragraph longer than a page goes on over the next.
+  for (int i = 1; i <= 80; ++i)
+    source.Html +=
+        (i == 1 ? QStringLiteral("<p>") : QStringLiteral("<br>")) + QStringLiteral("long%1").arg(i);
+  TempDir temp;
+  const fs::path pdf = fs::path(temp.Path()) / "lines.pdf";
+  const TPrintPages pages(source, TPrintPageSetup(), QDateTime::currentDateTime());
+  WritePdfFile(pages, pdf);
+  const std::vector<std::string> texts = PdfPageTexts(pdf);
+  ASSERT_EQ(int(texts.size()), pages.PageCount());
+  ASSERT_GT(texts.size(), 4u);
+  const auto seen = [&](const std::string& line, const char* opening) {
+    int count = 0;
+    for (const std::string& text : texts)
+      for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+        ++count;
+        if (opening != nullptr) {
+          EXPECT_EQ(Squeezed(text).find(opening), 0u) << "the break starts a page";
+        }
+      }
+    return count;
+  };
+  for (int i = 1; i <= 40; ++i)
+    EXPECT_EQ(seen("line" + std::to_string(i) + "\n", i == 30 ? "t line30" : nullptr), 1) << i;
+}
+
 TEST(PrintPages, FooterDateHasTheRussianMonthNames) {
   QSet<QString> months;
   for (int month = 1; month <= 12; ++month) {
