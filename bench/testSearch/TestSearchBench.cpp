@@ -45,9 +45,9 @@ TQuestion& Changed() {
   return *root.FlatQuestions(root.FlatQuestionCount() / 2);
 }
 
-TTextQuestionPredicate SearchText() {
-  TTextQuestionPredicate text;
-  text.SetText(Utf8ToAnsi("вода"));
+std::unique_ptr<TTextQuestionPredicate> SearchText() {
+  auto text = std::make_unique<TTextQuestionPredicate>();
+  text->SetText(Utf8ToAnsi("вода"));
   return text;
 }
 
@@ -68,7 +68,7 @@ void BM_BothPagesAfterChange(benchmark::State& state) {
   new QVBoxLayout(&panel);
   TTestSearchController controller(Test(), nullptr, &panel);
   controller.AddPage(TProblemQuestionPredicate(), QIcon());
-  controller.AddPage(SearchText(), QIcon());
+  controller.AddPage(*SearchText(), QIcon());
   controller.SetCurrentPage(0);
   TQuestion& question = Changed();
   int weight = 2;
