@@ -1,6 +1,7 @@
 // The paper editor frame: its commands and their states, the tool bar that
 // follows the focus, and the picture commands with their dialogs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QClipboard>
@@ -327,6 +328,8 @@ TEST(OpenPictureDialog, PreviewShowsThePictureItsSizeOrWhyThereIsNone) {
   TempDir folder;
   WriteFileBytes(folder.File("good.png"), ImageFileBytes(QSize(30, 20), "PNG").toStdString());
   WriteFileBytes(folder.File("damaged.jpg"), "not a picture");
+  // A pipe would block the reader until someone writes into it.
+  ASSERT_EQ(mkfifo(folder.File("pipe.png").c_str(), 0600), 0);
   TOpenPictureDialogCustom dialog;
   auto* size = dialog.findChild<QLabel*>(QStringLiteral("lblPictureSize"));
   auto* preview = dialog.findChild<QToolButton*>(QStringLiteral("btnPreview"));
@@ -342,6 +345,7 @@ TEST(OpenPictureDialog, PreviewShowsThePictureItsSizeOrWhyThereIsNone) {
       {"damaged.jpg", "(Нет)", false, "Ошибка при отображении рисунка"},
       {"", "(Нет)", false, "(Нет)"}, // the folder itself
       {"missing.png", "(Нет)", false, "(Нет)"},
+      {"pipe.png", "(Нет)", false, "(Нет)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
