@@ -1,6 +1,6 @@
-// Scenes of the test editor's search: the search request dialog with each
-// kind of condition, and the results panel with the problems of a test and
-// with the results of a search.
+// Scenes of the test editor's search and preview: the search request dialog
+// with each kind of condition, the results panel with the problems of a test
+// and with the results of a search, and the preview tab.
 #include <QMenu>
 
 #include <filesystem>
@@ -14,9 +14,11 @@
 #include "mod/tavoBase/predicates/QuestionPredicates.h"
 #include "mod/tavoBase/profiles/tvTestDocument.h"
 #include "mod/tavoBaseEditors/SearchRequestEditorForm.h"
+#include "mod/tavoBaseEditors/TestPreviewTab.h"
 #include "mod/tavoBaseEditors/TestSearchPanel.h"
 #include "mod/tavoBaseEditors/tavoBaseEditors_Main.h"
 #include "mod/tavoBaseEditors/tvTestEditorForm.h"
+#include "mod/tavoVisual/tavoVisual_Main.h"
 #include "mod/uniShell/MainForm.h"
 #include "tech/MiscUtils/CodePage.h"
 
@@ -88,6 +90,16 @@ TAVO_SHOT("test-editor-search-results") {
   request.SetIsAnd(true);
   request.Add(std::move(text));
   form->SearchPanel().ShowSearch(request);
+  return form;
+}
+
+TAVO_SHOT("test-editor-preview") {
+  tavoVisual_Register();
+  TtvTestEditorForm* form = Editor(FaultySample());
+  std::vector<TQuestion*> questions;
+  form->Test().RootSection().CollectQuestions(questions);
+  form->SelectQuestion(questions.at(questions.size() / 2));
+  form->ShowPreview(true);
   return form;
 }
 

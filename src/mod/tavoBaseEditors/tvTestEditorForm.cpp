@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <utility>
 
 #include "mod/tavoBase/framework/Question.h"
 #include "mod/tavoBase/framework/QuestionMarker.h"
@@ -33,6 +34,7 @@
 #include "mod/tavoBaseEditors/TestEditorIcons.h"
 #include "mod/tavoBaseEditors/TestEditorOperations.h"
 #include "mod/tavoBaseEditors/TestEditorViews.h"
+#include "mod/tavoBaseEditors/TestPreviewTab.h"
 #include "mod/tavoBaseEditors/TestSearchPanel.h"
 #include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/RunGuarded.h"
@@ -97,8 +99,9 @@ TtvTestEditorForm::~TtvTestEditorForm() {
   // The views, the editor, the result lists and the models go while the test
   // still lives.
   selectionTimer_.stop();
-  delete pnlSearchResults_;
-  pnlSearchResults_ = nullptr;
+  // Each is forgotten before it goes: its going raises signals of the window.
+  delete std::exchange(pnlSearchResults_, nullptr);
+  delete std::exchange(pnlView_, nullptr);
   CloseQuestionView();
   lvQuestions_->setModel(nullptr);
   tvSections_->setModel(nullptr);
@@ -286,6 +289,10 @@ QWidget* TtvTestEditorForm::BuildRightArea() {
   designLayout_->addWidget(lblError_, 1);
   tbcQuestion_->addTab(pnlDesign_, TestEditorIcon(TTestEditorIcon::Design),
                        Utf8ToQString("Разработка"));
+  pnlView_ = new TTestPreviewTab(*this, tbcQuestion_);
+  tbcQuestion_->addTab(pnlView_, TestEditorIcon(TTestEditorIcon::Preview),
+                       Utf8ToQString("Просмотр"));
+  connect(tbcQuestion_, &QTabWidget::currentChanged, this, [this] { UpdatePreview(); });
 
   questionSplitter_ = new QSplitter(Qt::Vertical, this);
   questionSplitter_->setObjectName(QStringLiteral("QuestionSplitter"));
@@ -325,6 +332,7 @@ void TtvTestEditorForm::InitView() {
           &TtvTestEditorForm::TreeSelectionChanged);
   SelectSection(&Test().RootSection());
   tvSections_->expand(sectionModel_->IndexOf(&Test().RootSection()));
+  pnlView_->Open(Test());
   pnlSearchResults_->Open(Test(), [this](const TQuestionMarker& marker, int64_t id) {
     ActivateSearchResult(marker, id);
   });
@@ -511,8 +519,28 @@ void TtvTestEditorForm::ActivateSearchResult(const TQuestionMarker& marker, int6
   questionView_->ShowMarker(marker);
 }
 
+void TtvTestEditorForm::ShowPreview(bool preview) {
+  tbcQuestion_->setCurrentWidget(preview ? static_cast<QWidget*>(pnlView_) : pnlDesign_);
+}
+
+void TtvTestEditorForm::UpdatePreview() {
+  if (pnlView_ == nullptr)
+    return;
+  if (tbcQuestion_->currentWidget() != pnlView_) {
+    if (pnlView_->Question() != nullptr)
+      pnlView_->ShowQuestion(nullptr);
+    return;
+  }
+  const std::vector<TQuestion*> selected = SelectedQuestions();
+  TQuestion* question = selected.size() == 1 ? selected.front() : nullptr;
+  if (question == pnlView_->Question() && (question == nullptr || pnlView_->Viewer() != nullptr))
+    return;
+  RunGuarded(this, [&] { pnlView_->ShowQuestion(question); });
+}
+
 void TtvTestEditorForm::UpdateQuestionView() {
   const std::vector<TQuestion*> selected = SelectedQuestions();
+  UpdatePreview();
   if (selected.size() == 1 && selected.front() == viewedQuestion_)
     return;
   // The old editor goes and the new one comes in one repaint.

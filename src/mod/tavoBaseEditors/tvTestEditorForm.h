@@ -35,6 +35,7 @@ class TSectionTreeModel;
 class TSectionTreeView;
 class TTestEditorActions;
 class TTestSearchPanel;
+class TTestPreviewTab;
 class TModifierCommands;
 class TtvSection;
 class TtvTest;
@@ -89,6 +90,10 @@ public:
   TSectionTreeView* SectionTree() const { return tvSections_; }
   TSectionTreeModel* SectionModel() const { return sectionModel_.get(); }
   TTestEditorActions& Actions() const { return *actions_; }
+  // The preview tab: the selected question as a student meets it.
+  TTestPreviewTab& PreviewTab() const { return *pnlView_; }
+  // Shows the preview tab (true) or the design tab.
+  void ShowPreview(bool preview);
   // The problems list and the search results below the question area.
   TTestSearchPanel& SearchPanel() const { return *pnlSearchResults_; }
   // A result row chosen: its question selected and, for a marker of a place
@@ -147,6 +152,9 @@ private:
   void TreeSelectionChanged();
   void ShowSection(TtvSection* section);
   void OpenQuestionView(TQuestion& question);
+  // On the preview tab: the single selected question previewed (made anew
+  // when it is another one); elsewhere the preview closed.
+  void UpdatePreview();
   void SelectionTimerFired();
   void UpdateStatusBar();
   void FitStatusPanel();
@@ -181,6 +189,7 @@ private:
   TTestSearchPanel* pnlSearchResults_ = nullptr;
   QTabWidget* tbcQuestion_ = nullptr;
   QWidget* pnlDesign_ = nullptr;
+  TTestPreviewTab* pnlView_ = nullptr;
   QVBoxLayout* designLayout_ = nullptr;
   QLabel* lblError_ = nullptr;
   QStatusBar* statusBar_ = nullptr;
