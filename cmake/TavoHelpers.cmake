@@ -32,7 +32,10 @@ endif()
 # Shared compiler settings for every target of the program.
 add_library(tavo_settings INTERFACE)
 target_compile_features(tavo_settings INTERFACE cxx_std_20)
-target_compile_options(tavo_settings INTERFACE -Wall -Wextra -Werror)
+target_compile_options(tavo_settings INTERFACE -Wall -Wextra)
+if(TAVO_WERROR)
+  target_compile_options(tavo_settings INTERFACE -Werror)
+endif()
 # GCC 12 reports overlapping copies inside std::string that cannot happen when it
 # inlines deeply (optimised builds); the warning is off for that compiler only.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

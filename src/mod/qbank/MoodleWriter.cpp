@@ -1,5 +1,7 @@
 #include "mod/qbank/MoodleWriter.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -21,25 +23,16 @@ bool IsXmlControl(char c) {
   return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
 }
 
-// XML character data: markup characters as references, control characters
-// XML cannot hold left out.
+// XML character data: markup characters as references (as in HTML), control
+// characters XML cannot hold left out.
 void AppendXmlText(std::string& out, std::string_view utf8) {
-  size_t start = 0;
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const char c = utf8[i];
-    const char* reference = c == '&'   ? "&amp;"
-                            : c == '<' ? "&lt;"
-                            : c == '>' ? "&gt;"
-                            : c == '"' ? "&quot;"
-                                       : nullptr;
-    if (reference == nullptr && !IsXmlControl(c))
-      continue;
-    out.append(utf8.substr(start, i - start));
-    if (reference != nullptr)
-      out += reference;
-    start = i + 1;
+  if (std::none_of(utf8.begin(), utf8.end(), IsXmlControl)) {
+    AppendEscapedHtml(out, utf8);
+    return;
   }
-  out.append(utf8.substr(start));
+  std::string kept;
+  std::remove_copy_if(utf8.begin(), utf8.end(), std::back_inserter(kept), IsXmlControl);
+  AppendEscapedHtml(out, kept);
 }
 
 class TMoodleWriter {

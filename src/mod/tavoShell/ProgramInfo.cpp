@@ -1,5 +1,6 @@
 #include "mod/tavoShell/ProgramInfo.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -13,6 +14,8 @@ QString TProgramInfo::ProgramVersion() {
 
 QString TProgramInfo::SiteAddress() {
   QString address = Utf8ToQString(TAVO_SITE_ADDRESS);
+  if (address.isEmpty())
+    return InstalledDocsAddress(QCoreApplication::applicationDirPath());
   if (!address.endsWith(QLatin1Char('/')))
     address += QLatin1Char('/');
   return address;
@@ -23,6 +26,12 @@ QString TProgramInfo::SiteName() {
   if (url.isLocalFile() || url.host().isEmpty())
     return Utf8ToQString("Документация Таво");
   return url.host();
+}
+
+QString InstalledDocsAddress(const QString& programDir) {
+  const QString docs =
+      QDir::cleanPath(QDir(programDir).filePath(Utf8ToQString(TAVO_DOCS_FROM_PROGRAM)));
+  return QUrl::fromLocalFile(docs).toString() + QLatin1Char('/');
 }
 
 QString SitePageAddress(const QString& siteAddress, const QString& linkTag) {

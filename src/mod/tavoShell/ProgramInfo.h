@@ -9,12 +9,16 @@ public:
   static QString ProgramVersion();
   // The publisher's web address, ending with "/". It is a build setting
   // (TAVO_SITE_ADDRESS); by default the documentation installed with the
-  // program (file://<prefix>/share/doc/tavo/).
+  // program, found from the running program's folder.
   static QString SiteAddress();
   // What the site link shows: the host of a web address, or
   // "Документация Таво" for the installed documentation.
   static QString SiteName();
 };
+
+// The file: address, ending with "/", of the documentation installed beside
+// programs in PROGRAMDIR (<prefix>/bin gives <prefix>/share/doc/tavo/).
+QString InstalledDocsAddress(const QString& programDir);
 
 // The address a link of the about window opens: the site address followed by
 // the link tag. On the installed documentation (a file: address) a folder

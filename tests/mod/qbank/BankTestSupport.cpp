@@ -1,5 +1,7 @@
 #include "BankTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include "mod/paper/GPO.h"
 #include "mod/paper/Paper.h"
 #include "mod/paper/PaperObject.h"
@@ -15,6 +17,7 @@
 #include "mod/tavoBase/kinds/TestQuestion.h"
 #include "mod/tavoBase/patterns/TextPatternBasic.h"
 #include "mod/tavoBase/patterns/TextPatternRegExp.h"
+#include "mod/tavoBase/profiles/tvTestDocument.h"
 #include "tech/ClassReg/ClassRegistry.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/FastMemoryStream.h"
@@ -119,4 +122,14 @@ std::vector<std::string> DescribeTest(const TtvTest& test) {
   std::vector<std::string> out;
   SectionQuestions(test.RootSection(), "", out);
   return out;
+}
+
+std::vector<std::string> ImportDescribed(const std::string& bank, TBankFormat expected,
+                                         std::vector<std::string>* report) {
+  const TImportedBank imported = ImportQuestionBank(bank);
+  EXPECT_EQ(imported.Format, expected);
+  if (report != nullptr)
+    for (const AnsiString& line : imported.Report)
+      report->push_back(AnsiToUtf8(line));
+  return DescribeTest(*imported.Document->Test());
 }

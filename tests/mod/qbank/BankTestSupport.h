@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "mod/qbank/qbank_Import.h"
+#include "mod/tavoStartup/tavoStartup.h"
+
 class TPaper;
 class TQuestion;
 class TtvTest;
@@ -18,3 +23,20 @@ std::string DescribeQuestion(const TQuestion& question);
 // Every question of the test in order, each prefixed by its section path
 // ("Алгебра/Уравнения: ...").
 std::vector<std::string> DescribeTest(const TtvTest& test);
+
+// The questions of the bank as DescribeTest gives them, after checking that
+// the bank is of the expected format; the import's report in UTF-8 goes to
+// `report` when given.
+std::vector<std::string> ImportDescribed(const std::string& bank, TBankFormat expected,
+                                         std::vector<std::string>* report = nullptr);
+
+// The fixture of the readers' tests: Import gives the questions of a bank of
+// that format.
+template <TBankFormat Format> class TBankImport : public ::testing::Test {
+protected:
+  void SetUp() override { tavoStartup_RegisterScripts(); }
+  static std::vector<std::string> Import(const std::string& bank,
+                                         std::vector<std::string>* report = nullptr) {
+    return ImportDescribed(bank, Format, report);
+  }
+};

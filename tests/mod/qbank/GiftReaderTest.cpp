@@ -13,20 +13,7 @@
 
 namespace {
 
-class GiftImport : public ::testing::Test {
-protected:
-  void SetUp() override { tavoStartup_RegisterScripts(); }
-
-  static std::vector<std::string> Import(const std::string& gift,
-                                         std::vector<std::string>* report = nullptr) {
-    const TImportedBank bank = ImportQuestionBank(gift);
-    EXPECT_EQ(bank.Format, TBankFormat::Gift);
-    if (report != nullptr)
-      for (const AnsiString& line : bank.Report)
-        report->push_back(AnsiToUtf8(line));
-    return DescribeTest(*bank.Document->Test());
-  }
-};
+using GiftImport = TBankImport<TBankFormat::Gift>;
 
 struct TGiftCase {
   const char* Feature;
@@ -44,6 +31,8 @@ const TGiftCase kCases[] = {
     {"true", "Земля круглая. {T}", "choice \"Земля круглая.\": +\"Верно\" -\"Неверно\""},
     {"false spelled out", "Луна - звезда. {FALSE}",
      "choice \"Луна - звезда.\": -\"Верно\" +\"Неверно\""},
+    {"true spelled out", "Вода мокрая. {TRUE}", "choice \"Вода мокрая.\": +\"Верно\" -\"Неверно\""},
+    {"false", "Снег чёрный. {F}", "choice \"Снег чёрный.\": -\"Верно\" +\"Неверно\""},
     {"short answers with a part of the points",
      "Кто написал \"Муму\"? {=Тургенев =%50%Тургенев И.С. =И*Тургенев}",
      "input \"Кто написал \"Муму\"?\": \"Тургенев\" \"Тургенев И.С.\" 50% \"И*Тургенев\""},
@@ -66,6 +55,8 @@ const TGiftCase kCases[] = {
      "choice \"Первая строка|вторая строка\": +\"да\" -\"нет\""},
     {"html marker", "[html]<p>Абзац <b>один</b></p><p>два &amp; три</p>{=да ~нет}",
      "choice \"Абзац один|два & три\": +\"да\" -\"нет\""},
+    {"markdown marker takes the text as it is", "[markdown]*Важно*: да? {=да ~нет}",
+     "choice \"*Важно*: да?\": +\"да\" -\"нет\""},
     {"plain marker keeps mark-up as text", "[plain]a <b> c {=да ~нет}",
      "choice \"a <b> c\": +\"да\" -\"нет\""},
     {"tags in a comment", "// [tag:лёгкий] [tag:тема 1]\nВопрос {=да ~нет}",

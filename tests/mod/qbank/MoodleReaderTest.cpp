@@ -32,20 +32,7 @@ std::string Question(const char* type, const std::string& body, const char* name
          body + "</question>\n";
 }
 
-class MoodleImport : public ::testing::Test {
-protected:
-  void SetUp() override { tavoStartup_RegisterScripts(); }
-
-  static std::vector<std::string> Import(const std::string& xml,
-                                         std::vector<std::string>* report = nullptr) {
-    const TImportedBank bank = ImportQuestionBank(xml);
-    EXPECT_EQ(bank.Format, TBankFormat::MoodleXml);
-    if (report != nullptr)
-      for (const AnsiString& line : bank.Report)
-        report->push_back(AnsiToUtf8(line));
-    return DescribeTest(*bank.Document->Test());
-  }
-};
+using MoodleImport = TBankImport<TBankFormat::MoodleXml>;
 
 struct TMoodleCase {
   const char* Feature;

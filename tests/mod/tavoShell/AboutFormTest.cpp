@@ -80,6 +80,15 @@ TEST(About, TheLinksOpenTheSiteWithTheirTags) {
   EXPECT_TRUE(desktop.opened[1].toString().startsWith(site + QStringLiteral("third_parties/")));
 }
 
+TEST(About, TheInstalledDocumentationIsFoundFromTheProgramsFolder) {
+  // Wherever the programs are installed, the documentation is beside them
+  // under share/doc, never at a prefix fixed when the program was built.
+  EXPECT_EQ(InstalledDocsAddress(QStringLiteral("/usr/bin")),
+            QStringLiteral("file:///usr/share/doc/tavo/"));
+  EXPECT_EQ(InstalledDocsAddress(QStringLiteral("/opt/tavo/bin/")),
+            QStringLiteral("file:///opt/tavo/share/doc/tavo/"));
+}
+
 TEST(About, EveryLinkTagOpensARealPageOfTheInstalledDocumentation) {
   // The documentation folder as it is installed.
   for (const char* tag : {"redirect-from-editor-about", "third_parties/", ""}) {

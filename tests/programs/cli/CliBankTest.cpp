@@ -94,6 +94,9 @@ TEST_F(CliBank, ExportsWriteBanksThatImportBack) {
     ASSERT_EQ(back.ExitCode, 0) << back.Err;
     EXPECT_EQ(LoadTestDocument(temp.File("back.qz2"))->Test()->RootSection().FlatQuestionCount(),
               LoadTestDocument(SamplePath())->Test()->RootSection().FlatQuestionCount());
+    // The test read back is a test like any other.
+    const TRun page = RunTavo({"export-html", temp.File("back.qz2"), "-o", temp.File("back.html")});
+    EXPECT_EQ(page.ExitCode, 0) << page.Err;
   }
   const TRun usage = RunTavo({"export-moodle", SamplePath(), SamplePath(), "-o", "x.xml"});
   EXPECT_EQ(usage.ExitCode, 2);
