@@ -41,17 +41,32 @@ class TMedianReporter : public benchmark::ConsoleReporter {
 public:
   explicit TMedianReporter(OutputOptions options) : ConsoleReporter(options) {}
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
+    for (const auto& run : runs) {
+      const std::string name =
+          run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
+        const double seconds = run.real_accumulated_time / double(run.iterations);
+        const auto it = minima_.find(name);
+        if (it == minima_.end() || seconds < it->second)
+          minima_[name] = seconds;
+      }
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
           !run.error_occurred)
         medians_[run.run_name.function_name +
                  (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] = {
             run.GetAdjustedRealTime(), run.real_accumulated_time / double(run.iterations)};
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   // In the unit the benchmark is printed in.
   double Median(const std::string& name) const { return Find(name).inUnit; }
   double MedianSeconds(const std::string& name) const { return Find(name).seconds; }
+  // The fastest repetition's time per iteration: what the code costs when
+  // the shared machine lets it run; 0 if it did not run.
+  double MinSeconds(const std::string& name) const {
+    const auto it = minima_.find(name);
+    return it == minima_.end() ? 0 : it->second;
+  }
 
 private:
   struct TMedian {
@@ -63,6 +78,7 @@ private:
     return it == medians_.end() ? TMedian() : it->second;
   }
   std::map<std::string, TMedian> medians_;
+  std::map<std::string, double> minima_;
 };
 
 struct TMedianRunOptions {
