@@ -80,6 +80,8 @@ int main(int argc, char** argv) {
   tavoPrintUi_Register();
   qbankUi_Register();
 
+  // The program is Russian whatever the desktop's language.
+  UseRussianEnvironment();
   // A runtime folder given as a relative path is no runtime folder; Qt would
   // otherwise make it in the current folder.
   ForgetRelativeRuntimeFolder();

@@ -19,6 +19,7 @@
 #include "mod/tavoShell/AboutForm.h"
 #include "mod/tavoShell/ProgramInfo.h"
 #include "mod/tavoShell/tvEditorForm.h"
+#include "mod/uniShell/FileDialogs.h"
 #include "mod/uniShell/GuardedAction.h"
 #include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/MainForm.h"
@@ -39,7 +40,8 @@ QStringList RunOpenDialog() {
   dialog.setNameFilter(Utf8ToQString(kFileFilter));
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+  return ShowFileDialog(dialog, FileDialogKind::Open) == QDialog::Accepted ? dialog.selectedFiles()
+                                                                           : QStringList();
 }
 
 std::optional<QString> RunSaveDialog(const QString& proposed) {
@@ -48,10 +50,8 @@ std::optional<QString> RunSaveDialog(const QString& proposed) {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("qz2"));
   dialog.setFileMode(QFileDialog::AnyFile);
-  const QFileInfo info(proposed);
-  dialog.setDirectory(info.absolutePath());
-  dialog.selectFile(info.completeBaseName());
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  if (ShowFileDialog(dialog, FileDialogKind::SaveAs, proposed) != QDialog::Accepted ||
+      dialog.selectedFiles().isEmpty())
     return std::nullopt;
   return dialog.selectedFiles().front();
 }
@@ -202,10 +202,13 @@ TTestFile& TOfflineShell::AddFile(std::unique_ptr<TtvTest> test,
   file->testId = files_.NextTemporaryId();
   test->SetObjectId(file->testId);
   test->SetName(title);
+  // A new or opened document has no history yet.
+  test->SetVersion(1);
   file->test = std::move(test);
   file->title = title;
   profiles->SetObjectId(files_.NextTemporaryId());
   profiles->SetName(TtvTestProfileCollection::StandardName());
+  profiles->SetVersion(1);
   file->profiles = std::move(profiles);
   return files_.Add(std::move(file));
 }
@@ -248,17 +251,17 @@ void TOfflineShell::OpenFile(const QString& fileName) {
   }
 
   THourglassCursor hourglass;
-  std::unique_ptr<TtvTestDocument> document;
+  // Loading, listing and opening the window fail alike: nothing stays open.
   try {
-    document = LoadTestDocument(path);
+    std::unique_ptr<TtvTestDocument> document = LoadTestDocument(path);
+    TTestFile& file =
+        AddFile(document->ExtractTest(), document->ExtractCollection(), path, TestFileTitle(path));
+    document.reset();
+    OpenEditorOf(file);
   } catch (const ETavoError& e) {
     throw ETavoError(Format(Ansi("Ошибка при открытии файла \"%s\": %s"),
                             {FromQString(AnsiPart(fileName)), e.Message()}));
   }
-  TTestFile& file =
-      AddFile(document->ExtractTest(), document->ExtractCollection(), path, TestFileTitle(path));
-  document.reset();
-  OpenEditorOf(file);
 }
 
 void TOfflineShell::ImportFile(const QString& fileName) {

@@ -67,7 +67,16 @@ AnsiString BankTextToAnsi(std::string_view utf8, bool& replaced) {
     if (b0 < 0x80) {
       // Control characters but tab and line ends are left out: no paper
       // shows them.
-      if (b0 >= 0x20 || b0 == '\t' || b0 == '\n' || b0 == '\r')
+      size_t end = i;
+      while (end < utf8.size() && static_cast<unsigned char>(utf8[end] - 0x20) < 0x60)
+        ++end;
+      if (end > i) {
+        std::memcpy(to, utf8.data() + i, end - i);
+        to += end - i;
+        i = end;
+        continue;
+      }
+      if (b0 == '\t' || b0 == '\n' || b0 == '\r')
         *to++ = static_cast<char>(b0);
       ++i;
       continue;

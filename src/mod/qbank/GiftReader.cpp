@@ -272,10 +272,10 @@ private:
       const std::string_view left = Trim(answer.Text.substr(0, arrow));
       TBankPair pair;
       // An item with nothing to show is no item: its answer is a distractor.
-      TPaper probe;
-      AddText(left, probe);
-      if (probe.HasContent())
-        pair.FillLeft = [this, left](TPaper& paper) { AddText(left, paper); };
+      auto read = std::make_shared<TPaper>();
+      AddText(left, *read);
+      if (read->HasContent())
+        pair.FillLeft = [read](TPaper& paper) { paper.Assign(*read); };
       pair.Right = builder_.Text(NormalizeSpaces(Unescape(answer.Text.substr(arrow + 2))));
       pairs.push_back(std::move(pair));
     }

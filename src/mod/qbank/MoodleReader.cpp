@@ -242,10 +242,11 @@ private:
         continue;
       TBankPair pair;
       const TBankXmlNode* sub = child.get();
-      TPaper probe;
-      ReadText(sub, probe);
-      if (probe.HasContent())
-        pair.FillLeft = [this, sub](TPaper& paper) { ReadText(sub, paper); };
+      // Read once, copied into the item: reading reports what it drops.
+      auto read = std::make_shared<TPaper>();
+      ReadText(sub, *read);
+      if (read->HasContent())
+        pair.FillLeft = [read](TPaper& paper) { paper.Assign(*read); };
       pair.Right = NormalizeSpaces(builder_.Text(sub->ChildText("answer")));
       pairs.push_back(std::move(pair));
     }

@@ -155,6 +155,16 @@ bool TPaperQuestionEditorForm::ShowMarker(const TQuestionMarker& marker) {
   return TQuestionEditorForm::ShowMarker(marker);
 }
 
+bool TPaperQuestionEditorForm::HandleEditorKey(const QKeyEvent& event) {
+  const auto found = keyActions_.find(event.key());
+  if (found == keyActions_.end() || (event.modifiers() & ~Qt::KeypadModifier) != 0)
+    return false;
+  UpdateActions();
+  if (found->second->isEnabled())
+    found->second->trigger();
+  return true;
+}
+
 // The first time the formulation takes the focus while it is the kind's
 // starting text, the text is selected, so that typing replaces it; a click
 // places the caret where it falls instead.
@@ -173,11 +183,7 @@ bool TPaperQuestionEditorForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TPaperQuestionEditorForm::keyPressEvent(QKeyEvent* event) {
-  const auto found = keyActions_.find(event->key());
-  if (found != keyActions_.end() && (event->modifiers() & ~Qt::KeypadModifier) == 0) {
-    UpdateActions();
-    if (found->second->isEnabled())
-      found->second->trigger();
+  if (HandleEditorKey(*event)) {
     event->accept();
     return;
   }

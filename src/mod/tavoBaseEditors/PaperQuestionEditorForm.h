@@ -84,6 +84,7 @@ protected:
   // Focuses the viewer and selects the marker's span of its paper.
   static void SelectSpot(TPaperViewer& viewer, const TSpotQuestionMarker& marker);
 
+  bool HandleEditorKey(const QKeyEvent& event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -14,6 +14,7 @@
 
 #include "tech/ClassReg/ClassRef.h"
 
+class QKeyEvent;
 class QToolBar;
 class TQuestion;
 class TQuestionMarker;
@@ -38,6 +39,10 @@ public:
   // Makes the place the marker points at visible and selected; false for a
   // marker of a kind this editor does not handle.
   virtual bool ShowMarker(const TQuestionMarker& marker);
+  // The editor's own keys (F5, F6 ...), which the test editor passes on from
+  // wherever the focus is in its window: true when the key ran a command of
+  // the editor.
+  virtual bool HandleEditorKey(const QKeyEvent&) { return false; }
 
 signals:
   // The question's text (its row in the question list) may have changed.

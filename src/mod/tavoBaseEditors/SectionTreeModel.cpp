@@ -113,6 +113,13 @@ int TSectionTreeModel::columnCount(const QModelIndex&) const {
   return 1;
 }
 
+QVariant TSectionTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && section == 0 &&
+      (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
+    return Utf8ToQString("Разделы");
+  return QAbstractItemModel::headerData(section, orientation, role);
+}
+
 QVariant TSectionTreeModel::data(const QModelIndex& index, int role) const {
   const TNode* node = NodeOf(index);
   if (node == nullptr)

@@ -50,6 +50,7 @@ void TSequenceQuestionEditorForm::BuildUi() {
   SetKeyAction(Qt::Key_F5, actAddItem_);
 
   pcItems_->setObjectName(QStringLiteral("pcItems"));
+  pcItems_->setAccessibleName(Utf8ToQString("Элементы"));
   pcItems_->setTabPosition(QTabWidget::South);
   pcItems_->setDocumentMode(true);
   sbSequence_->setObjectName(QStringLiteral("sbSequence"));

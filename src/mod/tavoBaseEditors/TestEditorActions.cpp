@@ -21,6 +21,7 @@
 #include "mod/tavoBaseEditors/TestEditorWindow.h"
 #include "mod/uniShell/GuardedAction.h"
 #include "mod/uniShell/InputStringForm.h"
+#include "mod/uniShell/KeyboardMenus.h"
 #include "mod/uniShell/LabelEditorForm.h"
 #include "mod/uniShell/ObjectClipboard.h"
 #include "mod/uniShell/QuestionBox.h"
@@ -148,7 +149,7 @@ void TTestEditorActions::BuildMenus() {
 }
 
 void TTestEditorActions::FillMainToolBar(QToolBar& bar) {
-  btnAddQuestion_ = new QToolButton(&bar);
+  btnAddQuestion_ = new TKeyboardToolButton(&bar);
   btnAddQuestion_->setObjectName(QStringLiteral("btnAddQuestion"));
   btnAddQuestion_->setDefaultAction(actAddQuestion_);
   bar.addWidget(btnAddQuestion_);
@@ -164,7 +165,7 @@ void TTestEditorActions::FillMainToolBar(QToolBar& bar) {
                          .scope = TShortcutScope::ShownOnly},
                         [this] { ToggleDisabled(); });
   actToggleDisabled_->setCheckable(true);
-  tbDisable_ = new QToolButton(&bar);
+  tbDisable_ = new TKeyboardToolButton(&bar);
   tbDisable_->setObjectName(QStringLiteral("tbDisable"));
   tbDisable_->setDefaultAction(actToggleDisabled_);
   bar.addWidget(tbDisable_);

@@ -1,9 +1,11 @@
 #include "mod/tavoBaseEditors/TestEditorViews.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QPainter>
+#include <QStyle>
 
 #include "mod/tavoBaseEditors/QuestionDragObject.h"
 #include "mod/tavoBaseEditors/TestEditorIcons.h"
@@ -121,6 +123,15 @@ void TStateMarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QStyledItemDelegate::paint(painter, option, index);
     return;
   }
+  // The row's background and selection run under the mark too.
+  QStyleOptionViewItem background = option;
+  initStyleOption(&background, index);
+  background.text.clear();
+  background.icon = QIcon();
+  background.features &= ~(QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration);
+  const QWidget* widget = option.widget;
+  QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+  style->drawPrimitive(QStyle::PE_PanelItemViewItem, &background, painter, widget);
   // The mark goes before the kind's picture, as a state image does.
   QStyleOptionViewItem rest = option;
   rest.rect.setLeft(option.rect.left() + kMarkWidth);

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -37,6 +38,7 @@
 #include "mod/tavoBaseEditors/TestPreviewTab.h"
 #include "mod/tavoBaseEditors/TestSearchPanel.h"
 #include "mod/uniShell/IdleUpdates.h"
+#include "mod/uniShell/KeyboardMenus.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
 #include "mod/uniShell/VisualUtils.h"
@@ -213,6 +215,7 @@ QWidget* TtvTestEditorForm::BuildLeftPanel() {
   connect(lvQuestions_, &QAbstractItemView::pressed, this, [this] { selectionTimer_.start(); });
   connect(lvQuestions_, &QAbstractItemView::doubleClicked, this,
           [this] { RunGuarded(this, [this] { actions_->EditLabels(); }); });
+  OpenContextMenuByKeyboard(*lvQuestions_);
   connect(lvQuestions_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     actions_->PopupQuestionMenu(lvQuestions_->viewport()->mapToGlobal(pos));
   });
@@ -238,6 +241,7 @@ QWidget* TtvTestEditorForm::BuildLeftPanel() {
   tvSections_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tvSections_->setIconSize(QSize(16, 16));
   tvSections_->setContextMenuPolicy(Qt::CustomContextMenu);
+  OpenContextMenuByKeyboard(*tvSections_);
   tvSections_->setItemDelegate(
       new TStateMarkDelegate(TSectionTreeModel::HasModifiersRole, tvSections_));
   sectionsLayout->addWidget(tvSections_, 1);
@@ -270,6 +274,7 @@ QWidget* TtvTestEditorForm::BuildLeftPanel() {
 QWidget* TtvTestEditorForm::BuildRightArea() {
   tbcQuestion_ = new QTabWidget(this);
   tbcQuestion_->setObjectName(QStringLiteral("tbcQuestion"));
+  tbcQuestion_->setAccessibleName(Utf8ToQString("Вопрос"));
   tbcQuestion_->setMinimumWidth(kRightAreaMinimum);
   pnlDesign_ = new QWidget(tbcQuestion_);
   pnlDesign_->setObjectName(QStringLiteral("pnlDesign"));
@@ -669,6 +674,14 @@ void TtvTestEditorForm::UpdateStatusBar() {
 void TtvTestEditorForm::FitStatusPanel() {
   if (pnlLeft_ != nullptr && lblStatusCount_ != nullptr)
     lblStatusCount_->setFixedWidth(pnlLeft_->width());
+}
+
+void TtvTestEditorForm::keyPressEvent(QKeyEvent* event) {
+  if (questionView_ != nullptr && questionView_->HandleEditorKey(*event)) {
+    event->accept();
+    return;
+  }
+  TtvEditorForm::keyPressEvent(event);
 }
 
 bool TtvTestEditorForm::eventFilter(QObject* watched, QEvent* event) {

@@ -129,6 +129,9 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Keys that no control of the window took (the question list, the tree,
+  // the tool bars leave F5 and F6 alone) reach the question's editor.
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   // While the tree's rows are rebuilt by a command, its passing selections

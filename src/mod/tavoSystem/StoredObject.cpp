@@ -12,6 +12,7 @@ std::unique_ptr<TStoredObject> TStoredObject::CloneStoredObject() const {
   copy->objectId_ = objectId_;
   copy->name_ = name_;
   copy->externalId_ = externalId_;
+  copy->SetVersion(Version());
   return copy;
 }
 

@@ -34,8 +34,8 @@ public:
   int64_t ExternalId() const { return externalId_; }
   void SetExternalId(int64_t id) { externalId_ = id; }
 
-  // A new object of the same (registered) class holding the same data and the
-  // same metadata.
+  // A new object of the same (registered) class holding the same data, the
+  // same metadata and the same version.
   std::unique_ptr<TStoredObject> CloneStoredObject() const;
   // Takes the stored data (not the metadata) of a source of the same class;
   // another class is a programming error.

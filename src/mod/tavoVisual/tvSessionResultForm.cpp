@@ -86,6 +86,7 @@ TtvSessionResultForm::TtvSessionResultForm(const TtvStudentSessionResult& result
   auto* layout = new QVBoxLayout(this);
   pcPages_ = new QTabWidget(this);
   pcPages_->setObjectName(QStringLiteral("pcPages"));
+  pcPages_->setAccessibleName(Utf8ToQString("Страницы результатов"));
   layout->addWidget(pcPages_, 1);
   btnClose_ = new QPushButton(Utf8ToQString("Закрыть"), this);
   btnClose_->setObjectName(QStringLiteral("btnClose"));

@@ -92,6 +92,7 @@ void TtvTestProfileEditorForm::BuildUi() {
 
   pgcProfile_ = new QTabWidget(this);
   pgcProfile_->setObjectName(QStringLiteral("pgcProfile"));
+  pgcProfile_->setAccessibleName(Utf8ToQString("Страницы профиля"));
   pgcProfile_->addTab(BuildConductTab(), Utf8ToQString("Тестирование"));
   pgcProfile_->addTab(BuildResultsTab(), Utf8ToQString("Результаты"));
   scaleEditor_ = new TMarkScaleEditorForm(profile_.MarkScale(), pgcProfile_);

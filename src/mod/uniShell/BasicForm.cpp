@@ -1,5 +1,7 @@
 #include "mod/uniShell/BasicForm.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScreen>
@@ -17,7 +19,32 @@ QRect MaximizedBelowStrip(const QRect& workArea, const QRect& stripFrame) {
   return QRect(workArea.left(), workArea.top() + offset, workArea.width(), height);
 }
 
+namespace {
+
+// A screen reader announces a document window as a window under its caption
+// (a plain widget would be a "filler" to it), also while it is minimised.
+class TDocumentWindowAccessible final : public QAccessibleWidget {
+public:
+  explicit TDocumentWindowAccessible(QWidget* window)
+      : QAccessibleWidget(window, QAccessible::Window) {}
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+      return widget()->windowTitle().remove(QStringLiteral("[*]"));
+    return QAccessibleWidget::text(kind);
+  }
+};
+
+QAccessibleInterface* DocumentWindowAccessible(const QString&, QObject* object) {
+  if (auto* window = qobject_cast<TBasicForm*>(object))
+    return new TDocumentWindowAccessible(window);
+  return nullptr;
+}
+
+} // namespace
+
 TBasicForm::TBasicForm(QWidget* parent) : QWidget(parent, Qt::Window) {
+  static const bool accessible = (QAccessible::installFactory(&DocumentWindowAccessible), true);
+  (void)accessible;
   TMainForm* main = MainForm();
   TV_ASSERT(main != nullptr);
   setAttribute(Qt::WA_DeleteOnClose);

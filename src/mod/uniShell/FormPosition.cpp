@@ -1,6 +1,9 @@
 #include "mod/uniShell/FormPosition.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMetaObject>
@@ -35,7 +38,33 @@ bool IsResizable(QWidget& form) {
   return form.minimumSize() != form.maximumSize();
 }
 
+// Room in a title bar besides the caption: the window's icon, its buttons
+// and the frame's margins.
+constexpr int kTitleBarRoom = 140;
+
 } // namespace
+
+int CaptionWidth(const QWidget& window) {
+  QString caption = window.windowTitle().remove(QStringLiteral("[*]"));
+  const QString program = QGuiApplication::applicationDisplayName();
+  if (!program.isEmpty() && caption != program)
+    caption += QStringLiteral(" \u2014 ") + program;
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  return QFontMetrics(font).horizontalAdvance(caption) + kTitleBarRoom;
+}
+
+void FitCaption(QWidget& window) {
+  if (!IsResizable(window))
+    return;
+  QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+  const int limit = screen != nullptr ? screen->availableGeometry().width() : 1 << 16;
+  const int wanted = std::min(CaptionWidth(window), limit);
+  if (!window.testAttribute(Qt::WA_Resized))
+    window.adjustSize();
+  if (window.width() < wanted && window.maximumWidth() >= wanted)
+    window.resize(wanted, window.height());
+}
 
 void SaveFormPosition(const QWidget& form) {
   std::vector<TSavedFormPosition>& positions = SavedPositions();
@@ -69,6 +98,7 @@ void RestoreFormPosition(QWidget& form) {
 }
 
 int ShowModalWithSavedPosition(QDialog& dialog) {
+  FitCaption(dialog);
   const int result = ModalDialogRunner() ? ModalDialogRunner()(dialog) : dialog.exec();
   SaveFormPosition(dialog);
   return result;

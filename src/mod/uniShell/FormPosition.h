@@ -31,7 +31,15 @@ void RestoreFormPosition(QWidget& form);
 // The record of a form class, or nullptr.
 const TSavedFormPosition* FindSavedFormPosition(const QByteArray& formClass);
 
-// Shows the dialog modally, then remembers its placement; the dialog's result.
+// The width a window needs for the desktop to show its whole caption
+// ("caption — program") in the title bar.
+int CaptionWidth(const QWidget& window);
+// Widens a resizable window that is too narrow for its caption (up to the
+// width of the screen's work area).
+void FitCaption(QWidget& window);
+
+// Shows the dialog modally (as wide as its caption needs), then remembers its
+// placement; the dialog's result.
 int ShowModalWithSavedPosition(QDialog& dialog);
 // RestoreFormPosition, then ShowModalWithSavedPosition: how a dialog of the
 // program is shown.

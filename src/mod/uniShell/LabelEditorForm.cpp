@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -41,9 +42,19 @@ TLabelEditorForm::TLabelEditorForm(QWidget* parent) : QDialog(parent) {
 
 void TLabelEditorForm::BuildUi() {
   auto* layout = new QVBoxLayout(this);
+  // How the text becomes labels, said where the teacher types them.
+  const QString hint =
+      Utf8ToQString("Метки разделяются пробелами или пишутся каждая с новой строки. В метке нельзя "
+                    "использовать символы ( ) * - ? |");
+  auto* lblHint = new QLabel(hint, this);
+  lblHint->setObjectName(QStringLiteral("lblHint"));
+  lblHint->setWordWrap(true);
+  layout->addWidget(lblHint);
   memLabels_ = new QPlainTextEdit(this);
   memLabels_->setObjectName(QStringLiteral("memLabels"));
   memLabels_->setAccessibleName(Utf8ToQString("Метки"));
+  memLabels_->setAccessibleDescription(hint);
+  lblHint->setBuddy(memLabels_);
   memLabels_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memLabels_->setTabChangesFocus(true);
   layout->addWidget(memLabels_, 1);

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -60,6 +61,13 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   TV_ASSERT(theMainForm == nullptr);
   theMainForm = this;
   setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(Utf8ToQString("Таво"));
+  // The name a screen reader gives the strip while it is minimised.
+  setWindowIconText(windowTitle());
+  // The program's icon marks the strip in the desktop's task list and window
+  // switcher.
+  setWindowIcon(QIcon::fromTheme(QStringLiteral("tavo"),
+                                 QIcon(QStringLiteral(":/uniShell/desktop/tavo.svg"))));
   BuildUi();
   AddIdleUpdate(this, [this] { UpdateActions(); });
   connect(qApp, &QGuiApplication::focusWindowChanged, this, &TMainForm::ActiveFormChanged);

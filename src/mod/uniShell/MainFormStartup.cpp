@@ -3,15 +3,10 @@
 #include <QDir>
 #include <QScreen>
 
-#include <cerrno>
-#include <cstring>
-
 #include "mod/uniShell/DesktopStrip.h"
 #include "mod/uniShell/MainForm.h"
 #include "mod/uniShell/RegionalSettings.h"
 #include "mod/uniShell/RunGuarded.h"
-#include "mod/uniShell/UiText.h"
-#include "tech/MiscUtils/Errors.h"
 
 void TMainForm::PlaceAtTopOfWorkArea() {
   QScreen* place = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
@@ -40,9 +35,10 @@ bool TMainForm::RunStartupChecks() {
     // The random generator seeds itself from the clock and the machine's
     // state on its first use.
 
+    // The current folder stays the one the program was started in: file
+    // names of the command line are relative to it, and the file dialogs
+    // start in the user's folders, never in the program's own.
     programDir_ = QDir::cleanPath(QCoreApplication::applicationDirPath());
-    if (!QDir::setCurrent(programDir_))
-      throw ETavoError(FromQString(Utf8ToQString(std::strerror(errno))));
 
     // Fonts: the desktop's fonts are Unicode, so there is no character set to
     // choose for Cyrillic menus and hints.

@@ -60,6 +60,9 @@ public:
   void RemoveListener(IChangeListener* listener);
   int ListenerCount() const { return static_cast<int>(listeners_.size()); }
   uint64_t Version() const { return version_; }
+  // Puts the counter at a value (a document that starts anew starts at 1);
+  // not a change: nobody is notified.
+  void SetVersion(uint64_t version) { version_ = snapshot_ = version; }
   TSolidInterfacedObject* Owner() const { return owner_; }
 
 private:
@@ -103,6 +106,7 @@ public:
   // Records a change of the main aspect. Every mutating operation ends with it.
   virtual void Changed();
   uint64_t Version() const { return mainAspect_.Version(); }
+  void SetVersion(uint64_t version) { mainAspect_.SetVersion(version); }
   void AddListener(IChangeListener* listener);
   void RemoveListener(IChangeListener* listener);
   int ListenerCount() const { return mainAspect_.ListenerCount(); }

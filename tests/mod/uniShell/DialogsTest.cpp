@@ -159,6 +159,22 @@ TEST(LabelEditor, ButtonsFollowTheText) {
   }
 }
 
+TEST(LabelEditor, SaysHowLabelsAreSeparated) {
+  TLabelEditorForm form;
+  form.Setup({}, false);
+  form.show();
+  auto* hint = Find<QLabel>(form, "lblHint");
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_TRUE(hint->text().contains(QString::fromUtf8("разделяются пробелами")))
+      << hint->text().toStdString();
+  EXPECT_TRUE(hint->text().contains(QString::fromUtf8("с новой строки")));
+  // Above the text, not cut: the whole hint fits the dialog's width.
+  EXPECT_LT(hint->geometry().bottom(), Find<QPlainTextEdit>(form, "memLabels")->geometry().top());
+  EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+  // A screen reader says it with the text field.
+  EXPECT_EQ(Find<QPlainTextEdit>(form, "memLabels")->accessibleDescription(), hint->text());
+}
+
 TEST(LabelEditor, AddingGivesTheLabelsSortedOnceEach) {
   AnsiStringList labels = {"old"};
   TModalAnswer answer([](QDialog& dialog) {

@@ -2,14 +2,17 @@
 // commands on the active window, closing with unsaved work, minimising.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QStyle>
 #include <QUrl>
 
 #include <memory>
 #include <vector>
 
+#include "AccessibleWalk.h"
 #include "ShellTestForms.h"
 #include "TestSupport.h"
 #include "mod/uniShell/RunGuarded.h"
@@ -458,4 +461,36 @@ TEST(MainForm, TheStripsKeysWorkFromADocumentWindow) {
     EXPECT_EQ(QApplication::focusWidget(), field) << c.key;
   }
   EXPECT_TRUE(field->text().isEmpty());
+}
+
+// A screen reader announces the strip and every document window as a window
+// under its caption, also minimised, and finds a name for each control it can
+// reach; the strip shows the program's icon.
+TEST(MainForm, ScreenReadersFindWindowsUnderTheirCaptionsAndNamedControls) {
+  TMainForm main;
+  main.show();
+  EXPECT_FALSE(main.windowIcon().isNull());
+  EXPECT_TRUE(AccessibilityFaults(main).isEmpty())
+      << AccessibilityFaults(main).join(QLatin1Char('\n')).toStdString();
+  TFakeForm* window = OpenWindow(QString::fromUtf8("Контрольная работа"));
+  QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(window);
+  ASSERT_NE(announced, nullptr);
+  EXPECT_EQ(announced->role(), QAccessible::Window);
+  EXPECT_EQ(announced->text(QAccessible::Name), QString::fromUtf8("Контрольная работа"));
+  window->showMinimized();
+  EXPECT_EQ(announced->text(QAccessible::Name), QString::fromUtf8("Контрольная работа"));
+  window->showNormal();
+
+  // The walk that every test of windows runs finds a button with a picture only.
+  auto* button = new QToolButton(window);
+  button->setIcon(window->style()->standardIcon(QStyle::SP_DialogOkButton));
+  button->setFocusPolicy(Qt::TabFocus);
+  button->show();
+  const QStringList faults = AccessibilityFaults(*window);
+  ASSERT_EQ(faults.size(), 1) << faults.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(faults[0].startsWith(QStringLiteral("unnamed Button 'QToolButton'")))
+      << faults[0].toStdString();
+  button->setAccessibleName(QString::fromUtf8("Готово"));
+  EXPECT_TRUE(AccessibilityFaults(*window).isEmpty());
+  delete window;
 }

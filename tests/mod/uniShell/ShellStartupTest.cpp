@@ -2,9 +2,15 @@
 // the page setup and the program's regional settings.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QScreen>
+#include <QTreeView>
 
 #include <clocale>
 #include <cstdio>
@@ -47,8 +53,7 @@ TEST(MainFormStartup, ChecksPassAndTheStripSpansTheTopOfTheWorkArea) {
   EXPECT_TRUE(main.Initialized());
   EXPECT_EQ(main.ProgramDir(), QCoreApplication::applicationDirPath());
   EXPECT_FALSE(main.ProgramDir().endsWith(QLatin1Char('/')));
-  EXPECT_EQ(QDir::currentPath(), main.ProgramDir());
-  QDir::setCurrent(startDir);
+  EXPECT_EQ(QDir::currentPath(), startDir);
 
   const QRect area = main.screen()->availableGeometry();
   EXPECT_TRUE(main.isVisible());
@@ -181,4 +186,49 @@ TEST(RegionalSettings, NumbersKeepTheirPointOnARussianDesktop) {
   EXPECT_STREQ(text, "1.5");
   EXPECT_EQ(std::strtod("2.25", nullptr), 2.25);
   std::setlocale(LC_ALL, "C");
+}
+
+// Whatever the desktop's language, Qt reads Russian from the environment at
+// start (the file dialogs' dates and sizes); the session's character type
+// stays.
+TEST(RegionalSettings, TheEnvironmentSaysRussianAndKeepsTheCharacterType) {
+  struct Case {
+    const char *all, *ctype, *lang, *time;
+    const char* expectedCtype; // nullptr: none
+  } cases[] = {
+      {"en_US.UTF-8", nullptr, "de_DE.UTF-8", "en_GB.UTF-8", "en_US.UTF-8"},
+      {nullptr, "uk_UA.UTF-8", "en_US.UTF-8", nullptr, "uk_UA.UTF-8"},
+      {nullptr, nullptr, "en_US.UTF-8", "C", "en_US.UTF-8"},
+      {nullptr, nullptr, nullptr, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expectedCtype ? c.expectedCtype : "none");
+    TEnvironmentSetting all("LC_ALL", c.all), ctype("LC_CTYPE", c.ctype), lang("LANG", c.lang),
+        time("LC_TIME", c.time), messages("LC_MESSAGES", "en_US.UTF-8"), language("LANGUAGE", "en");
+    UseRussianEnvironment();
+    EXPECT_TRUE(qgetenv("LC_ALL").isEmpty());
+    EXPECT_TRUE(qgetenv("LC_TIME").isEmpty());
+    EXPECT_TRUE(qgetenv("LC_MESSAGES").isEmpty());
+    EXPECT_EQ(qgetenv("LANG"), QByteArray("ru_RU.UTF-8"));
+    EXPECT_EQ(qgetenv("LANGUAGE"), QByteArray("ru"));
+    EXPECT_EQ(qgetenv("LC_CTYPE"), QByteArray(c.expectedCtype));
+    // What Qt makes of it at start.
+    EXPECT_EQ(QLocale(QString::fromLatin1(qgetenv("LANG"))).language(), QLocale::Russian);
+  }
+}
+
+TEST(RegionalSettings, QtsOwnTextsAndTheDefaultLocaleAreRussian) {
+  ApplyRegionalSettings();
+  EXPECT_EQ(QLocale().language(), QLocale::Russian);
+  EXPECT_EQ(QLocale().toString(QDate(2027, 1, 2), QLocale::ShortFormat),
+            QStringLiteral("02.01.2027"));
+  if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                         QStringLiteral("/qtbase_ru.qm")))
+    GTEST_SKIP() << "Qt's Russian translations are not installed (qt6-translations-l10n)";
+  QFileDialog dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  const auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8("Имя"));
+  EXPECT_EQ(dialog.labelText(QFileDialog::Reject), QString::fromUtf8("Отмена"));
 }

@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDialog>
+#include <QFont>
+#include <QFontMetrics>
 #include <QListView>
 #include <QMimeData>
 #include <QStringListModel>
@@ -136,6 +138,7 @@ class TResizableProbeDialog final : public QDialog {
   Q_OBJECT
 public:
   TResizableProbeDialog() {
+    setWindowTitle(QStringLiteral("Resizable"));
     resize(300, 200);
     setMinimumSize(200, 100);
   }
@@ -145,6 +148,7 @@ class TFixedProbeDialog final : public QDialog {
   Q_OBJECT
 public:
   TFixedProbeDialog() {
+    setWindowTitle(QStringLiteral("Fixed"));
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* inner = new QWidget(this);
@@ -155,9 +159,42 @@ public:
 
 class TMaximizedProbeDialog final : public QDialog {
   Q_OBJECT
+public:
+  TMaximizedProbeDialog() { setWindowTitle(QStringLiteral("Maximized")); }
 };
 
 } // namespace
+
+// A narrow dialog with a long caption opens wide enough for the title bar to
+// show the whole caption; a wide one keeps its width.
+TEST(FormPosition, ADialogIsAsWideAsItsCaption) {
+  QGuiApplication::setApplicationDisplayName(QString::fromUtf8("Таво"));
+  struct Case {
+    const char* caption;
+    int width;
+  } cases[] = {{"Настройка текстового эталона", 150}, {"Метки", 150}, {"Вес", 900}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    QDialog dialog;
+    dialog.setWindowTitle(QString::fromUtf8(c.caption));
+    dialog.setMinimumSize(100, 60);
+    dialog.resize(c.width, 80);
+    int shownWidth = 0;
+    SetModalDialogRunner([&](QDialog& shown) {
+      shownWidth = shown.width();
+      return static_cast<int>(QDialog::Rejected);
+    });
+    ShowModalWithSavedPosition(dialog);
+    SetModalDialogRunner({});
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int caption = QFontMetrics(bold).horizontalAdvance(QString::fromUtf8(c.caption) +
+                                                             QString::fromUtf8(" — Таво"));
+    EXPECT_GE(shownWidth, std::max(c.width, caption + 100));
+    EXPECT_LE(shownWidth, std::max(c.width, caption + 200));
+  }
+  QGuiApplication::setApplicationDisplayName(QString());
+}
 
 TEST(FormPosition, EachKindReopensWhereItWasLeft) {
   // Without a record a dialog keeps its designed place.

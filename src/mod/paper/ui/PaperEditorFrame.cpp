@@ -18,6 +18,7 @@
 #include "mod/paper/ui/PaperEditorIcons.h"
 #include "mod/paper/ui/PaperPicture.h"
 #include "mod/paper/ui/PaperViewer.h"
+#include "mod/uniShell/FileDialogs.h"
 #include "mod/uniShell/FormPosition.h"
 #include "mod/uniShell/GuardedAction.h"
 #include "mod/uniShell/UiText.h"
@@ -261,7 +262,7 @@ void TPaperEditorFrame::InsertPictureFromFile() {
   if (!viewer_ || viewer_->ReadOnly())
     return;
   TOpenPictureDialogCustom dialog(this);
-  if (ShowDialog(dialog) != QDialog::Accepted)
+  if (ShowFileDialog(dialog, FileDialogKind::InsertPicture) != QDialog::Accepted)
     return;
   const QStringList files = dialog.selectedFiles();
   TPaper pictures;
@@ -293,7 +294,8 @@ void TPaperEditorFrame::SavePictureToFile() {
   }
   filters << Utf8ToQString("Все файлы (*)");
   dialog.setNameFilters(filters);
-  if (ShowDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  if (ShowFileDialog(dialog, FileDialogKind::SavePicture) != QDialog::Accepted ||
+      dialog.selectedFiles().isEmpty())
     return;
   TFastMemoryStream image;
   picture->GetData(image);

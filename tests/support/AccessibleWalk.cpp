@@ -1,0 +1,97 @@
+#include "AccessibleWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+namespace {
+
+QString Describe(QAccessibleInterface& node) {
+  QObject* object = node.object();
+  return QStringLiteral("%1 '%2' %3")
+      .arg(QString::fromLatin1(qAccessibleRoleString(node.role())),
+           object != nullptr ? QString::fromLatin1(object->metaObject()->className())
+                             : QStringLiteral("-"),
+           object != nullptr ? object->objectName() : QString());
+}
+
+void Walk(QAccessibleInterface& node, int depth, QStringList& faults) {
+  const QAccessible::State state = node.state();
+  if (state.invisible || state.offscreen)
+    return;
+  if (state.focusable && node.text(QAccessible::Name).trimmed().isEmpty())
+    faults << QStringLiteral("unnamed ") + Describe(node);
+  // Deep enough for every window of the program; a cycle would stop here.
+  if (depth > 40)
+    return;
+  const int count = node.childCount();
+  for (int i = 0; i < count; ++i)
+    if (QAccessibleInterface* child = node.child(i); child != nullptr && child->isValid())
+      Walk(*child, depth + 1, faults);
+}
+
+// Windows that are not windows to a screen reader (menus, tool tips, the
+// completer's list and the like), and the bare widgets tests put a control
+// on to try it alone: the program names the control where it places it.
+bool IsTransient(const QWidget& window) {
+  if (window.metaObject() == &QWidget::staticMetaObject)
+    return true;
+  const Qt::WindowType type = window.windowType();
+  return type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen ||
+         type == Qt::Desktop || window.testAttribute(Qt::WA_DontShowOnScreen);
+}
+
+bool IsProgramWindow(const QWidget& window) {
+  return window.inherits("QDialog") || window.inherits("QMainWindow") ||
+         window.inherits("TBasicForm");
+}
+
+class TShownWindowWalker final : public QObject {
+public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show || !watched->isWidgetType())
+      return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (!widget->isWindow() || IsTransient(*widget) ||
+        testing::UnitTest::GetInstance()->current_test_info() == nullptr)
+      return false;
+    for (const QString& fault : AccessibilityFaults(*widget))
+      ADD_FAILURE() << "window \"" << widget->windowTitle().toStdString() << "\" ("
+                    << widget->metaObject()->className() << "): " << fault.toStdString();
+    return false;
+  }
+};
+
+} // namespace
+
+QStringList AccessibilityFaults(QWidget& window) {
+  QStringList faults;
+  QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&window);
+  if (root == nullptr)
+    return {QStringLiteral("no accessible interface")};
+  // The program's windows; a part of a window that a test shows alone (a
+  // question's form, an editor's page) is no window of its own.
+  if (IsProgramWindow(window)) {
+    const QAccessible::Role role = root->role();
+    if (role != QAccessible::Window && role != QAccessible::Dialog &&
+        role != QAccessible::AlertMessage)
+      faults << QStringLiteral("the window's role is ") + Describe(*root);
+    const QString title = window.windowTitle().remove(QStringLiteral("[*]"));
+    if (root->text(QAccessible::Name) != title)
+      faults << QStringLiteral("the window's name \"%1\" is not its caption \"%2\"")
+                    .arg(root->text(QAccessible::Name), title);
+  }
+  const int count = root->childCount();
+  for (int i = 0; i < count; ++i)
+    if (QAccessibleInterface* child = root->child(i); child != nullptr && child->isValid())
+      Walk(*child, 1, faults);
+  return faults;
+}
+
+void CheckEveryShownWindow() {
+  static TShownWindowWalker walker;
+  qApp->installEventFilter(&walker);
+}
