@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 
+#include "mod/uniShell/FileDialogs.h"
 #include "mod/uniShell/QuestionBox.h"
 #include "mod/uniShell/UiText.h"
 #include "tech/MiscUtils/CodePage.h"
@@ -30,7 +31,8 @@ QString AskBankFileName(QWidget* parent) {
                          Utf8ToQString("Все файлы (*)")});
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  if (ShowFileDialog(dialog, FileDialogKind::Import) != QDialog::Accepted ||
+      dialog.selectedFiles().isEmpty())
     return {};
   return dialog.selectedFiles().front();
 }
