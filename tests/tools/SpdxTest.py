@@ -29,6 +29,8 @@ CASES = {
     "docs/style.css": ("body {}\n", f"/* {LINE} */\nbody {{}}\n"),
     # Already carrying the line: untouched.
     "src/b.cpp": (f"// {LINE}\nint b;\n", None),
+    # Only naming it in a text is not carrying it.
+    "tools/tell": (f"#!/bin/sh\n# adds {LINE}\n", f"#!/bin/sh\n# {LINE}\n# adds {LINE}\n"),
     # Data, not sources: untouched.
     "tests/data/notes.txt": ("text\n", None),
     "tests/data/script.pas": ("begin end.\n", None),
