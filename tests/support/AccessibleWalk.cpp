@@ -18,19 +18,29 @@ QString Describe(QAccessibleInterface& node) {
            object != nullptr ? object->objectName() : QString());
 }
 
-void Walk(QAccessibleInterface& node, int depth, QStringList& faults) {
+// Calls `found` for every shown node below `node` that the keyboard can reach
+// and that has no name.
+template <typename Found>
+void WalkUnnamed(QAccessibleInterface& node, int depth, const Found& found) {
   const QAccessible::State state = node.state();
   if (state.invisible || state.offscreen)
     return;
   if (state.focusable && node.text(QAccessible::Name).trimmed().isEmpty())
-    faults << QStringLiteral("unnamed ") + Describe(node);
+    found(node);
   // Deep enough for every window of the program; a cycle would stop here.
   if (depth > 40)
     return;
   const int count = node.childCount();
   for (int i = 0; i < count; ++i)
     if (QAccessibleInterface* child = node.child(i); child != nullptr && child->isValid())
-      Walk(*child, depth + 1, faults);
+      WalkUnnamed(*child, depth + 1, found);
+}
+
+template <typename Found> void WalkChildrenUnnamed(QAccessibleInterface& root, const Found& found) {
+  const int count = root.childCount();
+  for (int i = 0; i < count; ++i)
+    if (QAccessibleInterface* child = root.child(i); child != nullptr && child->isValid())
+      WalkUnnamed(*child, 1, found);
 }
 
 // Windows that are not windows to a screen reader (menus, tool tips, the
@@ -84,11 +94,24 @@ QStringList AccessibilityFaults(QWidget& window) {
       faults << QStringLiteral("the window's name \"%1\" is not its caption \"%2\"")
                     .arg(root->text(QAccessible::Name), title);
   }
-  const int count = root->childCount();
-  for (int i = 0; i < count; ++i)
-    if (QAccessibleInterface* child = root->child(i); child != nullptr && child->isValid())
-      Walk(*child, 1, faults);
+  WalkChildrenUnnamed(*root, [&](QAccessibleInterface& node) {
+    faults << QStringLiteral("unnamed ") + Describe(node);
+  });
   return faults;
+}
+
+std::vector<std::string> UnnamedControls(QWidget& root) {
+  std::vector<std::string> unnamed;
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&root);
+  if (accessible == nullptr)
+    return {"no accessible interface"};
+  WalkChildrenUnnamed(*accessible, [&](QAccessibleInterface& node) {
+    QObject* object = node.object();
+    unnamed.push_back(object != nullptr ? std::string(object->metaObject()->className()) + " " +
+                                              object->objectName().toStdString()
+                                        : Describe(node).toStdString());
+  });
+  return unnamed;
 }
 
 void CheckEveryShownWindow() {

@@ -4,6 +4,9 @@
 // reach must have a name to be read out.
 #include <QStringList>
 
+#include <string>
+#include <vector>
+
 class QWidget;
 
 // The faults of the window as lines "role 'class' objectName": a window of
@@ -11,6 +14,11 @@ class QWidget;
 // window's or dialog's or whose name is not its caption, and every shown
 // focusable control without an accessible name.
 QStringList AccessibilityFaults(QWidget& window);
+
+// The controls below `root` that the keyboard can reach, are shown with it and
+// have no accessible name, each as "CLASS objectName" ("QLineEdit edtTitle"):
+// for a test that looks at a window in one state after another.
+std::vector<std::string> UnnamedControls(QWidget& root);
 
 // From now on every window shown while a test runs is walked, and each fault
 // found fails that test.

@@ -153,9 +153,10 @@ namespace {
 
 // The option texts of a true-or-false question as the readers make them.
 bool IsTrueFalse(const TTestQuestion& question) {
+  static const AnsiString kTrue = Ansi("Верно"), kFalse = Ansi("Неверно");
   return question.AnswerCount() == 2 && question.TestState().Count() == 1 &&
-         question.GetAnswer(0).Content().GetText() == Ansi("Верно") &&
-         question.GetAnswer(1).Content().GetText() == Ansi("Неверно");
+         question.GetAnswer(0).Content().GetText() == kTrue &&
+         question.GetAnswer(1).Content().GetText() == kFalse;
 }
 
 bool IsLenient(const TQuestion& question) {
@@ -245,7 +246,7 @@ std::optional<TBankEntry> MakeBankEntry(const TQuestion& question, int number,
                                         TQuestionReport& report) {
   // The name comes from the start of the text: no need to tidy all of it.
   const AnsiString whole = question.GetText();
-  const AnsiString text = ShortenText(NormalizeSpaces(std::string_view(whole).substr(0, 400)), 40);
+  const AnsiString text = ShortenText(NormalizeSpaces(std::string_view(whole).substr(0, 160)), 40);
   report.Begin(number, text);
   TBankEntry entry;
   entry.Name = text.empty() ? AnsiToUtf8(Format(Ansi("Вопрос %d"), {number})) : AnsiToUtf8(text);

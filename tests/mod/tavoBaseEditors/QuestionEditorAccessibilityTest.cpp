@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "AccessibleNames.h"
+#include "AccessibleWalk.h"
 #include "QuestionEditorTestSupport.h"
 #include "mod/tavoBase/kinds/ArrangeQuestion.h"
 #include "mod/tavoBase/kinds/BindQuestion.h"
@@ -41,6 +41,7 @@ TEST(QuestionEditorAccessibility, AFieldWithoutANameIsFound) {
   QWidget window;
   auto* field = new QLineEdit(&window);
   field->setObjectName(QStringLiteral("edtNameless"));
+  window.show(); // what is not shown is not read
   EXPECT_EQ(UnnamedControls(window), std::vector<std::string>({"QLineEdit edtNameless"}));
   field->setAccessibleName(QStringLiteral("name"));
   EXPECT_TRUE(UnnamedControls(window).empty());

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "AccessibleNames.h"
+#include "AccessibleWalk.h"
 #include "TestSupport.h"
 #include "mod/tavoBase/modifiers/tvModifierList.h"
 #include "mod/tavoScript/tvmodScript.h"

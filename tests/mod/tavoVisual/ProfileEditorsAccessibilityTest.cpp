@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "AccessibleNames.h"
+#include "AccessibleWalk.h"
 #include "ProfileEditorsTestSupport.h"
 #include "mod/tavoBase/modifiers/tvModifierList.h"
 #include "mod/tavoBase/modifiers/tvModifiers.h"
