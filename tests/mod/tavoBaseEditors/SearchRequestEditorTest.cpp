@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "AccessibleNames.h"
+#include "AccessibleWalk.h"
 #include "mod/paper/Paper.h"
 #include "mod/tavoBase/modifiers/tvModifiers.h"
 #include "mod/tavoBase/predicates/QuestionPredicateVerifier.h"
