@@ -1,10 +1,14 @@
 // tavo check: reads each file as the editor opens it and says whether it can
-// be used, one line per file.
+// be used, one line per file, followed by one line per problem of its
+// questions (the problems list of the test editor).
 #include "CliSupport.h"
 #include "Commands.h"
+#include "mod/tavoBase/framework/Question.h"
 #include "mod/tavoBase/framework/tvSection.h"
 #include "mod/tavoBase/framework/tvTest.h"
 #include "mod/tavoBase/predicates/LabelExpression.h"
+#include "mod/tavoBase/predicates/QuestionPredicateVerifier.h"
+#include "mod/tavoBase/predicates/QuestionPredicates.h"
 #include "mod/tavoBase/profiles/tvTestDocument.h"
 #include "mod/tavoBase/profiles/tvTestProfileCollection.h"
 #include "tech/MiscUtils/CodePage.h"
@@ -31,10 +35,31 @@ void CheckProfiles(const TtvTestProfileCollection& collection) {
   }
 }
 
+// One warning line per problem marker of every question, in test order;
+// returns how many were printed. The question's number is its place in the
+// test (from 1), as the editor's question list counts, and its code the
+// identifier the search by code finds.
+int PrintProblems(const AnsiString& fileName, const TtvSection& root) {
+  const TProblemQuestionPredicate problems;
+  int count = 0;
+  for (int i = 0; i < root.FlatQuestionCount(); ++i) {
+    const TQuestion& question = *root.FlatQuestions(i);
+    TQuestionMarkerList markers;
+    VerifyPredicate(problems, question, markers);
+    for (const auto& marker : markers) {
+      PrintLine(Format(Ansi("%s: предупреждение: вопрос %d (код %d): %s"),
+                       {fileName, i + 1, question.Tag(), marker->Text()}));
+      ++count;
+    }
+  }
+  return count;
+}
+
 } // namespace
 
 int RunCheck(const std::vector<std::string>& arguments) {
-  const TCommandLine line = ParseCommandLine(arguments, {});
+  const TCommandLine line = ParseCommandLine(arguments, {}, {"--strict"});
+  const bool strict = line.Options.count("--strict") != 0;
   if (line.Help) {
     PrintUtf8(Commands()[0].Help);
     return kExitSuccess;
@@ -53,6 +78,8 @@ int RunCheck(const std::vector<std::string>& arguments) {
       PrintLine(Format(Ansi("%s: OK \"%s\", вопросов: %d, разделов: %d, профилей: %d"),
                        {name, opened.Title, root.FlatQuestionCount(), sections.size(),
                         opened.Document->Collection()->Count()}));
+      if (PrintProblems(name, root) > 0 && strict)
+        exitCode = kExitFailure;
     } catch (...) {
       // One line per file, whatever the message holds, and whatever failed:
       // a file too large for the memory still leaves the next one checked.

@@ -50,6 +50,14 @@ QIcon TestEditorIcon(TTestEditorIcon icon) {
     return CommandIcon(kNoThemeName, "modifier-mark");
   case TTestEditorIcon::Design:
     return CommandIcon(kNoThemeName, "design");
+  case TTestEditorIcon::Preview:
+    return CommandIcon(kNoThemeName, "preview");
+  case TTestEditorIcon::Search:
+    return CommandIcon("edit-find", "search");
+  case TTestEditorIcon::Problems:
+    return CommandIcon(kNoThemeName, "problems");
+  case TTestEditorIcon::CloseList:
+    return CommandIcon("window-close", "close-list");
   }
   return {};
 }

@@ -17,6 +17,10 @@ enum class TTestEditorIcon {
   Section,      // a closed folder; its selected form an open one
   ModifierMark, // the mark of a question or section with modifiers
   Design,       // the design tab
+  Preview,      // the preview tab
+  Search,       // the search command and its results
+  Problems,     // the problems list
+  CloseList,    // closes the results panel's list
 };
 
 QIcon TestEditorIcon(TTestEditorIcon icon);

@@ -4,6 +4,7 @@
 
 #include "mod/tavoBaseEditors/ArrangeQuestionEditorForm.h"
 #include "mod/tavoBaseEditors/BindQuestionEditorForm.h"
+#include "mod/tavoBaseEditors/PredicateEditorForms.h"
 #include "mod/tavoBaseEditors/SequenceQuestionEditorForm.h"
 #include "mod/tavoBaseEditors/SimpleQuestionEditorForm.h"
 #include "mod/tavoBaseEditors/TestQuestionEditorForm.h"
@@ -22,5 +23,8 @@ void tavoBaseEditors_Register() {
          EditorClassRefOf<TSequenceQuestionEditorForm>(),
          EditorClassRefOf<TArrangeQuestionEditorForm>(), TestOpenerClassOf<TtvTestOpener>(),
          CommandClassOf<TtvOpenTestCommand>()});
+    // The forms of the search conditions, found through each predicate
+    // class's class-info "EditorClass".
+    RegisterPredicateEditorForms();
   });
 }

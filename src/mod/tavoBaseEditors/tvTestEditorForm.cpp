@@ -7,19 +7,25 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <typeinfo>
+#include <utility>
 
 #include "mod/tavoBase/framework/Question.h"
+#include "mod/tavoBase/framework/QuestionMarker.h"
 #include "mod/tavoBase/framework/tvSection.h"
 #include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBaseEditors/ModifierCommands.h"
 #include "mod/tavoBaseEditors/QuestionDragObject.h"
 #include "mod/tavoBaseEditors/QuestionEditorForm.h"
 #include "mod/tavoBaseEditors/QuestionListModel.h"
@@ -29,6 +35,8 @@
 #include "mod/tavoBaseEditors/TestEditorIcons.h"
 #include "mod/tavoBaseEditors/TestEditorOperations.h"
 #include "mod/tavoBaseEditors/TestEditorViews.h"
+#include "mod/tavoBaseEditors/TestPreviewTab.h"
+#include "mod/tavoBaseEditors/TestSearchPanel.h"
 #include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/KeyboardMenus.h"
 #include "mod/uniShell/RunGuarded.h"
@@ -42,6 +50,7 @@ constexpr int kLeftPanelWidth = 229;   // designed, and the least it may be
 constexpr int kRightAreaMinimum = 367; // the question editor's least width
 constexpr int kSectionSplitterMinimum = 50;
 constexpr int kDesignedHeight = 480;
+constexpr int kResultsHeight = 130; // the results panel's first height
 constexpr int kNumberColumnWidth = 56;
 constexpr int kWeightColumnWidth = 36;
 constexpr int kTextColumnMinimum = 60;
@@ -77,16 +86,24 @@ TtvTestEditorForm::TtvTestEditorForm(QWidget* parent)
   selectionTimer_.setInterval(1);
   connect(&selectionTimer_, &QTimer::timeout, this, &TtvTestEditorForm::SelectionTimerFired);
   actions_ = std::make_unique<TTestEditorActions>(*this);
+  modifierCommands_ = new TModifierCommands(*this);
   BuildUi();
   AddIdleUpdate(this, [this] {
     actions_->Update();
+    modifierCommands_->Update();
+    if (pnlSearchResults_ != nullptr)
+      pnlSearchResults_->UpdateState();
     UpdateStatusBar();
   });
 }
 
 TtvTestEditorForm::~TtvTestEditorForm() {
-  // The views, the editor and the models go while the test still lives.
+  // The views, the editor, the result lists and the models go while the test
+  // still lives.
   selectionTimer_.stop();
+  // Each is forgotten before it goes: its going raises signals of the window.
+  delete std::exchange(pnlSearchResults_, nullptr);
+  delete std::exchange(pnlView_, nullptr);
   CloseQuestionView();
   lvQuestions_->setModel(nullptr);
   tvSections_->setModel(nullptr);
@@ -117,6 +134,20 @@ void TtvTestEditorForm::BuildUi() {
   splitter_->setChildrenCollapsible(false);
   splitter_->addWidget(BuildLeftPanel());
   splitter_->addWidget(BuildRightArea());
+  // The modifiers of the question and of the section, in the menus of both.
+  actions_->QuestionMenu()->addSeparator();
+  actions_->QuestionMenu()->addAction(modifierCommands_->QuestionModifiersAction());
+  actions_->SectionMenu()->addSeparator();
+  actions_->SectionMenu()->addAction(modifierCommands_->SectionModifiersAction());
+  // The search and the problems list, whose actions the results panel holds.
+  tbrMain_->addSeparator();
+  tbrMain_->addAction(pnlSearchResults_->FindAction());
+  tbrMain_->addAction(pnlSearchResults_->ShowProblemsAction());
+  if (auto* button = qobject_cast<QToolButton*>(
+          tbrMain_->widgetForAction(pnlSearchResults_->ShowProblemsAction()))) {
+    button->setObjectName(QStringLiteral("btnShowProblems"));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  }
   splitter_->setStretchFactor(0, 0);
   splitter_->setStretchFactor(1, 1);
   splitter_->setSizes({kLeftPanelWidth, 600});
@@ -263,7 +294,21 @@ QWidget* TtvTestEditorForm::BuildRightArea() {
   designLayout_->addWidget(lblError_, 1);
   tbcQuestion_->addTab(pnlDesign_, TestEditorIcon(TTestEditorIcon::Design),
                        Utf8ToQString("Разработка"));
-  return tbcQuestion_;
+  pnlView_ = new TTestPreviewTab(*this, tbcQuestion_);
+  tbcQuestion_->addTab(pnlView_, TestEditorIcon(TTestEditorIcon::Preview),
+                       Utf8ToQString("Просмотр"));
+  connect(tbcQuestion_, &QTabWidget::currentChanged, this, [this] { UpdatePreview(); });
+
+  questionSplitter_ = new QSplitter(Qt::Vertical, this);
+  questionSplitter_->setObjectName(QStringLiteral("QuestionSplitter"));
+  questionSplitter_->setChildrenCollapsible(false);
+  questionSplitter_->addWidget(tbcQuestion_);
+  pnlSearchResults_ = new TTestSearchPanel(*this, questionSplitter_);
+  questionSplitter_->addWidget(pnlSearchResults_);
+  questionSplitter_->setStretchFactor(0, 1);
+  questionSplitter_->setStretchFactor(1, 0);
+  questionSplitter_->setSizes({kDesignedHeight, kResultsHeight});
+  return questionSplitter_;
 }
 
 void TtvTestEditorForm::BuildStatusBar() {
@@ -292,6 +337,10 @@ void TtvTestEditorForm::InitView() {
           &TtvTestEditorForm::TreeSelectionChanged);
   SelectSection(&Test().RootSection());
   tvSections_->expand(sectionModel_->IndexOf(&Test().RootSection()));
+  pnlView_->Open(Test());
+  pnlSearchResults_->Open(Test(), [this](const TQuestionMarker& marker, int64_t id) {
+    ActivateSearchResult(marker, id);
+  });
   // The list comes first in the window's tab order and has the focus first.
   lvQuestions_->setFocus();
   RequestIdleUpdate();
@@ -461,8 +510,42 @@ void TtvTestEditorForm::ChangeTree(const std::function<void()>& change) {
   sectionModel_->Synchronize();
 }
 
+void TtvTestEditorForm::ActivateSearchResult(const TQuestionMarker& marker, int64_t questionId) {
+  TQuestion* question =
+      questionId < 0 ? nullptr : Test().RootSection().FindQuestionByTag(questionId, true);
+  if (question == nullptr) {
+    ClearQuestionSelection();
+    return;
+  }
+  SelectQuestion(question);
+  if (typeid(marker) == typeid(TQuestionMarker) || questionView_ == nullptr)
+    return;
+  tbcQuestion_->setCurrentWidget(pnlDesign_);
+  questionView_->ShowMarker(marker);
+}
+
+void TtvTestEditorForm::ShowPreview(bool preview) {
+  tbcQuestion_->setCurrentWidget(preview ? static_cast<QWidget*>(pnlView_) : pnlDesign_);
+}
+
+void TtvTestEditorForm::UpdatePreview() {
+  if (pnlView_ == nullptr)
+    return;
+  if (tbcQuestion_->currentWidget() != pnlView_) {
+    if (pnlView_->Question() != nullptr)
+      pnlView_->ShowQuestion(nullptr);
+    return;
+  }
+  const std::vector<TQuestion*> selected = SelectedQuestions();
+  TQuestion* question = selected.size() == 1 ? selected.front() : nullptr;
+  if (question == pnlView_->Question() && (question == nullptr || pnlView_->Viewer() != nullptr))
+    return;
+  RunGuarded(this, [&] { pnlView_->ShowQuestion(question); });
+}
+
 void TtvTestEditorForm::UpdateQuestionView() {
   const std::vector<TQuestion*> selected = SelectedQuestions();
+  UpdatePreview();
   if (selected.size() == 1 && selected.front() == viewedQuestion_)
     return;
   // The old editor goes and the new one comes in one repaint.

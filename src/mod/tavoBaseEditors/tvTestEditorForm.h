@@ -30,9 +30,13 @@ class TQuestion;
 class TQuestionEditorForm;
 class TQuestionListModel;
 class TQuestionListView;
+class TQuestionMarker;
 class TSectionTreeModel;
 class TSectionTreeView;
 class TTestEditorActions;
+class TTestSearchPanel;
+class TTestPreviewTab;
+class TModifierCommands;
 class TtvSection;
 class TtvTest;
 
@@ -86,6 +90,16 @@ public:
   TSectionTreeView* SectionTree() const { return tvSections_; }
   TSectionTreeModel* SectionModel() const { return sectionModel_.get(); }
   TTestEditorActions& Actions() const { return *actions_; }
+  // The preview tab: the selected question as a student meets it.
+  TTestPreviewTab& PreviewTab() const { return *pnlView_; }
+  // Shows the preview tab (true) or the design tab.
+  void ShowPreview(bool preview);
+  // The problems list and the search results below the question area.
+  TTestSearchPanel& SearchPanel() const { return *pnlSearchResults_; }
+  // A result row chosen: its question selected and, for a marker of a place
+  // in it, that place shown in the question editor. The identifier -1 (a
+  // search that found nothing) clears the question selection.
+  void ActivateSearchResult(const TQuestionMarker& marker, int64_t questionId);
 
   // The section in view, as the list shows it, and the changes of commands
   // shown at once (ITestEditorWindow).
@@ -141,6 +155,9 @@ private:
   void TreeSelectionChanged();
   void ShowSection(TtvSection* section);
   void OpenQuestionView(TQuestion& question);
+  // On the preview tab: the single selected question previewed (made anew
+  // when it is another one); elsewhere the preview closed.
+  void UpdatePreview();
   void SelectionTimerFired();
   void UpdateStatusBar();
   void FitStatusPanel();
@@ -161,6 +178,7 @@ private:
   QTimer selectionTimer_;
 
   std::unique_ptr<TTestEditorActions> actions_;
+  TModifierCommands* modifierCommands_ = nullptr; // a child of the window
 
   QToolBar* tbrMain_ = nullptr;
   QToolBar* tbrCommands_ = nullptr; // none when no command is registered
@@ -170,8 +188,11 @@ private:
   TQuestionListView* lvQuestions_ = nullptr;
   TSectionTreeView* tvSections_ = nullptr;
   QToolBar* tbrSections_ = nullptr;
+  QSplitter* questionSplitter_ = nullptr; // the question area over the results
+  TTestSearchPanel* pnlSearchResults_ = nullptr;
   QTabWidget* tbcQuestion_ = nullptr;
   QWidget* pnlDesign_ = nullptr;
+  TTestPreviewTab* pnlView_ = nullptr;
   QVBoxLayout* designLayout_ = nullptr;
   QLabel* lblError_ = nullptr;
   QStatusBar* statusBar_ = nullptr;

@@ -16,7 +16,9 @@
 #include "mod/paper/PaperObject.h"
 #include "mod/qz2/qz2_Parser.h"
 #include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/kinds/SimpleQuestion.h"
 #include "mod/tavoBase/kinds/TestQuestion.h"
+#include "mod/tavoBase/patterns/TextPatternBasic.h"
 #include "mod/tavoBase/profiles/tvTestDocument.h"
 #include "mod/tavoBase/profiles/tvTestProfileCollection.h"
 #include "mod/tavoBase/session/tvRuntimeSupport.h"
@@ -112,6 +114,57 @@ TEST_F(Cli, CheckPrintsOneLinePerFile) {
   EXPECT_EQ(fine.ExitCode, 0);
   EXPECT_EQ(fine.Err, "");
   EXPECT_EQ(Lines(fine.Out).size(), 2u);
+}
+
+// The problems of the questions follow the file's OK line, one line per
+// problem in test order; they make the exit code 1 only with --strict. The
+// faults: an option without text, a choice question with no right option,
+// and a text-input question whose patterns are out of order and lack one of
+// full quality; the good question between them gives no line.
+TEST_F(Cli, CheckListsTheProblemsOfTheQuestions) {
+  auto document = MakeChoiceTest(3, {});
+  TtvSection& root = document->Test()->RootSection();
+  auto& emptyOption = static_cast<TTestQuestion&>(*root.FlatQuestions(0));
+  emptyOption.GetAnswer(1).Content().Clear();
+  auto& noRight = static_cast<TTestQuestion&>(*root.FlatQuestions(2));
+  noRight.TestState().SetIndices({});
+  auto simple = std::make_unique<TSimpleQuestion>();
+  simple->Formulation().Add(std::make_unique<TTPO>(Ansi("Столица")));
+  for (const auto& [text, quality] : {std::pair{"Москва", 0.5f}, std::pair{"Moscow", 0.8f}}) {
+    auto pattern = std::make_unique<TBasicTextPattern>();
+    pattern->SetCriterionText(Ansi(text));
+    pattern->SetQuality(quality);
+    simple->RightAnswer().Add(std::move(pattern));
+  }
+  root.AddQuestion(std::move(simple));
+  const std::string faulty = temp.File("faulty.qz2");
+  SaveTest(*document, faulty);
+  const std::string good = temp.File("good.qz2");
+  SaveTest(*MakeChoiceTest(2, {}), good);
+  auto tagOf = [&](int index) { return std::to_string(root.FlatQuestions(index)->Tag()); };
+  auto warning = [&](int index, const std::string& text) {
+    return faulty + ": предупреждение: вопрос " + std::to_string(index + 1) + " (код " +
+           tagOf(index) + "): " + text + "\n";
+  };
+  const std::string expected =
+      good + ": OK \"good\", вопросов: 2, разделов: 0, профилей: 0\n" + faulty +
+      ": OK \"faulty\", вопросов: 4, разделов: 0, профилей: 0\n" +
+      warning(0, "Не задан текст варианта ответа.") +
+      warning(2, "Не указан правильный вариант ответа.") +
+      warning(3, "Эталоны ответов расположены не в порядке убывания степени корректности.") +
+      warning(3, "Отсутствует эталон ответа со степенью корректности 100%.");
+
+  const TRun lenient = RunTavo({"check", good, faulty});
+  EXPECT_EQ(lenient.ExitCode, 0) << lenient.Err;
+  EXPECT_EQ(lenient.Out, expected);
+  EXPECT_EQ(lenient.Err, "");
+
+  const TRun strict = RunTavo({"check", "--strict", good, faulty});
+  EXPECT_EQ(strict.ExitCode, 1);
+  EXPECT_EQ(strict.Out, expected);
+  const TRun strictGood = RunTavo({"check", good, SamplePath(), "--strict"});
+  EXPECT_EQ(strictGood.ExitCode, 0) << strictGood.Out;
+  EXPECT_EQ(Lines(strictGood.Out).size(), 2u);
 }
 
 // A FIFO or a device named like a test would block its reader for good (a
