@@ -123,6 +123,8 @@ int RunSession(int argc, char** argv) {
   } catch (...) {
     failure = std::current_exception();
   }
+  // The program is Russian whatever the desktop's language, as the editor is.
+  UseRussianEnvironment();
   if (failure != nullptr) {
     const std::string text = StartErrorText(failure);
     std::fprintf(stderr, "%s\n", text.c_str());
