@@ -25,28 +25,13 @@
 #include "mod/tavoVisual/tavoVisual_Editors.h"
 #include "mod/tavoVisual/tavoVisual_Main.h"
 #include "mod/uniShell/DesktopStrip.h"
+#include "mod/uniShell/GuardedApplication.h"
 #include "mod/uniShell/MainForm.h"
 #include "mod/uniShell/RegionalSettings.h"
 #include "mod/uniShell/RunGuarded.h"
 #include "mod/uniShell/UiText.h"
 #include "player/EmbeddedPlayers.h"
 #include "tech/MiscUtils/CodePage.h"
-
-namespace {
-
-// An error that leaves an event handler of a window reaches the standard
-// error box here, and the program goes on; commands have their own guard.
-class TEditorApplication final : public QApplication {
-public:
-  using QApplication::QApplication;
-  bool notify(QObject* receiver, QEvent* event) override {
-    bool handled = false;
-    RunGuarded(activeWindow(), [&] { handled = QApplication::notify(receiver, event); });
-    return handled;
-  }
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
   // The command line is read before anything needs a display, so that
@@ -90,7 +75,7 @@ int main(int argc, char** argv) {
   // The command line has been read: Qt is given none of it, so that a file
   // named like one of Qt's own options (after "--") stays a file.
   int qtArgc = 1;
-  TEditorApplication application(qtArgc, argv);
+  TGuardedApplication application(qtArgc, argv);
   ApplyRegionalSettings();
   // "-reportleaks" is accepted: the sanitizer builds report every leaked
   // block at exit anyway, and the other builds have no leak report.

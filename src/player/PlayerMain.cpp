@@ -3,11 +3,14 @@
 // the payload from its own file. Built twice: the full player also runs script
 // modifiers, the basic one has no script engine.
 //
-// For now the program checks and describes the test it carries; the student
-// window that runs it is not part of it yet.
+// Started without options it opens the student window on the test and the
+// profile it carries, shows the result window at the end when the profile
+// allows, and ends with an exit code that tells the result. It writes no file.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "mod/tavoBase/framework/tvSection.h"
@@ -15,6 +18,14 @@
 #include "mod/tavoBase/profiles/tvTestProfile.h"
 #include "mod/tavoExeExporter/ExePayload.h"
 #include "mod/tavoStartup/tavoStartup.h"
+#include "mod/tavoVisual/SessionClock.h"
+#include "mod/tavoVisual/tavoVisual_Main.h"
+#include "mod/tavoVisual/tvLocalTestSession.h"
+#include "mod/uniShell/GuardedApplication.h"
+#include "mod/uniShell/MainForm.h"
+#include "mod/uniShell/RegionalSettings.h"
+#include "mod/uniShell/RunGuarded.h"
+#include "mod/uniShell/UiText.h"
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Errors.h"
 #include "tech/MiscUtils/FileStream.h"
@@ -22,11 +33,11 @@
 
 namespace {
 
-// Exit codes, as --help lists them.
+// Exit codes, as --help lists them; a finished session ends with 10 to 110.
 constexpr int kExitChecked = 0;
 constexpr int kExitDamaged = 1;
-constexpr int kExitNoStudentWindow = 2;
 constexpr int kExitUsage = 3;
+constexpr int kExitNothingEarned = 10;
 
 #ifdef TAVO_PLAYER_FULL
 constexpr const char* kFlavour = "полный, со сценариями";
@@ -44,14 +55,14 @@ const char kHelp[] = "Использование: %s [--check | --help | --versi
                      "  --help     показать эту справку\n"
                      "  --version  показать версию программы\n"
                      "\n"
-                     "Без параметров программа выводит, какой тест она провела бы: окно\n"
-                     "тестирования в этой версии ещё недоступно.\n"
+                     "Без параметров программа открывает окно тестирования, а по окончании\n"
+                     "работы показывает результаты, если профиль тестирования это разрешает.\n"
                      "\n"
                      "Коды завершения:\n"
-                     "  0  тест проверен (--check)\n"
-                     "  1  файл повреждён, записан не полностью или тест не читается\n"
-                     "  2  окно тестирования недоступно\n"
-                     "  3  неверные параметры\n";
+                     "  0       тест проверен (--check)\n"
+                     "  1       файл повреждён, записан не полностью или тест не читается\n"
+                     "  3       неверные параметры\n"
+                     "  10-110  работа завершена: 10 и процент набранных баллов\n";
 
 void Register() {
 #ifdef TAVO_PLAYER_FULL
@@ -65,21 +76,88 @@ void PrintLine(std::FILE* out, const AnsiString& text) {
   std::fprintf(out, "%s\n", AnsiToUtf8(text).c_str());
 }
 
-int Run(bool checkOnly) {
+ExePayload::TContent ReadOwnTest() {
   // On Linux the program's own file is always reachable through /proc.
   TFileStream self("/proc/self/exe", FileOpenMode::Read);
-  const ExePayload::TContent content = ExePayload::Read(self);
+  return ExePayload::Read(self);
+}
+
+int Check() {
+  const ExePayload::TContent content = ReadOwnTest();
   const int questions = content.Test->RootSection().FlatQuestionCount();
   PrintLine(stdout, Ansi("Тест: ") + content.Title);
   PrintLine(stdout, Ansi("Вопросов: ") + std::to_string(questions));
-  if (checkOnly)
-    return kExitChecked;
-  AnsiStringList lines;
-  content.Profile->Describe(lines);
-  for (const AnsiString& line : lines)
-    PrintLine(stdout, line);
-  PrintLine(stderr, Ansi("Окно тестирования в этой версии программы ещё недоступно."));
-  return kExitNoStudentWindow;
+  return kExitChecked;
+}
+
+// The message of an error that stops the program before the session starts.
+std::string StartErrorText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const EDamagedExeFile& damaged) {
+    return damaged.MessageUtf8();
+  } catch (const ETavoError& other) {
+    return "Не удалось прочитать тест: " + other.MessageUtf8();
+  } catch (...) {
+    // Out of memory included: a test too large for this computer.
+    return AnsiToUtf8(CurrentExceptionMessage());
+  }
+}
+
+// Whether a window can be shown at all: without a display Qt ends the
+// program instead of reporting.
+bool DisplayAvailable() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0')
+      return true;
+  }
+  return false;
+}
+
+int RunSession(int argc, char** argv) {
+  std::optional<ExePayload::TContent> content;
+  std::exception_ptr failure;
+  try {
+    content.emplace(ReadOwnTest());
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure != nullptr) {
+    const std::string text = StartErrorText(failure);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (DisplayAvailable()) {
+      TGuardedApplication application(argc, argv);
+      ShowErrorBox(nullptr, Utf8ToQString(text.c_str()));
+    }
+    return kExitDamaged;
+  }
+  TGuardedApplication application(argc, argv);
+  ApplyRegionalSettings();
+  tavoVisual_Register();
+  // The windows are registered with a main window, which the student never
+  // sees: closing the last window, the student window or the result window
+  // after it, ends the program.
+  TMainForm mainForm;
+  int exitCode = kExitNothingEarned;
+  TtvSessionOptions options;
+  options.StandAlone = true;
+  options.Credit = true;
+  // The title the test was exported under is its caption.
+  content->Test->SetName(content->Title);
+  try {
+    TtvLocalTestSession::Start(std::move(content->Test), std::move(content->Profile),
+                               TtvSessionIdentity{}, options, SystemSessionClock(),
+                               [&exitCode](int code) { exitCode = code; });
+  } catch (...) {
+    // A test that cannot be planned: nothing was opened.
+    const QString text = ErrorText(std::current_exception());
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    ShowErrorBox(nullptr, text);
+    return kExitDamaged;
+  }
+  QApplication::exec();
+  return exitCode;
 }
 
 int RunCommandLine(int argc, char** argv) {
@@ -98,16 +176,13 @@ int RunCommandLine(int argc, char** argv) {
       return kExitUsage;
     }
   }
+  Register();
+  if (!checkOnly)
+    return RunSession(argc, argv);
   try {
-    Register();
-    return Run(checkOnly);
-  } catch (const EDamagedExeFile& error) {
-    std::fprintf(stderr, "%s\n", error.MessageUtf8().c_str());
-  } catch (const ETavoError& error) {
-    std::fprintf(stderr, "Не удалось прочитать тест: %s\n", error.MessageUtf8().c_str());
+    return Check();
   } catch (...) {
-    // Out of memory included: a test too large for this computer.
-    std::fprintf(stderr, "%s\n", AnsiToUtf8(CurrentExceptionMessage()).c_str());
+    std::fprintf(stderr, "%s\n", StartErrorText(std::current_exception()).c_str());
   }
   return kExitDamaged;
 }

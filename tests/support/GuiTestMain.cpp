@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "AccessibleWalk.h"
 #include "mod/tavoStartup/tavoStartup.h"
@@ -17,8 +19,11 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   // The user's own settings (the remembered folders of the file dialogs) stay
-  // untouched: the tests keep theirs in a folder of their own.
+  // untouched: the tests keep theirs in a folder of their own, one for each
+  // test program, as test programs run side by side.
   QStandardPaths::setTestModeEnabled(true);
+  const QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   tavoStartup_RegisterModel();
   tavoStartup_RegisterScripts();
   tavoStartup_RegisterExport();

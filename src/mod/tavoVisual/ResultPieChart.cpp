@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "mod/tavoVisual/SharePercent.h"
+
 TResultPieChart::TResultPieChart(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("imgChart"));
   setFixedSize(200, 200);
@@ -11,7 +13,7 @@ TResultPieChart::TResultPieChart(QWidget* parent) : QWidget(parent) {
 
 void TResultPieChart::SetPartRight(double partRight) {
   partRight_ = partRight;
-  setAccessibleDescription(QStringLiteral("%1%").arg(std::lround(partRight * 100)));
+  setAccessibleDescription(QStringLiteral("%1%").arg(SharePercent(float(partRight))));
   update();
 }
 

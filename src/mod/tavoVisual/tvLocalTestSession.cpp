@@ -11,7 +11,8 @@ TtvTestStudentForm* TtvLocalTestSession::Start(std::unique_ptr<TtvTest> test,
                                                std::unique_ptr<TtvTestProfile> profile,
                                                const TtvSessionIdentity& identity,
                                                const TtvSessionOptions& options,
-                                               const TSessionClock& clock) {
+                                               const TSessionClock& clock,
+                                               std::function<void(int exitCode)> onExitCode) {
   const QString title = ToQString(test->Name());
   auto connector = std::make_unique<TtvLocalTestSessionConnector>(
       std::move(test), std::move(profile), identity, options, clock);
@@ -19,6 +20,7 @@ TtvTestStudentForm* TtvLocalTestSession::Start(std::unique_ptr<TtvTest> test,
                             const TQuestionList& studentCopies, const TtvSessionOptions& options) {
     TtvSessionResultForm::Open(*result, studentCopies, options.StandAlone, options.Credit);
   });
+  connector->SetOnExitCode(std::move(onExitCode));
   auto form = std::make_unique<TtvTestStudentForm>(clock);
   form->setWindowTitle(title);
   form->SetConnector(std::move(connector));

@@ -10,6 +10,7 @@
 #include "mod/tavoBase/session/tvSessionOutcome.h"
 #include "mod/tavoBase/session/tvStudentSessionResult.h"
 #include "mod/tavoVisual/SessionClock.h"
+#include "mod/tavoVisual/SharePercent.h"
 #include "tech/MiscUtils/Errors.h"
 
 TtvLocalTestSessionConnector::TtvLocalTestSessionConnector(std::unique_ptr<TtvTest> test,
@@ -106,8 +107,9 @@ std::unique_ptr<TtvSessionOutcome> TtvLocalTestSessionConnector::BuildOutcome() 
 
 int TtvLocalTestSessionConnector::ExitCodeFor(double weightedScore, int64_t totalWeight) {
   TV_ASSERT(totalWeight > 0);
-  // nearbyint rounds halves to even in the default rounding mode.
-  return static_cast<int>(std::nearbyint(100.0 * weightedScore / double(totalWeight))) + 10;
+  // The share as the result stores it, so that the code agrees with the
+  // total the result window shows.
+  return SharePercent(static_cast<float>(weightedScore / double(totalWeight))) + 10;
 }
 
 void TtvLocalTestSessionConnector::Finish(bool showResults, const TQuestionList& studentCopies,
@@ -116,6 +118,8 @@ void TtvLocalTestSessionConnector::Finish(bool showResults, const TQuestionList&
   if (options_.StandAlone) {
     outcome = BuildOutcome();
     exitCode_ = ExitCodeFor(outcome->WeightedScore(), outcome->TotalWeight());
+    if (onExitCode_)
+      onExitCode_(exitCode_);
   }
   if (!showResults || !profile_->ResultPolicy().ResultsAvailable()) {
     closeProgram = options_.StandAlone;

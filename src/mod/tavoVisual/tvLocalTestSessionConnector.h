@@ -57,6 +57,10 @@ public:
   ~TtvLocalTestSessionConnector() override;
 
   void SetOnResult(TResultHandler handler) { onResult_ = std::move(handler); }
+  // Told the exit code when a stand-alone session finishes.
+  void SetOnExitCode(std::function<void(int exitCode)> handler) {
+    onExitCode_ = std::move(handler);
+  }
 
   void GetStage(TtvTestStage& stage) override;
   void GetQuestions(TQuestionList& list) override;
@@ -95,5 +99,6 @@ private:
   TtvSessionOptions options_;
   const TSessionClock& clock_;
   TResultHandler onResult_;
+  std::function<void(int exitCode)> onExitCode_;
   int exitCode_ = -1;
 };

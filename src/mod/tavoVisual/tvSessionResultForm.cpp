@@ -24,6 +24,7 @@
 #include "mod/tavoVisual/QuestionDiagram.h"
 #include "mod/tavoVisual/QuestionForm.h"
 #include "mod/tavoVisual/ResultPieChart.h"
+#include "mod/tavoVisual/SharePercent.h"
 #include "mod/uniShell/LinkLabel.h"
 #include "mod/uniShell/MainForm.h"
 #include "mod/uniShell/RunGuarded.h"
@@ -42,8 +43,8 @@ QString Trimmed(const AnsiString& text) {
   return ToQString(text).trimmed();
 }
 
-QString Percent(double partRight) {
-  return QStringLiteral("%1%").arg(std::lround(partRight * 100));
+QString Percent(float partRight) {
+  return QStringLiteral("%1%").arg(SharePercent(partRight));
 }
 
 QString TwoDecimals(double value) {
@@ -418,7 +419,7 @@ void TtvSessionResultForm::UpdateQuestionControls() {
       Utf8ToQString("Вопрос %1 из %2").arg(current_ + 1).arg(result_->QuestionResultCount()));
   const bool answered = question.UserAnswer() != nullptr;
   const double partRight = answered ? std::max(0.0, double(question.PartRight())) : 0.0;
-  lblScore_->setText(Percent(partRight));
+  lblScore_->setText(Percent(float(partRight)));
   lblWeight_->setText(QString::number(question.Weight()));
   lblPoints_->setText(TwoDecimals(question.Weight() * partRight));
   const int section = question.SectionIndex();
@@ -560,7 +561,7 @@ void TtvSessionResultForm::FillSections() {
         item->setText(column, ToQString(s.Name()));
         break;
       case scPartRight:
-        item->setText(column, QString::number(std::lround(double(s.PartRight()) * 100)));
+        item->setText(column, QString::number(SharePercent(s.PartRight())));
         break;
       case scWeightRight:
         item->setText(column, TwoDecimals(s.WeightRight()));

@@ -19,6 +19,7 @@
 #include "mod/tavoVisual/QuestionDiagram.h"
 #include "mod/tavoVisual/QuestionForm.h"
 #include "mod/tavoVisual/SessionClock.h"
+#include "mod/tavoVisual/SharePercent.h"
 #include "mod/uniShell/GuardedAction.h"
 #include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/MainForm.h"
@@ -371,8 +372,8 @@ void TtvTestStudentForm::ShowError(const AnsiString& text) {
 
 void TtvTestStudentForm::UpdateResult() {
   if (stage_.OverallPartRight != -1)
-    lblResult_->setText(Utf8ToQString("Текущий результат: %1%")
-                            .arg(std::lround(double(stage_.OverallPartRight) * 100)));
+    lblResult_->setText(
+        Utf8ToQString("Текущий результат: %1%").arg(SharePercent(stage_.OverallPartRight)));
   else
     lblResult_->clear();
 }

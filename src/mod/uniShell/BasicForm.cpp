@@ -71,7 +71,10 @@ void TBasicForm::ActivateWindow() {
 void TBasicForm::FocusWindow() {
   if (isVisible() && isEnabled()) {
     activateWindow();
-    setFocus(Qt::ActiveWindowFocusReason);
+    // The control that had the focus in the window gets it back; the window
+    // itself takes no keys.
+    QWidget* control = focusWidget();
+    (control != nullptr ? control : this)->setFocus(Qt::ActiveWindowFocusReason);
   }
 }
 

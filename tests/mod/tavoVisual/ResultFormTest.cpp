@@ -160,6 +160,15 @@ TEST(ResultForm, TotalsReadAsTheStudentEarnedThem) {
   } points[] = {{2.5, 6, "2.5 из 6"}, {2, 6, "2 из 6"}, {1.256, 6, "1.26 из 6"}, {0, 1, "0 из 1"}};
   for (const Points& p : points)
     EXPECT_EQ(TtvSessionResultForm::PointsText(p.right, p.total), QString::fromUtf8(p.text));
+  // Halves round to even, as the exit code of a stand-alone program does
+  // (ExitCodeRoundsThePercentageToEven): the code tells what was shown.
+  for (const auto& [share, shown] : {std::pair{0.125f, "12%"}, {0.375f, "38%"}, {0.5f, "50%"}}) {
+    session.result->SetPartRight(share);
+    auto tie = OpenResult(session);
+    EXPECT_EQ(tie->SummaryValue("Итог:")->text(), QString::fromLatin1(shown));
+    EXPECT_EQ(TtvLocalTestSessionConnector::ExitCodeFor(share * 8, 8) - 10,
+              tie->SummaryValue("Итог:")->text().chopped(1).toInt());
+  }
   EXPECT_EQ(TtvSessionResultForm::DateText(std::nan("")), QStringLiteral("???"));
   EXPECT_FALSE(TtvSessionResultForm::DateText(46000).contains(QStringLiteral("???")));
 }

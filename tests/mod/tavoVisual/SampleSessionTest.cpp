@@ -13,6 +13,7 @@
 #include "VisualTestSupport.h"
 #include "mod/tavoBase/framework/Question.h"
 #include "mod/tavoBase/framework/tvTest.h"
+#include "mod/tavoBase/kinds/TestQuestionState.h"
 #include "mod/tavoBase/profiles/tvTestDocument.h"
 #include "mod/tavoBase/profiles/tvTestProfile.h"
 #include "mod/tavoBase/profiles/tvTestProfileCollection.h"
@@ -29,12 +30,23 @@
 
 namespace {
 
-// One answer typed into the viewer with keys only, ending with Enter.
-void AnswerByKeyboard(TtvTestStudentForm& form, int round) {
+// The first right option of a choice question as the session shows it
+// (its options may be shuffled), from the authored test.
+int RightOption(const TtvTest& authored, const TtvPlanItem& item) {
+  std::unique_ptr<TQuestion> copy = TtvRuntimeSupport::RebuildSessionCopy(authored, item);
+  const auto* right = dynamic_cast<const TTestQuestionState*>(&copy->State());
+  return right != nullptr && right->Count() > 0 ? right->Answers(0) : 0;
+}
+
+// One answer typed into the viewer with keys only, ending with Enter: a
+// choice question gets its first right option, the other kinds whatever the
+// keys give.
+void AnswerByKeyboard(TtvTestStudentForm& form, int rightOption) {
   TQuestionForm* viewer = form.Viewer();
   ASSERT_NE(viewer, nullptr);
   if (auto* choice = dynamic_cast<TTestQuestionForm*>(viewer)) {
-    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(Qt::Key_1 + round % 2));
+    ASSERT_LT(rightOption, 9);
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(Qt::Key_1 + rightOption));
     ASSERT_GT(choice->OptionCount(), 1);
   } else if (auto* text = dynamic_cast<TSimpleQuestionForm*>(viewer)) {
     // "4" solves the sample's equation, whichever place the shuffle gives it,
@@ -88,7 +100,7 @@ TEST(SampleSession, EveryKindAnsweredByKeyboardScoresAsTheModelDoes) {
   std::set<std::string> kinds;
   for (int round = 0; round < form->QuestionCount(); ++round) {
     kinds.insert(form->WorkingCopy()->QuestionClass().RegistryName());
-    AnswerByKeyboard(*form, round);
+    AnswerByKeyboard(*form, RightOption(*authored, session.Plan().Items(form->CurrentIndex())));
   }
   EXPECT_EQ(kinds.size(), 5u) << "the sample has every kind";
   for (int i = 0; i < form->QuestionCount(); ++i)
@@ -109,6 +121,6 @@ TEST(SampleSession, EveryKindAnsweredByKeyboardScoresAsTheModelDoes) {
   SetQuestionBoxHandler({});
   ASSERT_NE(result, nullptr);
   EXPECT_FLOAT_EQ(result->PartRight(), float(earned / totalWeight));
-  EXPECT_GT(earned, 0) << "some answers are right";
+  EXPECT_GT(earned, 0) << "the choice questions are answered right";
   EXPECT_TRUE(form.isNull()) << "a finished window frees itself";
 }

@@ -155,7 +155,9 @@ TEST_F(OfflineShellDocumentsTest, FileDialogsStartInTheUsersFoldersAndRememberEa
   // A test kept in a file is saved next to it; a new one where the last went.
   Editor(0)->ActivateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(Editor(0)));
-  QTest::qWait(10); // the idle update enables Save As
+  // The idle update enables Save As: waited for, as a loaded machine may take
+  // its time.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shell_->SaveAsAction()->isEnabled(); }, 10000));
   Answer({});
   shell_->SaveAsAction()->trigger();
   shell_->NewAction()->trigger();
