@@ -7,6 +7,8 @@
 // option, "42", or the first item placed on the first target); with
 // TAVO_DRIVER_MODE=finish the work is finished at once. Message boxes are
 // reported and confirmed with Enter; the result window is read and closed.
+// With TAVO_DRIVER_MODE=first the program ends as soon as the student window
+// shows its first question (the player's start benchmark times that).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -41,7 +44,8 @@ public:
   explicit TPlayerDriver(const QString& reportPath) : report_(reportPath) {
     report_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
     answerAll_ = qgetenv("TAVO_DRIVER_MODE") == "answer";
-    timer_.setInterval(30);
+    endAtFirst_ = qgetenv("TAVO_DRIVER_MODE") == "first";
+    timer_.setInterval(endAtFirst_ ? 1 : 30);
     connect(&timer_, &QTimer::timeout, this, [this] { Step(); });
     timer_.start();
   }
@@ -93,6 +97,10 @@ private:
       return;
     const auto* ordinal = student.findChild<QLabel*>(QStringLiteral("lblOrdinal"));
     const QString shown = ordinal != nullptr ? ordinal->text() : QString();
+    if (endAtFirst_ && !shown.isEmpty()) {
+      Report(QStringLiteral("first: ") + shown);
+      std::_Exit(0);
+    }
     if (!windowReported_) {
       windowReported_ = true;
       Report(QStringLiteral("window: ") + student.windowTitle());
@@ -150,6 +158,7 @@ private:
   QFile report_;
   QTimer timer_;
   bool answerAll_ = false;
+  bool endAtFirst_ = false;
   bool windowReported_ = false;
   bool finishing_ = false;
   bool resultReported_ = false;
