@@ -52,6 +52,8 @@ void Export(TtvTestDocument& document, const std::string& file) {
 }
 
 bool ExportBoth() {
+  // The sample carries a script modifier.
+  tavoStartup_RegisterScripts();
   tavoStartup_RegisterExport();
   std::filesystem::create_directories(Folder());
   Export(*LoadTestDocument(TAVO_SAMPLE), Program("sample"));
