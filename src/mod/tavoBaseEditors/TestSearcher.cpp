@@ -75,7 +75,7 @@ bool TTestSearcher::Update() {
     entries_.clear();
     total_ = 0;
     structureVersion_ = 0;
-    sectionVersions_.clear();
+    seenSections_.clear();
     throw;
   }
 }
@@ -128,24 +128,30 @@ bool TTestSearcher::FullUpdate() {
 }
 
 bool TTestSearcher::UpdateChangedSections(bool& done) {
-  const TtvSection& root = test_.RootSection();
-  const bool changed = UpdateSection(root, done);
-  if (done)
-    RememberSections();
-  return changed;
+  size_t index = 0;
+  return UpdateSection(test_.RootSection(), index, done);
 }
 
-bool TTestSearcher::UpdateSection(const TtvSection& section, bool& done) {
-  const auto known = sectionVersions_.find(&section);
-  if (known == sectionVersions_.end()) {
+bool TTestSearcher::UpdateSection(const TtvSection& section, size_t& index, bool& done) {
+  if (index >= seenSections_.size() || seenSections_[index].section != &section ||
+      seenSections_[index].questionVersions.size() !=
+          static_cast<size_t>(section.QuestionCount())) {
     done = false;
     return false;
   }
-  if (known->second == section.Version())
+  TSeenSection& seen = seenSections_[index];
+  if (seen.version == section.Version()) {
+    index = seen.end; // nothing below it changed
     return false;
+  }
+  ++index;
   bool changed = false;
   for (int i = 0; i < section.QuestionCount() && done; ++i) {
     const TQuestion& question = *section.Questions(i);
+    uint64_t& seenVersion = seen.questionVersions[static_cast<size_t>(i)];
+    if (seenVersion == question.Version())
+      continue; // not changed since the last update: its entry is current
+    seenVersion = question.Version();
     if (question.Tag() == skippedQuestionId_)
       continue;
     TSearchedQuestion* entry = FindQuestion(question.Tag());
@@ -160,7 +166,9 @@ bool TTestSearcher::UpdateSection(const TtvSection& section, bool& done) {
     total_ += static_cast<int>(entry->Markers.size());
   }
   for (int i = 0; i < section.SectionCount() && done; ++i)
-    changed = UpdateSection(*section.Sections(i), done) || changed;
+    changed = UpdateSection(*section.Sections(i), index, done) || changed;
+  if (done)
+    seen.version = section.Version();
   return changed;
 }
 
@@ -180,9 +188,26 @@ void TTestSearcher::RememberSections() {
   TtvSection& root = test_.RootSection();
   std::vector<TtvSection*> sections;
   root.CollectSections(sections, true);
-  sectionVersions_.clear();
-  sectionVersions_.reserve(sections.size());
-  for (const TtvSection* section : sections)
-    sectionVersions_.emplace(section, section->Version());
+  seenSections_.assign(sections.size(), {});
+  // Pre-order: a section's subtree ends where the next section that is not
+  // below it starts; sizes are summed from the last section back.
+  std::vector<size_t> subtree(sections.size(), 1);
+  for (size_t i = sections.size(); i-- > 0;) {
+    const TtvSection* section = sections[i];
+    size_t next = i + 1;
+    for (int c = 0; c < section->SectionCount(); ++c)
+      next += subtree[next];
+    subtree[i] = next - i;
+  }
+  for (size_t i = 0; i < sections.size(); ++i) {
+    const TtvSection* section = sections[i];
+    TSeenSection& seen = seenSections_[i];
+    seen.section = section;
+    seen.version = section->Version();
+    seen.end = i + subtree[i];
+    seen.questionVersions.resize(static_cast<size_t>(section->QuestionCount()));
+    for (int q = 0; q < section->QuestionCount(); ++q)
+      seen.questionVersions[static_cast<size_t>(q)] = section->Questions(q)->Version();
+  }
   structureVersion_ = root.StructureVersion();
 }

@@ -7,7 +7,6 @@
 // question's verification, not a pass over the whole test.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "mod/tavoBase/predicates/QuestionPredicate.h"
@@ -58,7 +57,7 @@ private:
   // into. False in `done` when a question was met that has no entry (its
   // identifier changed), which needs the full merge.
   bool UpdateChangedSections(bool& done);
-  bool UpdateSection(const TtvSection& section, bool& done);
+  bool UpdateSection(const TtvSection& section, size_t& index, bool& done);
   // Verifies the question into the entry; true when the entry had or has
   // markers.
   bool Verify(TSearchedQuestion& entry, const TQuestion& question);
@@ -73,5 +72,12 @@ private:
   // coming, going and moving in the tree changes it) and every section's
   // version, or no structure version when the next update must merge.
   uint64_t structureVersion_ = 0;
-  std::unordered_map<const TtvSection*, uint64_t> sectionVersions_;
+  struct TSeenSection {
+    const TtvSection* section = nullptr;
+    uint64_t version = 0;
+    size_t end = 0;                         // the index after its subtree's last section
+    std::vector<uint64_t> questionVersions; // of its questions, in its order
+  };
+  // Every section in pre-order, as the last complete update saw it.
+  std::vector<TSeenSection> seenSections_;
 };
