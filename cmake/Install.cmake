@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts under the prefix: the two programs a user runs,
 # the desktop entry of the editor with its AppStream description, the type of
 # test files with its icon, the program icon, the manual pages and the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers of the build's generator scripts, which run with cmake -P and include
 # this file for them; everything after them configures the build.
 

@@ -1,4 +1,5 @@
 <?xml version="1.0" encoding="utf-8"?>
+<!-- SPDX-License-Identifier: GPL-3.0-or-later -->
 <!--
   Turns the test document of a test file (test.xml) into one HTML 4.01 page for
   reading and printing outside the program. Pictures are referred to in the folder

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the program picture of the about window (56 x 64 pixels, PNG with
 transparency) into resources/png/TAVOSHELL_ABOUT_IMAGE.png: a test sheet with
 three answer boxes, two of them ticked, and a pencil.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the 16 x 16 icons of the class-info binary properties.
 
 Each icon is written as a complete BMP file into resources/classinfo, named

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CloneObject and ObjectsEqual of an object whose Bag data is 10 MiB, against
 // copying and comparing 10 MiB with memcpy and memcmp in the same run. The
 // object is a document of 160 pictures of 64 KiB each, nested objects with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DecimalsWithin on numbers of 1,000 and of 10,000 digits. Linear time shows as
 // a ratio of about 10 between the two (quadratic would give about 100).
 #include <cstdio>

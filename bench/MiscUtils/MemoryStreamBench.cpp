@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing 64 MiB in 4 KiB pieces and reading it back: the chunked memory
 // stream against a vector reserved for the whole size up front (the best a
 // contiguous buffer can do). The last line is the ratio of the two: of the

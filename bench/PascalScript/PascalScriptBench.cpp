@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The script machine against native code: each program below runs as a script
 // and as the same program compiled by Free Pascal with -O2 in this run (in a
 // folder of the benchmark's own): integer div/mod over 20,000,000 iterations,

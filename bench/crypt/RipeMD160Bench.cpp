@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RIPEMD-160 throughput of TRipeMD160 on 64 MiB against OpenSSL's RIPEMD-160
 // on the same data in the same run. The last line is our speed as a fraction
 // of OpenSSL's (median times of the repetitions).

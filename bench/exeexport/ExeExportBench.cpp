@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exporting a large test (5,000 questions of every kind, 200 pictures) to a
 // player program, against what any writer of the same file must do at least:
 // compressing the same payload bytes with zlib at level 9. Also the payload's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exporting tests to HTML, two figures:
 //  - a large test (5,000 questions of every kind, about 20 MB of XML, 200
 //    pictures, half of them PNGs drawn onto white) against running the engine

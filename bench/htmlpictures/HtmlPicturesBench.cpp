@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of an HTML page when a test shows one large transparent
 // picture in many places: the archive holds one member per place, all with
 // the same bytes. Writing twenty such members against writing one: each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Composing session copies of the two largest item questions a teacher is
 // likely to write: a classification question with 200 items in 10 categories
 // and a matching question with 200 pairs and 50 distractors. One copy is what

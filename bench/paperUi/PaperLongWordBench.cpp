@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One word of a million letters against one of sixteen million, as question
 // text in the paper viewer: opening it (the first layout and painting of a
 // view), then typing ten letters at its end, each laid out and painted again,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Laying out and painting a long paper (20,000 words, 50 pictures, paragraphs)
 // at 600 pixels wide in the paper viewer, against QTextDocument laying out and
 // painting the same words and pictures at the same width in the same font.

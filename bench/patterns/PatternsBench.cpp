@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scoring typed answers against the answer list of a text-input question: a
 // composite of 10 basic patterns (numbers within a tolerance, wildcards) and a
 // composite of 10 regular-expression patterns, 100,000 answers each pass. The

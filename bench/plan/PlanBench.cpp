@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Planning a session: tests of 1,000 and 5,000 questions of all five kinds,
 // in chains of nested sections of 50 questions each with one modifier per
 // section, planned under a profile that draws every question of each section

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test whose every question carries a script modifier, against the same
 // test without the scripts, in the same run: the generated 5,000-question
 // test, each formulation showing two script variables, under the standard

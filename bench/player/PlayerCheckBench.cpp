@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A player checking the large test it carries (`--check`: 5,000 questions of
 // every kind, 200 pictures) against what any reader of the same file must do
 // at least: reading it, RIPEMD-160 (OpenSSL's) of every byte before the

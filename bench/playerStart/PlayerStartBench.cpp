@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's start for a student, from exec to the first question shown in
 // the student window, against `--check` of the same file in the same run:
 // for the sample test and for a generated test of 5,000 questions (every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The problems list of a large test: the problem predicate verified on each
 // of 10,000 questions of all five kinds (2,000 of each, in 100 sections),
 // one in five of them with a problem of its kind. This is what the test

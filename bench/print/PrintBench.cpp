@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a test to PDF against exporting it to HTML, in the same run: the
 // printout starts from the very page the HTML export makes (the engine's
 // run is in both), then lays it out into pages with their headers and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Question banks of the generated test (5,000 questions of every kind, 200
 // pictures): importing its Moodle XML against parsing the same XML with expat
 // and empty handlers, and exporting it to Moodle XML against the program's own

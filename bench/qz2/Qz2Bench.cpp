@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and saving a large test file (5,000 questions of every kind, about
 // 20 MB of XML, 200 pictures) against what any reader and writer of the same
 // archive must do at least: inflating its members with zlib directly,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the registered benchmarks and keeps each one's time per iteration, so
 // that a program can print ratios between benchmarks of the same run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The least work any writer of compressed data must do: zlib's deflate of the
 // same bytes, for the baselines of the file and export benchmarks.

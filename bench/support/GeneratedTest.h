@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A large generated test of every question kind for the benchmarks: 5,000
 // questions in sections of 100, each with a long formulation, labels and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test model at the size of a large test: 10,000 questions, each with a
 // 200-character formulation, in 100 sections nested ten deep.
 //  - building the test, against building its 10,000 formulations alone;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test editor with the large generated test (5,000 questions of every
 // kind in 50 sections, 200 pictures), against what `tavo check` does with the
 // same file:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result lists of the test editor over the large generated test (5,000
 // questions of every kind in 50 sections), each against its baseline in the
 // same run:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving to the next question in the student window, against laying out the
 // same question's papers alone in paper viewers, in the same run: for a
 // classification question of 200 items and a choice question of 10 options.

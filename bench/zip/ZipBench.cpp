@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing and reading a test-sized archive (a large XML member deflated and 200
 // pictures stored) against plain zlib doing the same compression work on the
 // same bytes: what the archive classes cost on top of zlib.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as the stored form of an archived work (kept by a storage,
 // carried between programs) or, when the first byte is odd, of a student
 // result; the rest of the bytes are the object data block. Every question

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as an object data block, loaded into a small tree of nested
 // objects that reads every kind of field. Loading must either succeed or fail
 // with a data error; a loaded tree must save and load back to an equal tree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as an object data block, read once from a plain stream and
 // once from the memory stream of clones and comparisons, where the reader
 // takes the bytes in place. The first input byte splits the rest into a run

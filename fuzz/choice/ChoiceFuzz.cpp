@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as the stored form of a choice question, or of a list of
 // alterants or of modifiers to apply to a known choice question (as they come
 // from exported tests, archived results and the clipboard). The first byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a class-info text: the reader either builds a descriptor
 // that keeps its invariants or fails with its message.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes through the conversions of program text both ways: as code
 // page 1251 text, as UTF-8 and as UTF-16. A conversion either fails with its
 // message or round-trips exactly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary text through the decimal parser and comparison. Besides never
 // crashing, the results must keep their algebra: normalising is idempotent,
 // the comparison is symmetric and every number is within any tolerance >= 0 of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as they arrive on the running editor's socket, whole and in
 // every split into two reads: a message is complete exactly once, with no
 // more bytes than it announced. A crash, an overlarge allocation or a

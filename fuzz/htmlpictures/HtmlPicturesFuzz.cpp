@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of an HTML page come from a test archive, that is from outside.
 // The first byte of an input chooses what the rest becomes: the archive itself;
 // the bytes of a member "images/1.png", so that the picture decoder and the

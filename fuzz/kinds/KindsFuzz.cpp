@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes read as a stored matching, ordering or classification
 // question, one of their states or session records, or a content package (as
 // carried in an exported test or an archived result). The first byte chooses

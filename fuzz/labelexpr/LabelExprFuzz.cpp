@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary text as a label expression, evaluated against arbitrary labels.
 // Input: the expression, then the labels, separated by line feeds.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes read as a paper's object data block (as pasted from the
 // clipboard or carried in an exported test), then displayed, searched, saved
 // and read again.

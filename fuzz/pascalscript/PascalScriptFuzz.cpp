@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compiles and runs arbitrary text as a script under tight limits: 100 ms,
 // 1 MiB of memory, shallow calls. Compile errors, run-time errors and the
 // time limit are expected outcomes; anything else (a crash, a hang, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes read as a player reads its own file. The first byte chooses
 // how much of the layout the input has to get right:
 //   0  the input is the whole file;

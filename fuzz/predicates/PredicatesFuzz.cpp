@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a stored search condition: the first byte picks the
 // predicate class the rest is read into (the search editor reads its request
 // into an and/or predicate; copies of any predicate are made the same way).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a stored profile collection (kept beside a test, carried
 // by the clipboard) or, when the first byte is odd, as a single profile (the
 // profile inside an exported test or an archived result); the rest of the bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What both bank fuzz targets do with their input once a reader took it.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a Moodle XML bank (see BankFuzz.h).
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a test file: an input that starts like a ZIP archive is
 // opened as it is; anything else becomes the "test.xml" of an archive that
 // also holds a few pictures, so that the fuzzer works on the document rather

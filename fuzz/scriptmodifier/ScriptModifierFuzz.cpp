@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as an author's script, or as the stored form of a script
 // modifier or of its record of variables, applied to a session copy of a
 // text-input question whose texts hold placeholders. The first byte chooses:

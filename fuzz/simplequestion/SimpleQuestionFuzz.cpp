@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes read as the stored form of a text-input question (as carried
 // in an exported test, on the clipboard or in an archived work), then used the
 // way a session uses it: scored against a few typed answers, copied for a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes read as the stored form of a test, a stored question, a
 // section or a modifier list (as carried on the clipboard, in an exported test
 // or in an archived work). The first byte chooses the object; the rest is its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as an author's pattern and a student's answer, or as a stored
 // composite pattern. Layout: one byte of options, two bytes (little-endian)
 // giving the length of the expression, the expression, then the answer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a test document's XML: build the tree and walk all of it,
 // looking up names the way the reader does. Data errors are expected; a crash,
 // a hang, an overlarge allocation or a programming error is a fault.

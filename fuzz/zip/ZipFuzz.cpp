@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as an archive: open it, list the members, read every member
 // to its end both ordinarily and raw. Data errors are expected; a crash, a
 // hang, an overlarge allocation or a programming error is a fault.

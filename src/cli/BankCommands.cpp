@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavo import, export-gift and export-moodle: question banks of learning
 // platforms (GIFT, Moodle XML) made into test files, and tests into banks.
 #include "CliSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavo check: reads each file as the editor opens it and says whether it can
 // be used, one line per file, followed by one line per problem of its
 // questions (the problems list of the test editor).

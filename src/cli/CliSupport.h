@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every command of the command-line tool shares: the exit codes, the
 // parsing of its arguments, printing program text to the terminal, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The commands of the command-line tool. Each takes the arguments after its
 // name and returns the exit code; usage errors are thrown as EUsageError.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavo export-html and tavo export-exe: the exports of the editor's list of
 // tests, without its dialogs. One file goes where -o says; otherwise every
 // file goes into the folder (--dir, the current folder by default) under a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the export commands share: the output options (-o for one test,
 // --dir for several, file names made from the titles), the check that no

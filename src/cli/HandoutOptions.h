@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The student handout options of tavo export-pdf and tavo export-html:
 // --handout, and with it --profile, --variants and --key. Without --handout

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavo info: what a test holds, as an author would want to know it before a
 // session: the section tree with the questions of each kind, the labels in
 // use and every profile with its description.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavo export-pdf: the printout of each test as a PDF file, as the editor's
 // print preview saves it.
 #include <QGuiApplication>

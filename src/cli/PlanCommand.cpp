@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavo plan: one session composed as the local run composes it, listed
 // question by question.
 #include "CliSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavo: the command-line tool of Таво for teachers and administrators who
 // work with many tests, and for scripts: checking test files, describing them,
 // planning a session and exporting tests to HTML pages and player programs.

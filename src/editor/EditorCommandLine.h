@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's command line: "--help" ("-h") and "--version" print and end;
 // the switch "-reportleaks" (letter case ignored); "--" ends the options.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavo-editor: the editor of tests. Registers every module's classes, keeps
 // one running copy per user, makes the main window and runs its start-up
 // checks, then runs the program until the main window closes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The message that a second start of the editor sends to the copy already
 // running: a tag saying what it asks for and its bytes (for "open a file", the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The listening end of the running editor's local socket. A later start
 // connects, sends one message (HandOverMessage.h) and waits for the one byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The document manager of the editor: it connects the main window with the
 // test files. It adds New, Open, Import (of question banks) and Save As, keeps the open test files,

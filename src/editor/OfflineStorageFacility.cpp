@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/OfflineStorageFacility.h"
 
 #include "mod/qz2/qz2_Export.h"

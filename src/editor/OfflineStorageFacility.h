@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The storage facility of the editor: tests and their profile collections
 // kept in test files, one file per test. Editors obtain a test (it is handed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One running editor per user. The first start holds a lock file and listens
 // on a local socket, both in a folder that only the user can enter; a later

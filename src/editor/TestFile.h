@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The open test files of the editor. Each holds a test with its profile
 // collection while the test is in no editor window, the file it came from (or

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the copy of a built player that exports carry, and a C++ source that
 # links that copy into a program. Run with cmake -P:
 #   -DINPUT=<built player> -DPROGRAM=<copy to embed> -DOUTPUT=<file.cpp>

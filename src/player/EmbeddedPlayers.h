@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player programs built with this tree, for the programs that export tests
 // (the editor and the command-line tool): TVTESTPLAYERBASIC_EXE and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The student's program. An exported test is this program's bytes followed by
 // the test's payload (see mod/tavoExeExporter/ExePayload.h); the program reads
 // the payload from its own file. Built twice: the full player also runs script

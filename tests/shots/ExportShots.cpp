@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scenes of export and printing: the EXE export dialog, the print preview of
 // the sample and of its handout, and the first pages of its PDF as pdftoppm
 // draws them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scenes of the paper viewer and editor: the first question of the sample
 // test that has a picture, shown and edited, and the picture properties.
 #include <QDir>

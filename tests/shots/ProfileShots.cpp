@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scenes of the profile editors: the profile-collection window of the sample,
 // each tab of the profile dialog, the modifier list editor showing each kind
 // of modifier with its own form, and the script editor with a compile error.

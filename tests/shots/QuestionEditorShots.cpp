@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scenes of the question editors: each kind's editor on its first question
 // of the sample test, embedded as the test editor embeds it, and each option
 // dialog on the same questions.

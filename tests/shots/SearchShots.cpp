@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scenes of the test editor's search and preview: the search request dialog
 // with each kind of condition, the results panel with the problems of a test
 // and with the results of a search, and the preview tab.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scenes of the shell: the main window strip with open document windows, and
 // the page setup.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pictures of the program's windows for review by eye. Each user-interface
 // module adds a file here that registers its scenes with TAVO_SHOT; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavo-shots [OUTPUT_DIR] [NAME...]: writes a PNG of every registered window
 // (or of the named ones) into OUTPUT_DIR (build/shots by default).
 #include <QApplication>

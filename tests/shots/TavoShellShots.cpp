@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scenes of the editor windows' common ground: the about window and the list
 // of loaded modules.
 #include "Shots.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scenes of the test editor: the window on the sample test with a question
 // selected, and the question's properties.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scenes of the common dialogs: the one-line input dialog and the label editor.
 #include "Shots.h"
 #include "mod/uniShell/InputStringForm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a screen reader finds in a window: the window must be announced as a
 // window (or dialog) under its caption, and every control the keyboard can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of every test program of windows. Widgets need the application
 // object before the first one is made, and the windows find the model's
 // classes in the class registry. Every window shown is walked as a screen

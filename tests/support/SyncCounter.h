@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How often the program has written a file through to the disk. A test
 // program that uses it gets fsync and fdatasync of its own, which count each

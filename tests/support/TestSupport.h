@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Domain assertions shared by the tests of every module.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Typing into a window's control as the user does, for the tests of windows.
 #include <QApplication>

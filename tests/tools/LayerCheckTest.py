@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The layer check (tools/check-layers) on a small project made with the
 program's target helpers: clean, it passes; with links upwards, it fails and
 names each of them; a tag that is no layer stops the configuration.

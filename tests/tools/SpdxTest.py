@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """tools/add-spdx and tools/check-spdx on a small folder of files of every kind:
 the check lists the sources without the licence line, the tool puts it first in
 each file's own comment syntax (after a "#!" line or an XML declaration), leaves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the sample test bundled with the program (examples/sample.qz2): a
 // short geography and mathematics test for a school class that shows every
 // question kind, pictures of both formats, labels, the standard modifiers and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture of a paper: the image as displayed and, optionally, the clipboard
 // data it was pasted from (kept so that it can be pasted again in its richer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A paper is the rich content of the program: the formulation of a question, an
 // option of a choice question, an item of the matching, ordering and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The objects a paper is made of: text runs, line feeds and pictures (GPO.h).
 #include <memory>

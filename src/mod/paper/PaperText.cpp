@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text operations of a paper: plain text for search, the one-line text of
 // lists, text for the clipboard, plain-text input and replacement.
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The raw deflate form (RFC 1951, no zlib header or trailer) in which a picture
 // keeps the clipboard data it was pasted from. The same bytes go into the

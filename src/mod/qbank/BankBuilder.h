@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What both bank readers share: the test being built with its section tree
 // from the bank's categories, and the report of what was not carried, one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The questions both bank readers make the same way: choice questions from
 // the weights of their options and matching questions from their pairs (a

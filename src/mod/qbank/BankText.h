@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text at the edge of a question bank: bank files are UTF-8, the program's
 // text is code page 1251. Characters that code page has not are replaced, and

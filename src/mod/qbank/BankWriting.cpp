@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mod/qbank/BankWriting.h"
 
 #include "mod/paper/GPO.h"

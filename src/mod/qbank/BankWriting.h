@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What both bank writers share: the sections as the bank's categories, the
 // answers of text questions in the forms banks have, and the details of a

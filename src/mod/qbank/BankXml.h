@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A Moodle XML document read element by element: the children of the
 // document element are handed over one at a time as small trees, so a bank of

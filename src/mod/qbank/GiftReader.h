@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a GIFT text file (the plain-text question format of learning
 // platforms) into the questions of a test.

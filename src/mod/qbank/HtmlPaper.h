@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Question text between the program's papers and the HTML of question banks.
 // A paper has text, line feeds and pictures only: reading HTML keeps

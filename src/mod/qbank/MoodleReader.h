@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a Moodle XML question bank (<quiz> with <question type="...">) into
 // the questions of a test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report of an import or an export: one line per question that was left
 // out or lost something, with the question's number and name, each detail

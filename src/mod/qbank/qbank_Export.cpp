@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mod/qbank/qbank_Export.h"
 
 #include "mod/qbank/GiftWriter.h"

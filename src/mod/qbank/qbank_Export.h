@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Exporting a test as a question bank of a learning platform: a GIFT text
 // file or a Moodle XML file, as the editor's export commands and the

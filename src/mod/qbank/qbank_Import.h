@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Importing a question bank: a GIFT text file or a Moodle XML file, told apart
 // by their content, read into a new test document.

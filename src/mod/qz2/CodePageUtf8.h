@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Program text (code page 1251) to and from UTF-8 a character at a time, for
 // the XML writer and reader, which convert every attribute value and would

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes a C++ source holding the bytes of INPUT as the stylesheet of test
 # files. Run with cmake -P: -DINPUT=<file.xsl> -DOUTPUT=<file.cpp>
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/TavoHelpers.cmake)

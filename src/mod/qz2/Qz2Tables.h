@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixed name tables of the test file: which class each element or type
 // name stands for. The writer and the reader use the same tables, so what is

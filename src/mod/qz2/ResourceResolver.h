@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the reader of a test document finds the members its elements name
 // (pictures and their sources). One member is open at a time.

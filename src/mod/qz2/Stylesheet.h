@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stylesheet that turns a test file's "test.xml" into the HTML page; every
 // test file carries a copy as "styles/qz2html.xsl", so that a browser opening

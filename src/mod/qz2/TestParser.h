@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds the model of a test document from the element tree of its
 // "test.xml", opening the picture members through a resource resolver. What

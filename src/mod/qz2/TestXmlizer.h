@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Walks a test document and emits it as the elements, attributes and members
 // of a test file, depth first, in the order the file lays them out. Pictures

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Parses a test document into a tree of TXmlElement. Only what the test file
 // format uses is accepted: elements, attributes, white space between tags,

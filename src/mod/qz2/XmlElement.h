@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tree a test document is read into: elements with their attributes and
 // children, names and values in program text (code page 1251). Every name

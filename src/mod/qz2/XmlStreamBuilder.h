@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small writer of XML text in UTF-8 (no byte order mark). It knows tags,
 // attributes and escaping; the layout (line feeds, indentation) is the caller's.

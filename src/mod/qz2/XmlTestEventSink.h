@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the test-document walker emits: an element tree with attributes, and the
 // archive members (pictures and their sources) the tree refers to. A member is

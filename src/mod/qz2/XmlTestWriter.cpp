@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mod/qz2/XmlTestWriter.h"
 
 #include "mod/qz2/Stylesheet.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a test archive: the stylesheet member first, then the members the
 // walker emits as it goes (pictures), and "test.xml" last, the XML being kept

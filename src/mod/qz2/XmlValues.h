@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the values of a test document's attributes are written and read.
 #include <cstdint>

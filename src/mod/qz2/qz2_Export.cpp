@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mod/qz2/qz2_Export.h"
 
 void SaveTestDocument(const TtvTestDocument& document, TStream& stream, uint32_t flags) {

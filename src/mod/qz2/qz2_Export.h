@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Saving a test document as a test file (a ZIP archive holding "test.xml",
 // its pictures and the page stylesheet).

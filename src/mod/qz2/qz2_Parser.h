@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opening a test file: the archive, its "test.xml" and the pictures it names,
 // read into a new test document.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor of a classification question: every category's title followed
 // by the items that belong to it. The current row is a title or an item;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Параметры вопроса на классификацию": how many items a session of a
 // classification question draws, and how many of them each category gives at

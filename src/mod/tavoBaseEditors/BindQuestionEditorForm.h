@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor of a matching question: one row per item of the right list, the
 // base item on the left (when the row is a pair) and its partner or a

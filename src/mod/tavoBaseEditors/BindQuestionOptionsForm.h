@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Параметры вопроса на соответствие": how many base items, and how many
 // right items beyond their partners, a session of a matching question uses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The item list of the question editors: options, patterns, pairs, items and
 // categories are rows stacked in a scroll box without horizontal scrolling,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The test editor's commands on modifiers: "Редактировать модификаторы
 // вопроса..." (F4) and "Редактировать модификаторы раздела..." (Shift+F4) open

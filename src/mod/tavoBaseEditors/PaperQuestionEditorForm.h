@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The base of the editors of the five question kinds: the formulation paper
 // in its own frame above the kind's tool bar and items. The formulation panel

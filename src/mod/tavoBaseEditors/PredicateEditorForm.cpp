@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mod/tavoBaseEditors/PredicateEditorForm.h"
 
 #include "mod/tavoBase/predicates/QuestionPredicate.h"

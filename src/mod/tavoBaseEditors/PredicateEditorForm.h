@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small borderless forms that edit one condition of a question search,
 // stacked in the search request dialog. A predicate class names its form by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor forms of the search conditions, one per predicate class that an
 // author can choose (each named as its predicate class's "EditorClass"). A

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Questions dragged out of a test editor's question list and dropped on the
 // question list or the section tree of a test editor window: this one or

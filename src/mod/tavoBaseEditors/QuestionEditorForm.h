@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The base of the question editors: a borderless form embedded in the test
 // editor that edits one question in place. Every change goes straight into

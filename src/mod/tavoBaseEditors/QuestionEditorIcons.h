@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures of the question editors' commands and marks: the desktop
 // theme's icon for the common commands where the theme has one, else the

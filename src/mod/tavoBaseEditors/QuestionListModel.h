@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The questions of one section as a Qt item model: a row per question in
 // section order, with the columns "N" (the row number), "Текст" (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The base of the question editors' option dialogs: modal, placed where the
 // user last left a dialog of the same kind, with "OK" enabled only while the

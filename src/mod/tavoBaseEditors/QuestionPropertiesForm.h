@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Свойства вопроса": the question's code in the test, its kind and its size
 // in the program's binary form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The search request dialog ("Поиск вопросов"): the conditions of a question
 // search, one block per condition (the condition's editor form and a button

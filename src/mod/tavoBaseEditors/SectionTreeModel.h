@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The section tree of a test as a Qt item model: one row per section, the root
 // section as the single top-level row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor of an ordering question: two tabs at the bottom, the items in
 // their correct order ("Верная последовательность") and the distractors

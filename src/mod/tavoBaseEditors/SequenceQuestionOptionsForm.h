@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Параметры вопроса на упорядочение": how many items of the sequence, and
 // how many distractors, a session of an ordering question uses.

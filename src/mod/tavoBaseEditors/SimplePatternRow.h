@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One pattern of a text-input question in its editor: a group box with the
 // pattern kind's picture, the pattern's text in the fixed font, its quality in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor of a text-input question: its patterns in priority order, each
 // with its text, quality and options; the add command adds a pattern of the

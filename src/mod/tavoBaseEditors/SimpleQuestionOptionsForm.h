@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Настройка текстового эталона": the options of a literal pattern of a
 // text-input question (wildcards, numbers with their tolerance, spaces, letter

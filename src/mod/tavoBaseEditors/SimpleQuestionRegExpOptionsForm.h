@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Настройка регулярного выражения": the options of a regular-expression
 // pattern of a text-input question: how spaces in the student's answer are

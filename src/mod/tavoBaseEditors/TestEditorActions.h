@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The commands of the test editor: its actions (captions, shortcuts, pictures
 // and the rules that enable them), the tool bars and pop-up menus that offer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // tbrCommands: the registered test-editor commands ("catTestEditorCommand":
 // run, edit profiles, export, print ...) as buttons of their own tool bar,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures of the test editor's commands and of its section tree: the
 // desktop theme's icon where there is a standard one, else the program's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the commands of the test editor do to the test, apart from the window:
 // the question kinds offered, new questions, weights, labels, moving sections

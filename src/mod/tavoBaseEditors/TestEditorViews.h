@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two views of the test editor's left panel: the question list, where
 // drags of questions start and which takes dropped questions, and the section

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the commands of the test editor (TestEditorActions.h) need of their
 // window, and all they see of it: the test, the selection, selecting, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The test editor's preview tab ("Просмотр", pnlView): the selected question
 // as a student meets it under a chosen profile, altered as a session alters

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor of a choice question: the options as paper frames, each with the
 // check box that marks it right, the marks of a fixed option and of the "no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The result lists below the test editor's question area: the problems of
 // the test and the results of the author's last search are pages of one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The results panel of the test editor (pnlSearchResults), below the question
 // area: the problems of the test and the results of the last search, two pages

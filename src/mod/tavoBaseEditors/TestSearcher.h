@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One kept search over a test: the questions that satisfy a predicate, with
 // the markers its verifiers gave, kept current by Update. Update verifies

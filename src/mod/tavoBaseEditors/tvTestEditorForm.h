@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The test editor: the window in which an author edits one test. On the left
 // the section tree and the questions of the selected section; on the right

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opening a test in the test editor: OpenTestEditor for code that links the
 // editor (the document manager), the registered opener TtvTestOpener for code

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file of an exported test: the player program, then the payload, found
 // from the end of the file (little-endian numbers):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Export of a test to a self-contained program: the chosen player program
 // followed by the test prepared for one profile (layout in ExePayload.h).

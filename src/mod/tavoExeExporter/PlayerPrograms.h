@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the exporter finds the bytes of the player programs it copies into an
 // exported test. A program is stored under a resource name made from the

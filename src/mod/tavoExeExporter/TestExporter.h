@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every export of a test to another format offers to the export commands:
 // the export itself and the texts of their file dialogs and messages. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The players: programs that run an exported test for a student. This program
 // never runs them; it only knows from each player's class-info (category

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Export of a test to one HTML page for reading and printing outside the
 // program: the test file's own stylesheet applied to its "test.xml" by the

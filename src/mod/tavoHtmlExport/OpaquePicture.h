@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pages are read and printed on white paper, and some viewers show transparent
 // parts of a picture black: a picture with transparency goes into the page

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures of an HTML page: the picture members of the test archive,
 // written as files into the folder beside the page.

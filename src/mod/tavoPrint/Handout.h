@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The student handout: what a class gets on paper instead of the program.
 // Each variant is one session plan drawn by the profile (its sections' counts,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The student handout of a test written to files: as a PDF file (the
 // printout's pages) or as a web page with its pictures in a folder beside it

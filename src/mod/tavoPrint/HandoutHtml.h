@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The questions of a handout as HTML, for the printout and for the web page:
 // each copy as the student sees it, with a box before every option, a line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printout of a test as a PDF file, as the preview saves it: the pages
 // of the printout on A4 paper with the page margins given (15 mm on each

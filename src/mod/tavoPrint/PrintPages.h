@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pages of a printout: an HTML body laid out by QTextDocument into pages
 // of the page set-up's size and margins, with the test's title as the header

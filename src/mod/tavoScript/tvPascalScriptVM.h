@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's script engine: scripts in the Pascal subset of the PascalScript
 // library, with the routines the program adds (Random, RandomFloat,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The script engine as the script modifier sees it: compile a script once,
 // run the compiled script any number of times into a list of variables. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The variables a script computed: each has the name the script declared it
 // with and a value of one of three types. A question shows a variable through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The script modifier: the author's script computes variables (random numbers,
 // for example), and every "$(name)" in the texts of the session copy becomes

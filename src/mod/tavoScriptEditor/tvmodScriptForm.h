@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings of the script modifier: its script in a source editor with
 // the colours of Pascal on black, the caret's place in the status bar, and,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about window: the program picture, title, subheading and version, the
 // links to the publisher's site and to the list of third-party components,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one factory of command actions: the registered commands of a category
 // become QActions of the window that hosts them, ordered by "Priority"

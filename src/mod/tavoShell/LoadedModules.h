@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shared libraries the program has loaded (the program file itself and the
 // kernel's virtual library are not among them), each as its file name without

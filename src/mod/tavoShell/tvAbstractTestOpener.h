@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opening a test in its editor through the class registry: a module that
 // cannot link the test editor (a result window, a navigator) asks the

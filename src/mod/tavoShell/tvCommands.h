@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Commands are classes registered in the class registry and executed at class
 // level with a context object; they are never instantiated. The class-info of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The base of the windows that edit one stored object (the test editor, the
 // profile-collection editor). The window owns the object, knows whether it

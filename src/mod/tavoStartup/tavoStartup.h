@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The start-up registrations of the modules, in one place and in one fixed
 // order, for every program. A program calls the functions of what it links,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The storage facility: the one program-wide place where editors obtain stored
 // objects and give them back for saving. Editors never touch files; the

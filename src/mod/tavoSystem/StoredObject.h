@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Stored objects are what a user opens, edits and saves as a whole: a test, a
 // profile collection, an archived work, a single question, a directory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The viewer of a classification question: for each category its title and
 // below it a box of the items put into it, on the left; the items not yet

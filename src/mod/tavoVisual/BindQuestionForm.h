@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The viewer of a matching question: the base items on the left, beside each
 // a box with a short connector line, the right items not yet paired on the

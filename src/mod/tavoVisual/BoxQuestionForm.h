@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drag viewers with one box per answer entry, each holding at most one
 // item (matching: a box beside each base item; ordering: a numbered slot per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The viewers whose answer is made by moving items (matching, ordering,
 // classification). The items are bordered read-only papers in a silver area

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picture of a mark scale in its editor: the ruler (ticks every 5 %,
 // labelled every 10 %) and below it the bar, a segment per mark from its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The mark scale editor, embedded without border in the last tab of the
 // profile dialog: a tool bar (add, delete, copy, paste, clear), the ruler and

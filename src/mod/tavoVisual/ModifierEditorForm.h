@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The base of the small editor forms of modifier settings, embedded without
 // border in the modifier list editor. A modifier class names its form by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The modifier list editor: the modifiers of a question, a section or a
 // profile, in a working copy that replaces the given list only on OK. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Обзор вопросов": the list of a session's questions over the right half of
 // the student window's question panel, one row per question ("3. text of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The diagram of a session's questions: one segment per question, left to
 // right, as wide as its share of the total weight; the current question has a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The viewers: the borderless panel that shows one question to the student
 // and lets the student answer it. A viewer works directly on the question it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The chart of a result's part right: a green sector from twelve o'clock
 // clockwise for the part right and a silver one for the rest; at least 0.997

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Выполнить тест": the test's title and the choice of the profile to run it
 // with; "Выполнить" starts, "Отмена" does not.

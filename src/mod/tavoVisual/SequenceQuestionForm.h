@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The viewer of an ordering question: numbered slots on the left, the pool of
 // items not yet placed on the right; an item dropped into a slot takes that

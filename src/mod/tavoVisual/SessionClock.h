@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The clock a session reads: the tick count that the student window's
 // remaining time runs on, and the date and time that a result is registered

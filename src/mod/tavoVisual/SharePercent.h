@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The percentage a share (0 to 1, single precision as results store it) is
 // shown as: rounded to the nearest integer, ties to even. The student window,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The viewer of a text-input question: below the formulation a silver panel
 // with "Ответ:" and a one-line edit of at most 200 characters; every change

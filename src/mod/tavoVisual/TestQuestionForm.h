@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The viewer of a choice question: one row per option, a radio button (one
 // correct option in the copy) or a check box, and the option's paper, light

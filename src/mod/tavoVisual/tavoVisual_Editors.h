@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The start-up registration of the profile editors: the commands that open a
 // test's profiles and the editor forms of the modifiers. Only the editor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mod/tavoVisual/tvEditTestProfilesCommand.h"
 
 #include "mod/tavoBase/archive/tvArcTest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The commands that open a test's profiles: "Редактировать профили" of the
 // test editor (for its test) and of a navigator (for the one selected test),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starting a session run in this program: the local connector plans it, the
 // student window takes it, and at the end the result window shows what the

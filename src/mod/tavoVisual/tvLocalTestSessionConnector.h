@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The session run in memory: the connector plans the session when it is made,
 // rebuilds each question's copy from its plan item whenever it needs one,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Выполнить" in the test editor: runs the edited test, saved or not, as a
 // student would meet it, with a profile chosen in the run dialog from those

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Результаты тестирования": a student result after a session. The summary
 // page, the walk through the questions in read-only viewers (the student's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor window of a test's profile collection: the profiles by title
 // (an empty collection shows the default profile "<стандартный>"), the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The profile dialog: every setting of one test profile on three tabs (the
 // conduct of the session with the profile's modifiers, the results the

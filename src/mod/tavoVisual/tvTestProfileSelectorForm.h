@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Профиль тестирования:": the choice of the profile a test runs with, from a
 // copy of the test's profiles (the standard profile when it has none), with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The session connector: the only way the student window talks to a session.
 // It hands out the questions, takes the student's answers, tells the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window in which a student works through a session. It owns the session
 // connector and talks to the session only through it: one question at a time

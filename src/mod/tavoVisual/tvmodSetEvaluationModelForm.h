@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings of the evaluation-model modifier: the model, and whether it
 // applies to every question that accepts it or only to the checked kinds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings of the modifier that rewrites the no-correct-answer option: the
 // option's new text in a paper editor. The form edits a copy and gives it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings of the weight modifier: the new weight of the questions.
 #include "mod/tavoVisual/ModifierEditorForm.h"

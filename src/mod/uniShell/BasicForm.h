@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The base of every document window (test editor, profile editor, student
 // window, result window, print preview ...). Each is a top-level window of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Model to window: a window listens to the versioned objects it shows through
 // these two pieces only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The strip's place on the desktop. The strip spans the top of the work area,
 // and document windows keep below it, under any window manager of Linux's

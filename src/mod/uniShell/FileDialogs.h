@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file dialogs of the program start where the user keeps files: in the
 // folder last chosen in a dialog of the same kind (remembered across runs of

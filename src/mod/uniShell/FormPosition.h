@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dialog placement remembered per dialog kind while the program runs: a dialog
 // reopens where the user last left it (or maximised when it was), and at its

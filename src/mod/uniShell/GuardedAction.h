@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one way the program makes a command: every action of every window
 // comes from MakeGuardedAction. The action is named as the window's controls

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Action states (enabled, checked) are recomputed once when the application
 // becomes idle after user input, never on every event: input, focus changes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one-line input dialog: a prompt, an edit and "OK"/"Отмена", with an
 // optional validator that keeps OK disabled while the text is not acceptable.

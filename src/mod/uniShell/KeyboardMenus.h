@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Menus that the keyboard opens as well as the mouse: the Menu key and
 // Shift+F10 open a list's or tree's context menu at its current item, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The label editor: the labels of the selected questions, one or more per
 // line, and what to do with them: add them to the questions' labels, remove

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A label that acts as a link: underlined, with the hand cursor, and clicked
 // with the mouse or, once it has the focus (Tab), with Space or Enter.

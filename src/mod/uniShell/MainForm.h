@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: a thin strip across the top of the work area with the
 // menus, the main tool bar and one button per open document window. It keeps

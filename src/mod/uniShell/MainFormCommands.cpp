@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The strip's menus, tool bars and commands.
 #include <QAction>
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up checks of the main window and its place on the screen.
 #include <QApplication>
 #include <QDir>

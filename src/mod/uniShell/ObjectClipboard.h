@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The object clipboard: whole model objects (a mark scale, say) copied in one
 // window and pasted into another, also of a second running copy of the

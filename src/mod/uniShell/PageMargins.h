@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page margins of printing, in millimetres, kept for the running program
 // only: 15 mm on each side at start. The page setup changes them and printing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page setup of printing (Файл > Параметры страницы...): an A4 page with
 // the program's page margins. Tests answer the dialog through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's questions to the user (save changes? overwrite?). Every
 // question goes through AskQuestion, so a test answers it through

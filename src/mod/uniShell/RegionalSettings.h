@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own regional settings. The program speaks Russian whatever
 // the desktop's language: Qt's own dialogs (the file dialogs' captions,

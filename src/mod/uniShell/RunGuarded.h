@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // No exception may leave a Qt slot. Every action and slot that calls the model
 // runs inside RunGuarded: a user or data error shows its message, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shadow rows: an item model that shows a list of model objects keeps its own
 // list of rows, each naming its object by pointer (its key), and brings that

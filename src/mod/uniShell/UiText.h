@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text at the edge between the program (code page 1251) and Qt (UTF-16). The
 // two conversions are the only way text crosses; both are checked, so a

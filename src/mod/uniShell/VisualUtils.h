@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small services every window uses: the stack of screen cursors, the text
 // clipboard, opening files and addresses in the desktop, focusing, list and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bar of window buttons on the main window's strip: one button per open
 // document window, like a task bar, with a thin separator between two

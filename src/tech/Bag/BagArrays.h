@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Arrays of numbers in a block, written by their owning class as a count
 // followed by the elements.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Little-endian encoding of the fixed-size values of an object data block. The
 // layout never depends on the host: a little-endian host copies the bytes of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole objects in the Bag format: saving, loading, copying, comparing and
 // measuring storable objects (IStorable) through their object data blocks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The common part of the Bag writer and reader: one object data block on a
 // stream shared with the blocks around it.

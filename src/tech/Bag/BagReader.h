@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads one object data block. Reading is positional: the fields are taken in
 // the order the writer wrote them, each checked against the data that remains;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A memory stream for blocks that live only while their object does: cloning
 // and comparing. The bytes of the binary fields an object declares its own

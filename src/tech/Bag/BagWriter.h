@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes one object data block: the magic, the class name, the sizes T and D
 // (filled in by Commit), the values of the fields and, unless compact, the

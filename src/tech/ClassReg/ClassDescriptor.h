@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the class-info of a registered class says: categories (INI sections)
 // holding properties (key = value). Names compare case-insensitively for ASCII

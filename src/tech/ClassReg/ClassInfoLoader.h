@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a class-info: INI text in code page 1251 whose sections are the
 // categories of the class and whose lines are their properties. A value of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Class references: the program's metaclasses. A class reference is one static
 // object per C++ class that knows the class name ("TTestQuestion"), its declared

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The class registry: every class that other code must find by name is
 // registered at start-up together with its class-info (see ClassDescriptor.h).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes a C++ source that adds every class-info (*.ini, type "classinfo") and
 # binary property (*.bmp, type "binaryprop") of RESOURCE_DIR to a resource
 # module, named by the file name without its extension. Run with cmake -P:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Resources embedded in the program: byte blocks found by a type ("classinfo",
 // "binaryprop") and a name, both compared case-insensitively for ASCII

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text inside the program is 8-bit, code page 1251: a character is a byte, and
 // positions and lengths are byte counts. UTF-8 appears only at the edges (files in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Code page 1251 and the edges of the program: UTF-16 (Qt, XML) and UTF-8
 // (terminal, paths, source literals). Conversions are checked: a character that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Exact decimal numbers for answers compared as numbers: digit strings and
 // digit-string arithmetic, never binary floating point.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two kinds of failure of the program:
 //  - ETavoError and its descendants: a user or data error, carrying the exact

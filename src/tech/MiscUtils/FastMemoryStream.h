@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The memory stream of the whole program (Bag blocks, pictures, export payloads,
 // clipboard data). The content lives in separately allocated chunks of
@@ -41,8 +42,7 @@ public:
   // Calls visit(bytes, count) for each piece of the content in order, without
   // copying it (for comparing contents in place). The bytes stay valid until
   // the stream next changes.
-  template <class Visit>
-  void VisitContent(Visit&& visit) const {
+  template <class Visit> void VisitContent(Visit&& visit) const {
     for (size_t i = 0; i < chunks_.size(); ++i)
       visit(static_cast<const char*>(chunks_[i].get()),
             i + 1 == chunks_.size() ? lastUsed_ : kChunkSize);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A read-only stream over a byte string it holds.
 #include "tech/MiscUtils/Stream.h"

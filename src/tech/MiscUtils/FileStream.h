@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A stream over an open file of the system (a POSIX file descriptor it owns).
 #include <filesystem>

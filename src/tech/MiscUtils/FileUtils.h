@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File operations of the program. Paths are std::filesystem::path in UTF-8;
 // names shown in messages are converted to program text.

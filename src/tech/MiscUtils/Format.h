@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Message formatting with the placeholders the program's texts use: %s (text),
 // %d (whole number) and %% (a percent sign). Arguments are taken in order.

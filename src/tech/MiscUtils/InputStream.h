@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A reader over another stream that may take at most a given number of bytes
 // (its budget). Every read checks the budget before touching the stream, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Safe saving: everything is written into a temporary file beside the target,
 // which replaces the target only on Commit. A save that fails or is abandoned

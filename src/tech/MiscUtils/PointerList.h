@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A list of pointers, not owned, duplicates allowed, that keeps its first
 // entries inside itself. Model objects hold listener and aspect lists of one

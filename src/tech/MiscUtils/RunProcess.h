@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs an outside program (the XSLT processor) as a child process.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Memory for the small model objects that are made and destroyed by the
 // thousand: the items and text runs of a session copy, for instance. Freed

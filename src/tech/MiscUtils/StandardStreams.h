@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The standard streams of a command-line program: a result that does not
 // reach standard output (a full disk, a closed stream) is a failure that the

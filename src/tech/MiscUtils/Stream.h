@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stream abstraction every reader and writer of the program works on.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers shared by every reader and writer of streams. Integers are
 // little-endian and written byte by byte.

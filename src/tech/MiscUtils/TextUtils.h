@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text functions on program text (bytes, code page 1251). "Case-insensitive"
 // means comparing after upper-casing under that code page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Versioned model objects: a 64-bit version per aspect of an object that grows
 // with every change, listeners told of changes at once or, inside a modification

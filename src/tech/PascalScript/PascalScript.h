@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The script engine: compiles a script of the Pascal subset that teachers'
 // scripts use, runs it under limits, and hands back its global variables.

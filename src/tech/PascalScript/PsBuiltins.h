@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The routines every script may call without declaring them. The compiler
 // checks their arguments itself (several take types, variables or a varying

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code generation: routines, statements and the addresses of variables.
 #include "tech/PascalScript/PsCodeGen.h"
 

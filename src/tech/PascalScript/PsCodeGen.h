@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The code generator: walks the typed tree of each routine and emits
 // register-machine instructions (PsBytecode.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code generation: expressions, calls and built-in routines.
 #include "tech/MiscUtils/Errors.h"
 #include "tech/PascalScript/PsBuiltins.h"

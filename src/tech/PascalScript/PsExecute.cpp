@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instruction loop of the script machine.
 #include <algorithm>
 #include <charconv>

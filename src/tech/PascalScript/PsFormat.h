@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Number and text formatting of the built-in routines Format, FormatFloat and
 // IntToHex, as Delphi defines them. Numbers are written with the program's

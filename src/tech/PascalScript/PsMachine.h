@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The script machine: runs compiled code (PsBytecode.h) over a stack of
 // slots, with counted strings and arrays on a heap that is capped, a call

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program structure and declarations: constants, types, variables, routines.
 #include "tech/PascalScript/PsParser.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The compiler front end: a recursive-descent parser that checks names and
 // types as it reads and builds the typed tree (PsTree.h). The first error

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calls of built-in routines: argument checks, result types and folding of
 // calls whose arguments are constants.
 #include <cmath>

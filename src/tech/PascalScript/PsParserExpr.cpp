@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Expressions: operators by precedence, designators, calls and typecasts.
 #include "tech/MiscUtils/CodePage.h"
 #include "tech/MiscUtils/Format.h"

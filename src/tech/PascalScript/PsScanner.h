@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The scanner of the script language: turns code page 1251 source text into
 // tokens. Identifiers and keywords are case-insensitive; comments are { },

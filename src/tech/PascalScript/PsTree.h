@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The typed tree the compiler builds from a script: every expression carries
 // its type, implicit conversions are explicit nodes, names are resolved to

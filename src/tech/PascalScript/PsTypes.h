@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Types of the script language. A value occupies one or more 8-byte slots:
 // every scalar one slot, a record the slots of its fields in order, a static

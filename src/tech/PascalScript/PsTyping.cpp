@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typing of expressions: operator rules, implicit conversions, constant folding.
 #include <cmath>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Run-time values of the script machine: the 8-byte slot, counted strings and
 // dynamic arrays, and the heap that owns them while a script runs.

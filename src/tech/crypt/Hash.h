@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Message digests. THash is what callers see; TBaseHash collects input into
 // whole blocks for the algorithm; TBaseMD completes the last block the way the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // RIPEMD-160 as published by its authors: 160-bit digest, 64-byte blocks.
 #include <array>

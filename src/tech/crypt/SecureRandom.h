@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's only source of randomness: a generator built on RIPEMD-160,
 // seeded once from the state of the machine, and the random functions and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seed text of the program-wide generator. This program's choice for Linux:
 // the monotonic clock stands for the performance counter, the file systems of
 // "/" and "/tmp" for the fixed drives, sysinfo for the memory status record, the

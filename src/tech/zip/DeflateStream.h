@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes the deflated form of everything written to it into a destination
 // stream (not owned). Finish must be called to write the last blocks; a stream

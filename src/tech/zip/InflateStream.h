@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the inflated form of a deflate stream taken from a source stream (not
 // owned). Raw deflate (window bits -15) is what ZIP members and the picture

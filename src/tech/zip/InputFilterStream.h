@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A read-only, forward-only view of another stream, optionally limited to a
 // number of bytes, that reports every block it delivers. The ZIP reader stacks

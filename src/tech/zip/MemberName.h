@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Member names come from the archive, that is from outside. Code that turns a
 // member name into a file name (the HTML export writes pictures under their

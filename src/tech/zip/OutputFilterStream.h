@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A write-only view of another stream that counts the bytes written and reports
 // every block. The ZIP writer computes a member's CRC-32 and size through it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One member of a ZIP archive as the reader and the writer keep it: the fields
 // of its central directory record, its name, and (writer only) where its data

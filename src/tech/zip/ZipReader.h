@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the members of a ZIP archive (one disk, no archive comment, stored or
 // raw-deflated members, sizes and offsets up to 2^31-1) from a seekable stream

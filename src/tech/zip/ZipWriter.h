@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a ZIP archive into an empty seekable stream that stays the caller's:
 // members one after another, each stored, deflated, or raw (already deflated by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clones and comparisons of papers with large pictures, whose bytes they read
 // from the pictures in place.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Papers written compactly in tests: objects separated by "/", "\n" a line feed,
 // "#" a picture, anything else a text run (UTF-8 in the test, code page 1251 in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader gets of a paper viewer through Qt's accessibility: the
 // text with pictures read as words, the caret and the selection both ways,
 // the characters and lines around an offset, geometry, and the events.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caret and the selection, moved by keys and by the mouse as the author
 // moves them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Papers through the clipboard: the program's own fragment format between
 // viewers, text with its line breaks, and pictures with their sources.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typing and deleting change the paper exactly as the keys say, each key one
 // change for the paper's listeners.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The paper editor frame: its commands and their states, the tool bar that
 // follows the focus, and the picture commands with their dialogs.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys reach the viewer as a keyboard sends them, through the window with its
 // shortcuts: every printable key types its text, whatever the letter, and
 // only the clipboard keys with their own modifiers are clipboard commands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout of papers into lines: where lines break, how high they are, and
 // where the content ends.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A "word" of millions of letters (a pasted hash, a run of one key held down)
 // is laid out, painted, clicked and typed into at a cost in proportion to its
 // length, and the characters of it that are shown are where the caret and the

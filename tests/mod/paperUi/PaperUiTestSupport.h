@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Viewers and papers for the tests of the paper windows. Papers are written as
 // the paper model's tests write them ("ab/\n/#/cd"); here every "#" becomes a

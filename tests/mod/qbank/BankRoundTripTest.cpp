@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests written to GIFT and Moodle XML and read back: a test of every kind
 // and the bundled sample come back as they were, as far as each format
 // carries them (the table of what may differ is below); the Moodle XML is

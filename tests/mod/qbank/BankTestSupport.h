@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Questions as short UTF-8 descriptions, so that a test states what the model
 // must hold after an import in one line, and two tests can be compared

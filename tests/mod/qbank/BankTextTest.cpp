@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bank text at the edge: UTF-8 to program text (replacements, control
 // characters, broken sequences) and base64 both ways.
 #include <gtest/gtest.h>

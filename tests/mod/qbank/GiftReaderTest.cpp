@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GIFT snippets, one per feature of the format, each with the question the
 // test holds after the import, and the report of what was not carried.
 #include <gtest/gtest.h>

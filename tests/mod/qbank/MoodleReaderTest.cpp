@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moodle XML questions, one per type and feature, each with the question the
 // test holds after the import; categories, pictures, and what is reported.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test editor's exports to GIFT and Moodle XML: the file asked for with
 // the test's title and the bank's extension, the bank written, and what it
 // could not carry shown after the export.

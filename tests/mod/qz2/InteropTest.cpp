@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test files must open in other tools and files zipped by other tools must
 // open here. Each check is skipped when its tool is missing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every fixture is laid out byte for byte as the writer writes it, so reading
 // a fixture and writing it again must give the fixture back.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader on small documents: what it builds, what it accepts beyond what
 // the writer writes, and every refusal with its message.
 #include <gtest/gtest.h>

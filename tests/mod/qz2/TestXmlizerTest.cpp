@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writer on documents built in memory: what the fixtures cannot show
 // (picture numbering, derived attributes, every refusal).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-written test documents in tests/data/qz2 stand for what the writer of
 // test files produces, byte for byte, and the reader's tests use them too; so
 // they are held to that layout here: the prologue, one tag per line indented by

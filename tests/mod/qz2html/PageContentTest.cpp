@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the export page shows for each element of a test document: every case
 // evaluates an XPath expression on the rendered page (parsed as HTML) and compares
 // the result with the text the page must show. Exact texts also state what must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pages made by the export stylesheet from the test documents in tests/data/qz2,
 // rendered once per test program run and shared by the tests.

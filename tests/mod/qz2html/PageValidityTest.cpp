@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export page is HTML 4.01 Strict as it declares: checked by libxml2's HTML
 // parser always, and by HTML Tidy and by OpenSP against the HTML 4.01 DTD where
 // those are installed. Its style sheet has a rule for every class the page uses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the outside tools the page tests rely on (xsltproc, xmllint, tidy, onsgmls)
 // directly, without a shell, so that Russian texts and quotes in arguments reach

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archived work: its stored layout (a zlib-packed block inside the stored
 // object), the round trip of every record, the older header format whose work
 // options become a profile, section paths, and every refusal of bad data.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fixtures of the item question kinds: items named by short texts, the texts
 // of a package, seeded and scripted random functions, and stored forms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A section tree nested far deeper than the stack allows to walk: every walk,
 // every climbing notification and every load fails with the nesting message
 // instead of overflowing the stack, and the tree is still destroyed safely.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test document: who owns the test and the collection, and handing them back.
 #include "mod/tavoBase/profiles/tvTestDocument.h"
 

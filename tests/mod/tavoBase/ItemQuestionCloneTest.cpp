@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clones of the questions with item lists: they copy their items directly,
 // and must give exactly what the binary form gives, wired up like a question
 // that was loaded.

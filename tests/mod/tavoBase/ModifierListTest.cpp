@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modifier and alterant lists: ownership, listening, index messages, order,
 // titles from the class-info and the stored form.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The standard modifiers and their alterants: when each acts and what it
 // records, the order of application, exact replay of recorded lists, their
 // fields, class-info and binary form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session plan: the draw order under every kind of profile, the fields of
 // the items, exact replay of each item's alterants, and every failure.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fixtures of the session tests: a test holding all five question kinds in
 // nested sections with labels and modifiers, profiles, answers of a chosen

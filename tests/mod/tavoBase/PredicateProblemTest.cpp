@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The problems list: every problem check of the five kinds, with its message
 // and the part of the question its marker points at, in the order the
 // problems list shows them.

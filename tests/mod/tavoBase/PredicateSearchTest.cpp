@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text search: the snippets and highlights of TSearchHelper, and the text
 // condition on every part of the five kinds, marker by marker.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Predicates as objects: their stored form field by field, reading older and
 // newer data, the composite's list, defaults, registration and class-info.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Questions of the five kinds built from short UTF-8 texts, and markers
 // described as short texts, for the tests of predicates and verifiers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deciding predicates: every condition on every kind, the and/or composite,
 // the order in which verifiers are found through the class registry, the
 // rules verifiers must keep, and nesting beyond the stack.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small question kind for the tests of the question framework: a paper
 // question whose state is a mapping, scored with the mapping evaluations, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile collection: copies in and out, order, the stored form.
 #include "mod/tavoBase/profiles/tvTestProfileCollection.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Russian description of a profile, from its parts.
 #include "mod/tavoBase/profiles/ProfileDescription.h"
 

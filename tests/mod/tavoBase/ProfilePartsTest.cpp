@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parts of a test profile: the work configuration and the result policy.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test profile as a whole: titles, defaults, the stored form and its description.
 #include "mod/tavoBase/profiles/tvTestProfile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the profile tests: stored data written field by field, as an older
 // or a broken program would have written it.

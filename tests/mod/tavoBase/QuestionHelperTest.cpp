@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mapping scores of the matching and ordering kinds, and markers.
 #include <gtest/gtest.h>
 

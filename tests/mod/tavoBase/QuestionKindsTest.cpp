@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The five question kinds as the class registry knows them.
 #include <gtest/gtest.h>
 

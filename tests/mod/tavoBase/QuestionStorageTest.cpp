@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored form of questions, evaluation models and states: round trips,
 // every older version of the question block and the checks made on reading.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The question framework: weight, labels, evaluation model, state checks,
 // text operations, stripping and the session copy.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The student result composed from a session outcome: totals, the mark, the
 // details per question and per section, what each policy flag hides, the
 // binary forms and the contract violations.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The section tree: list operations and their messages, ownership on failure,
 // the flat index, the two aspects of change, observers and the walks.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole session without any window: a test of all five kinds planned under
 // several profiles, every planned question answered through its student copy
 // (right, partly right, wrong or not at all), the outcome turned into the

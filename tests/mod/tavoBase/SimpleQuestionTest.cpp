@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text-input question: scoring under both models, the session copy and
 // its replay, the student copy, text replacement and the stored forms.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Stored forms for the model tests: an object's bytes, loading from bytes,
 // and blocks written field by field as an older or a broken program would

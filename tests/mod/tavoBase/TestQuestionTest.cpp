@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The choice question: scoring under both models, its state, deleting and
 // moving options, the shuffle permutation, the no-correct-answer option,
 // stripping, the single-choice hint and the binary form with older versions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Choice questions for the tests: options named by one letter each, a
 // correct set, optional flags; with the stored-form helpers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test as a stored object: question identifiers, the loading counter,
 // question codes, change tracking and reading every stored version.
 #include <gtest/gtest.h>

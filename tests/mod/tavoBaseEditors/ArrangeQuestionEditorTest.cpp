@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The classification question's editor: categories with their items, the
 // commands on the current title or item, the limits, the options dialog and
 // the markers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The matching question's editor: pairs and distractors in two columns, the
 // commands on the current row, the limit, the options dialog and the markers.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item list every question editor shows its items in: rows stacked 10
 // pixels apart, the focused frame growing and moving the rows below it, widths
 // following the scroll box, and the wheel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The section tree and the question list follow the test while it changes,
 // under Qt's model checker, which fails on any wrong begin/end call.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every control of the question editors and of their option dialogs that can
 // take the focus has a name that screen readers and end-to-end checks find.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every picture of the question editors is drawn: a misspelt resource name
 // would leave a command or a mark without one.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The question editors as a test meets them: embedded in a shown, active
 // window as the test editor embeds them, told that they were shown, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A screen reader reads the question being edited: walking the editor's
 // accessible tree from its window it finds the question's text and each
 // option by name, and reads their texts, pictures included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search request dialog and its condition forms: each condition class of
 // the menu gets its form through the registry, the forms accept only input
 // that is a condition, and "Найти" writes the conditions into the request;

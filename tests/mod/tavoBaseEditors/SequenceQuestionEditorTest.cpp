@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ordering question's editor: the sequence and the distractors in two
 // tabs, the commands on the active tab's list, the limit, the options dialog
 // and the markers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text-input question's editor: patterns of both kinds, their texts,
 // qualities and options, the option dialogs and their OK rules, the error of
 // a regular expression, and the markers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A new question of a kind that starts with a text of its own ("Установить
 // соответствие." and the like) has that text selected when its formulation
 // first takes the focus from the keyboard, so that typing replaces it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test editor's commands against a window of the tests' own: what each
 // command leaves in the test and selected, and that no command leaves the
 // window showing a section or question it removed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test editor window: opening a test, the section tree and its commands.
 // After every step the tree, the selected node, the question list and the
 // test agree.

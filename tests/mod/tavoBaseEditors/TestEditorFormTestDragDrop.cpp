@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Questions dragged with the mouse onto a section of the tree or the list of
 // another test editor window, and copied and pasted through the clipboard.
 // The drag starts as the user starts it; the test stands in for the

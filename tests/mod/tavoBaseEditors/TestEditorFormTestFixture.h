@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the tests of the test editor window share: a storage facility that
 // hands out tests built by the test, a question kind of the tests' own with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The problems list of the test editor window: shown at opening when the test
 // has problems, a row per problem; choosing a row selects its question and
 // shows the place in the question editor; fixing the last problem closes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test editor's question list: what the commands offer for a selection,
 // deleting, moving, weight, labels, enabled state, the status bar, the
 // properties dialog, the embedded editor and adding questions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test editor from the keyboard and as a screen reader sees it: context
 // menus by the Menu key and Shift+F10, the kind list of the add button, the
 // question editor's keys from the question list, the focus mark of the tool

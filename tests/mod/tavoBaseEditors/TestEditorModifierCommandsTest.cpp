@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modifier commands of the test editor: F4 edits the selected question's
 // modifiers, Shift+F4 the selected section's, each in the modifier list
 // editor under its own caption; OK puts the edited list in place, Cancel

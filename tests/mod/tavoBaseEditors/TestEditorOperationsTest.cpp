@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test editor's commands as they change the test.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview tab of the test editor: the selected question as a student
 // meets it, answered on trial and scored as the model scores it; the right
 // answer, the first state and a new offer of the question; the profile box

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The choice question's editor: the formulation, the options with their
 // right-answer boxes and marks, the commands on the current option, the
 // limits and the markers.

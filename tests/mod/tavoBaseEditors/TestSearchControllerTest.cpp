@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result lists of the test editor: a searcher keeps its questions current
 // by verifying again only what changed, and the controller shows the current
 // page's markers as rows in test order, keeping the selected row where the

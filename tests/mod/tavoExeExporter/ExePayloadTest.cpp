@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the payload of an exported test as a player reads its own file:
 // every kind of damage ends in the damaged-file error, never in a crash, and
 // only a file whose every part holds together loads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export of a test to a player program: which profile and which player,
 // what the prepared copy keeps, the written layout and the failures.
 #include <sys/stat.h>

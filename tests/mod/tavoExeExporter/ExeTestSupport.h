@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small tests to export, fake player programs and a look inside written files.
 #include <memory>

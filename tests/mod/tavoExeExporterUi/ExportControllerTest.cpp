@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export commands and the export controller as the author meets them:
 // the dialogs answered as the author would, the files looked at afterwards.
 #include <gmock/gmock.h>

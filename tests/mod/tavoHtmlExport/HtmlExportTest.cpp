@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole export of a test document: the page, read back as HTML, shows each
 // question kind, modifier and profile by the texts the page is meant to show;
 // the pictures lie beside it; failures leave an earlier page alone.

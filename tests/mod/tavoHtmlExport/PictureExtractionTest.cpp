@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which archive members become picture files, under which names, and what
 // their files hold.
 #include <gtest/gtest.h>

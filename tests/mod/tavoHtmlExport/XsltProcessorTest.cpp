@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine run: parameters reach the stylesheet as the texts they are, the
 // work folder is private and holds the run's stylesheet, runs take turns on
 // the lock, and failures carry their messages.

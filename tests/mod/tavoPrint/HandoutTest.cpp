@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The student handout as a class gets it: variants drawn by the profile,
 // nothing on the students' pages that tells an answer, and keys that say
 // what the model scores as correct.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printout of a test as it reaches paper: looked at in its PDF.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print preview as the author uses it, and the print command.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

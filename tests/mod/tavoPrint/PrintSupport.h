@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printouts of the tests looked at as a reader sees them: the text of
 // every page (pdftotext) and the page images (pdftoppm), from Debian's

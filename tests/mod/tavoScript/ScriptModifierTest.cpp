@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The script modifier on session copies of a text-input question: the
 // placeholders it replaces, what it records, the replay of the record, the
 // kept compiled script and the stored form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's script engine as the script modifier uses it: the globals
 // read back by type, the routines the program adds, and every failure with
 // its message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Variables: their value texts, one value per type, and their stored forms.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The script modifier's form: the script shown and given back line for line,
 // a script holding a NUL refused, the caret's place, the compile error with its
 // line and column shown below the text shortly after a change, and a list

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about window, its links and the module list.
 #include <gtest/gtest.h>
 

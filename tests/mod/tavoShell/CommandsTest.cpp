@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Registry commands: their class-level execution with a context, and the one
 // factory that turns a category of commands into actions.
 #include <gtest/gtest.h>

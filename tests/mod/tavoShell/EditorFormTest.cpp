@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editor windows: the save prompt and its three answers, the version
 // conflict, the object-saved notification, and the checks before an
 // operation reads a stored object.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stored objects: the base's stored form and versions, cloning with metadata,
 // directories, headers and the storage facility access point.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The local session: what the connector tells the student window, how it
 // evaluates answers, and the result it composes at the end.
 #include <gtest/gtest.h>

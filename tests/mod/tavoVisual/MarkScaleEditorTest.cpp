@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mark scale editor as the teacher uses it: typing into the grid, dragging
 // bounds on the bar, adding, deleting, copying and pasting marks.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modifier list editor on the modifiers of a question, a section and a
 // profile: adding each kind from the drop-down, editing in the modifier's own
 // form, moving, deleting; OK and Cancel; and the forms of the modifiers.

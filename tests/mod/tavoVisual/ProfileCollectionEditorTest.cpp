@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile-collection editor window over a collection kept beside a test:
 // opened through the storage facility and the test editor's command, it lists
 // the profiles with their descriptions, creates, edits, deletes, moves and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile dialog through its own controls: every setting reaches the
 // profile, the boxes depend on each other as the teacher expects, input that
 // is not acceptable keeps OK disabled, and permissions lock what they say.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile editors as a keyboard and a screen reader meet them: every
 // control that takes the focus is named, Tab walks the profile dialog and the
 // modifier list editor in reading order, and the mark scale's keys work where

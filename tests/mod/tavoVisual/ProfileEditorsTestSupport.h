@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the tests of the profile and modifier editors share: the modal
 // dialogs, questions and error boxes of the program answered from queues, so

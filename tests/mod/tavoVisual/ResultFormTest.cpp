@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result window: what each result policy shows and hides, the walk
 // through the questions in read-only viewers, the section totals and the link
 // of the program the test was made with.

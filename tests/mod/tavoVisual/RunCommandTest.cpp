@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run command of the test editor: registered, so the editor's command bar
 // offers it; the profile chosen in the run dialog; the student window on a copy
 // of the edited test.

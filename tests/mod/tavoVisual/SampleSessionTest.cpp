@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole session of the sample test in the student window, every question
 // answered with the keyboard alone: the result the window's session reports
 // is what the model scores for the answers the window holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The student window over a local session: answering and moving, the profile's
 // rules, the remaining time on a clock the test moves, and finishing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewers as a student uses them: by mouse, by typing, by dragging and by
 // the keyboard alone, and the read-only mode that allows none of it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the tests of the session windows share: a clock the test moves, small
 // questions of each kind as a student gets them, and the sample test.

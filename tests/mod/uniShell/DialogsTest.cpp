@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-line input dialog and the label editor, answered as a user would.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user-interface foundation: text at the Qt edge, the command guard, and
 // the document-window list of the main window.
 #include <gtest/gtest.h>

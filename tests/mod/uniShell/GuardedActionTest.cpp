@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one factory of commands: a failing command shows its message and the
 // program goes on, the states of the commands follow at once, and a shortcut
 // works where its scope says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's strip: window buttons, the Window menu, the File and Edit
 // commands on the active window, closing with unsaved work, minimising.
 #include <gtest/gtest.h>

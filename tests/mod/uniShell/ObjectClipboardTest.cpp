@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The object clipboard: whole objects between windows and program copies, and
 // every way a clipboard block can be wrong.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shadow rows: a list model over letters follows a changed list of letters
 // with removals, moves and insertions that keep every surviving row's
 // identity, under Qt's model checker.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The strip's start-up and place on the screen, document windows below it,
 // the page setup and the program's regional settings.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Document windows for the tests of the main window: each answers the main
 // window's questions as the test sets them and counts what it was asked to do.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small services of VisualUtils and the placement of dialogs per kind.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavo import: question banks made into test files, with what each question
 // loses on standard error and the exit codes of the other commands.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files the exports of the command-line tool write: copies running at
 // once in one folder, what lies beside the target, an output that is an
 // input, and the messages of the failures a user meets.

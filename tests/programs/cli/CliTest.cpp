@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line tool as a user runs it: what each command prints, where,
 // and with which exit code, on the bundled sample and on generated and broken
 // test files.

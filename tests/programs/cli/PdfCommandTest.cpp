@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavo export-pdf: the printouts of tests as PDF files.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start of tavo-editor: its command line, the message a later start
 // sends, and one running copy per user with real processes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor as a teacher uses it, through the windows' own commands: a new
 // test built with a nested section, a question of every kind and a picture,
 // saved and read back; the sample changed and closed with each answer to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What New and Open give a teacher to start from: documents without a history
 // (versions at 1), an opening that fails as a whole, and file dialogs that
 // start in the teacher's own folders and remember them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document manager as a teacher meets it: the untitled test at start, New,
 // Open (also of a file handed over by a later start), Import of a question bank, Save As, a file
 // that cannot be read, and a window that closes with its file.

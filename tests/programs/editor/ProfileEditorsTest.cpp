@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profiles of a test file edited in their window: what the dialog sets
 // reaches the test, is written with it and read back the same, and the
 // window's caption follows the test when it is saved under another name.

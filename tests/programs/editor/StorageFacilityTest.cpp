@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's storage: tests handed to their editors, saved with their
 // profiles into their files, names asked when needed, and a failed save that
 // changes nothing.

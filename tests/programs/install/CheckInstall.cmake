@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks what an installation gives a desktop: the programs a user runs and
 # nothing else under bin, a valid desktop entry with its AppStream description,
 # the type of test files with its icon, the program icon, the manual pages and

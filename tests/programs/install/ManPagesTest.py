@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The manual pages of tavo and tavo-editor, English and Russian, list the same
 commands and options as the programs' own --help: the page of a command
 (".SS NAME") names the options of "tavo NAME --help", the rest of the page

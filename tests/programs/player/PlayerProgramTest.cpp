@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exported program itself: a test exported with the players this tree
 // builds is started as a program, checks the test it carries, and runs it in
 // its windows, where a student takes it with the keys alone (the input plugin

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clones and comparisons write and read their blocks in the Bag's own memory
 // stream, where the writer and reader take the bytes in place instead of
 // through the stream interface. What they write and read there must be what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small storable classes the Bag tests save and load, and a decoder of object
 // data blocks written independently of the reader, so that the writer's bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Listing categories, priorities, the program's class-infos under a registry,
 // and the registry's lock.
 #include <gtest/gtest.h>

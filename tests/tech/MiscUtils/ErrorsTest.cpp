@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message a program reports for whatever exception ended its work.
 #include <gtest/gtest.h>
 

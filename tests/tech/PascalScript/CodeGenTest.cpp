@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Instruction selection: the common shapes of teachers' scripts compile to
 // the short instruction sequences the machine is fast at.
 #include <gtest/gtest.h>

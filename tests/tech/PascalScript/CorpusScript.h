@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A script of the test corpus: its text and what it must do, read from its
 // own comments:

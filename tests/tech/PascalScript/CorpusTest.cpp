@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The script corpus: each script of corpus/ states what it must do; the
 // engine must do exactly that, and Free Pascal, compiling the same script
 // as a Delphi-mode program, must agree (except where a script says why the

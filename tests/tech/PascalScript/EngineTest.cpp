@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's interface: reading globals back, host routines, limits and
 // the texts of its errors.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number formatting and parsing of FloatToStr, StrToInt and StrToFloat.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scanner: literals, operators, comments and case-insensitive keywords.
 #include <gtest/gtest.h>
 

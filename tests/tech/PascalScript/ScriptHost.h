@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The host routines the program declares for scripts, with deterministic
 // stand-ins for the tests: Random follows a fixed sequence, and the Free

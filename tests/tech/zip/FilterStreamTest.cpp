@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stream adapters under the ZIP classes: limits, callbacks, forward-only
 // seeking, and the deflate and inflate streams against plain zlib.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Archives this program writes must open in other ZIP tools, and archives made
 // by the zip command must open here. Each check is skipped when its tool is missing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading archives: round trips, lookups, raw members, and every way a damaged
 // archive is refused.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Archives built for the tests, and an independent look at their bytes (plain
 // zlib and byte offsets, not the classes under test).

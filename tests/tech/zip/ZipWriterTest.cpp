@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes the writer puts into an archive, checked record by record with
 // plain offsets, and the writer's limits and calling order.
 #include <gtest/gtest.h>

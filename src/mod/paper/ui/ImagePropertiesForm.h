@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The properties of a picture of a paper: its format, its size in pixels when
 // it can be decoded, and the bytes it takes in the paper.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file dialog that inserts pictures: Qt's own file dialog (not the
 // desktop's, which could not take the panel) with a preview panel at the right

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What screen readers see of a paper viewer: its text with the caret and the
 // selection, the characters, words and lines around an offset, where a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Papers on the clipboard. The program's own format, "rUzavo Fragment", is a
 // paper in its Bag form (with directory) under its own MIME type, so that a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The edits the viewer makes to a paper, by caret position: a position p lies
 // before the character or object with 0-based index p, and Length() is the

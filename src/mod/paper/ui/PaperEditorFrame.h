@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editing area of one paper inside the question editors: the viewer, a
 // tool bar below it that shows while the area has the focus, a context menu,

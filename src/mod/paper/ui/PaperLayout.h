@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The layout of a paper into lines. No styles: one font, text runs cut into
 // pieces (a word with the spaces after it) that break at spaces, pictures

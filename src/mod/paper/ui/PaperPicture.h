@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pictures of a paper as the windows see them: the image decoded from a
 // picture's Data, a picture made from a file or from an image, and the cache

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The control that shows a paper and, unless read-only, lets the author edit
 // it: the layout into lines, painting, the caret and the selection, keyboard,

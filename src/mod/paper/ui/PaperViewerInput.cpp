@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's keyboard, mouse and wheel.
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The test editor's exports of the edited test to question banks: GIFT and
 // Moodle XML, through the export controller (the file asked with the title

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the editor shows of question banks: the open dialog of a bank to
 // import and the report of what an import or export did not carry.

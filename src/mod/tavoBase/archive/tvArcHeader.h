@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The header of an archived work: when it ran, which test (its sections and
 // questions as they were then), the profile it ran under and who took part.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One question as one respondent of an archived work met it: the alterants
 // that rebuild that respondent's copy of the question from the test, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An archived work ("Работа"): the record of one run of a test for many
 // respondents, as a storage may keep it. Its stored data is one zlib-packed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One respondent of an archived work: who it was, where from and when, and
 // how far the work got.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A rich item of the matching, ordering and classification questions: a paper
 // and nothing else. The item's changes are its paper's changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An ordered, owned list of content items: the left and right lists of a
 // matching question, the sequence and the distractors of an ordering question,

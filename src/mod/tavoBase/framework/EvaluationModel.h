@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Evaluation models say how a question scores an answer. They carry no data:
 // a question kind looks at the class of its model to choose its scoring.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state shared by the item kinds whose answer is one integer per entry
 // (matching, ordering, classification): the list, its setter and its stored

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The integer arrays of the question states and alterants of the item kinds:
 // an INT "Length(<name>)" with the count, then one INT "<name>[<i>]" per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The abstract question: what every question kind shares (weight, identifier,
 // labels, state, modifiers, evaluation model) and the contract each kind

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Markers point at a place in a question: a problem found, a search hit. Result
 // lists show their text; the question editors show the place. Whoever collects

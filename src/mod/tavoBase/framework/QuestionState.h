@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state of a question: the answer it holds. The authored question's own
 // state is the correct answer; a student copy's state is what the student

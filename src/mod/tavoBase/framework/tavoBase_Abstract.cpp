@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mod/tavoBase/framework/tavoBase_Abstract.h"
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Scoring of mappings (item i goes to place G[i]) against the correct mapping
 // C, for the matching and ordering kinds. -1 in G means "no answer".

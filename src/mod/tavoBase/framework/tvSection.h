@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The section tree of a test: each section owns its questions and subsections
 // in order, and the modifiers that apply to every question below it.

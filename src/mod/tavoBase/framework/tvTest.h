@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The test: a stored object holding the section tree. The test hands out the
 // question identifiers: every question added to its tree while it is not

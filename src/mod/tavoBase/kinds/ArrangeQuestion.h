@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The classification question: the student sorts the items of one shuffled
 // pool into the author's categories. Each category has a title and the items

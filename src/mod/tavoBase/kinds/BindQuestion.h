@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The matching question: the student pairs every base item of the left list
 // with one item of the right list. Right item i is the partner of base item i;

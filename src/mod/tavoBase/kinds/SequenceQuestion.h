@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ordering question: the student puts items into their correct order.
 // The author lists the items in that order and may add distractors (the

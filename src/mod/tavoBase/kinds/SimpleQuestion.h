@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text-input question: the student types a short answer on one line,
 // and the question's ordered list of text patterns judges it. The first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state of a text-input question: one line of text. In the authored
 // question it is normally empty; in a session copy it is the text shown as

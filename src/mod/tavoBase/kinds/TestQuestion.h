@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The choice question: the student picks one or more of several options, each
 // a paper of its own. Which options are correct is the question's state (a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state of a choice question: a set of option indices, kept strictly
 // ascending. In the authored question it is the set of correct options, in a

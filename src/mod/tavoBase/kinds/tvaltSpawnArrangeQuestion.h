@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The draw of one session of a classification question and its record:
 // which item of which category is shown at each pool position. Applying the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The draw of one session of a matching question and its record. Drawing
 // picks the base items shown and the right items shown and shuffles the

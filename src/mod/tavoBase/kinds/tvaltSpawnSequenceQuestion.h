@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The draw of one session of an ordering question and its record: which
 // items and distractors the pool shows, in which order. Applying the record

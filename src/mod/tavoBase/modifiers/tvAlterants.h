@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The alterants of the standard modifiers and of the choice question's hint:
 // each is the record of one concrete change of a session copy, random choices

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Modifiers and alterants turn an authored question into the copy a student
 // gets. A modifier is what the author attaches (to a question, a section or a

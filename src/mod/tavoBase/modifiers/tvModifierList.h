@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Owned, ordered lists of modifiers and of alterants. Each list listens to its
 // elements, so a change of an element is a change of the list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The standard modifiers. Each looks at the session copy it is given and, when
 // it decides to act, records its change as one alterant (tvAlterants.h),

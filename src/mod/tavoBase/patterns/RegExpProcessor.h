@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The matcher behind regular-expression text patterns. The pattern asks the
 // class registry for the class registered as "RegExpProcessor", so the engine

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text patterns judge the short answer a student types: each pattern gives the
 // quality (0 to 1) the answer earns when the pattern accepts it, 0 when it does

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The basic text pattern: literal text compared word by word, with options for
 // letter case, spaces, the wildcards "*" and "?" and numbers compared exactly

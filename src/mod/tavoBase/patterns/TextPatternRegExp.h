@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The regular-expression text pattern: the whole answer, its spaces prepared
 // first, must match the author's expression.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mod/tavoBase/patterns/Wildcard.h"
 
 bool WildcardMatch(std::string_view text, std::string_view pattern) {

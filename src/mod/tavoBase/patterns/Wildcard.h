@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The wildcard comparison shared by label expressions and text patterns.
 #include <string_view>

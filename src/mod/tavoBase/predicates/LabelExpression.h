@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Label expressions select questions by their labels: words (with the wildcards
 // "*" and "?") combined by juxtaposition (and), "|" (or), "-" (not) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mod/tavoBase/predicates/Labels.h"
 
 #include "tech/MiscUtils/CodePage.h"

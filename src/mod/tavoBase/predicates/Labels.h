@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Question labels: short words an author tags questions with and selects them by.
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The verifiers that decide a predicate from what every question has (weight,
 // kind, modifiers, identifier, labels, the disabled flag), registered for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The verifiers of the problems list (TProblemQuestionPredicate): each problem
 // found in a question becomes a marker with the problem's message, pointing at

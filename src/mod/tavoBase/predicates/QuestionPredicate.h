@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Question predicates: small storable conditions on a question (contains a
 // text, has labels matching an expression, has problems ...), used by the

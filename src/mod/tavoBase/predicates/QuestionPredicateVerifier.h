@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Verifiers decide predicates. A verifier class is never instantiated: its one
 // class operation, Verify, tells whether a question satisfies a predicate and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The conditions of a question search and of the problems list. Each is
 // decided by the verifiers registered for it (PredicateVerifiersForQuestion.h,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text search in papers for the search and problems lists: every hit becomes
 // a marker whose text is a snippet of the paper around the hit, cut at word

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The verifiers of the text condition (TTextQuestionPredicate): one marker per
 // occurrence of the searched text, letter case ignored, pointing at the part of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Start-up of the question predicates: registers every predicate class and
 // every verifier with their class-info (with the five question kinds and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one-paragraph Russian description of a test profile shown to the author:
 // up to three lines (questions and conduct; results shown at the end; the mark

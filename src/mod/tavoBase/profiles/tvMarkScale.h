@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The mark scale turns the fraction of points a student earned into a mark: an
 // ordered list of marks, each with the lowest fraction that earns it.

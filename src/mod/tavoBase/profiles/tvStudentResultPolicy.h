@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which results the student sees when a session ends.
 #include "tech/ClassReg/ClassRef.h"

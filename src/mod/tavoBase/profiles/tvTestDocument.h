@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A test together with its profile collection, as they are saved to a test
 // file and exported. A document either owns both (it destroys them with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A test profile says how a test is administered: which questions a student
 // gets and how (the work configuration), which modifiers alter every question,

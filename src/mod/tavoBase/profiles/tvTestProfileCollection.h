@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The named profiles a test keeps beside it, in the author's order. The
 // collection is a stored object of its own; the storage facility finds the one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a session is conducted: which questions it takes, the time limit and what
 // the student may do while answering.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the first archived works recorded the conduct of a work. Only archived
 // headers of that format hold these options; reading such a header turns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plan of one session: which authored questions a student meets, in
 // which order, and for each the alterants that turn the authored question

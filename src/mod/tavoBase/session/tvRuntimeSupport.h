@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Planning a session: from a test and one profile, which questions a student
 // gets, in which order, and the alterants of each question's copy.

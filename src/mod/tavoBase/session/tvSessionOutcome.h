@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The raw outcome of a finished session, one slot per plan item in plan
 // order, from which the student result is composed (tvStudentSessionResult.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a student is told when a session ends: totals, the mark and optional
 // details per question and per section, each part kept or blanked by the

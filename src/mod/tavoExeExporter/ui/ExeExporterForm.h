@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dialog of the export to a student's program: the test's title and the
 // choice of the profile that the program runs the test with. Without profiles

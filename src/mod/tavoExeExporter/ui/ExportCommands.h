@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The export commands: to a student's program from the test editor and from
 // a list of stored tests, and to an HTML page from the test editor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The question before an export replaces an existing file: "Заменить",
 // "Пропустить", "Заменить все", "Пропустить все" and "Отмена" from left to

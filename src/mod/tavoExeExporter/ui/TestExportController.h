@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The export controller that the EXE and HTML exports share: the file name of
 // one test (proposed from its title, chosen in the save dialog), several tests

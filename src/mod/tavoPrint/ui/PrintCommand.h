@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Printing a test from the editor: the pages built with the page set-up's
 // margins, the preview, then the current printer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The print preview: the pages of a printout one at a time, with first,
 // previous, next and last page, the zoom steps ("10%" ... "1600%", "50%" at

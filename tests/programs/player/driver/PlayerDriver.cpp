@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Qt input plugin that takes an exported program's test as a student would,
 // from inside the program and with keys only: the player test starts the
 // program with QT_QPA_GENERIC_PLUGINS=tavoplayerdriver:REPORT and reads in
