@@ -26,7 +26,12 @@ void WalkUnnamed(QAccessibleInterface& node, int depth, const Found& found) {
   const QAccessible::State state = node.state();
   if (state.invisible || state.offscreen)
     return;
-  if (state.focusable && node.text(QAccessible::Name).trimmed().isEmpty())
+  // The cells of a list, tree or table are data, not controls: an empty one
+  // (a folder's size, a row a file dialog is still filling) needs no name.
+  const QAccessible::Role role = node.role();
+  const bool cell = role == QAccessible::Cell || role == QAccessible::TreeItem ||
+                    role == QAccessible::ListItem || role == QAccessible::Row;
+  if (state.focusable && !cell && node.text(QAccessible::Name).trimmed().isEmpty())
     found(node);
   // Deep enough for every window of the program; a cycle would stop here.
   if (depth > 40)
