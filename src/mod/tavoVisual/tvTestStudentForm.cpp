@@ -121,11 +121,11 @@ void TtvTestStudentForm::BuildUi() {
   SetTextColor(lblResult_, QColor(0, 0x80, 0));
   auto makeAction = [this](const char* name, const char* caption, const QKeySequence& shortcut,
                            void (TtvTestStudentForm::*execute)()) {
-    TActionSpec spec;
-    spec.name = name;
-    spec.caption = Utf8ToQString(caption);
-    spec.shortcut = shortcut;
-    QAction* action = MakeGuardedAction(*this, spec, [this, execute] { (this->*execute)(); });
+    TActionSpec made;
+    made.name = name;
+    made.caption = Utf8ToQString(caption);
+    made.shortcut = shortcut;
+    QAction* action = MakeGuardedAction(*this, made, [this, execute] { (this->*execute)(); });
     addAction(action);
     return action;
   };

@@ -55,10 +55,10 @@ void TOverwriteFileForm::BuildUi(const QString& question) {
       {"btnSkipAll", "Пропустить все", TOverwriteChoice::SkipAll},
       {"btnCancel", "Отмена", TOverwriteChoice::Cancel},
   };
-  for (const auto& spec : kButtons) {
-    auto* button = new QPushButton(Utf8ToQString(spec.caption), this);
-    button->setObjectName(QString::fromLatin1(spec.name));
-    const TOverwriteChoice choice = spec.choice;
+  for (const auto& entry : kButtons) {
+    auto* button = new QPushButton(Utf8ToQString(entry.caption), this);
+    button->setObjectName(QString::fromLatin1(entry.name));
+    const TOverwriteChoice choice = entry.choice;
     connect(button, &QPushButton::clicked, this, [this, choice] {
       choice_ = choice;
       if (choice == TOverwriteChoice::Cancel)
