@@ -8,17 +8,18 @@
 #include "mod/uniShell/IdleUpdates.h"
 #include "mod/uniShell/RunGuarded.h"
 
-QAction* MakeGuardedAction(QWidget& owner, const TActionSpec& spec, std::function<void()> command) {
-  auto* action = new QAction(spec.icon, spec.caption, &owner);
-  action->setObjectName(QString::fromLatin1(spec.name));
-  if (!spec.hint.isEmpty()) {
-    const qsizetype bar = spec.hint.indexOf(QLatin1Char('|'));
-    action->setToolTip(bar < 0 ? spec.hint : spec.hint.left(bar));
-    action->setStatusTip(bar < 0 ? spec.hint : spec.hint.mid(bar + 1));
+QAction* MakeGuardedAction(QWidget& owner, const TActionSpec& description,
+                           std::function<void()> command) {
+  auto* action = new QAction(description.icon, description.caption, &owner);
+  action->setObjectName(QString::fromLatin1(description.name));
+  if (!description.hint.isEmpty()) {
+    const qsizetype bar = description.hint.indexOf(QLatin1Char('|'));
+    action->setToolTip(bar < 0 ? description.hint : description.hint.left(bar));
+    action->setStatusTip(bar < 0 ? description.hint : description.hint.mid(bar + 1));
   }
-  if (!spec.shortcut.isEmpty()) {
-    action->setShortcut(spec.shortcut);
-    switch (spec.scope) {
+  if (!description.shortcut.isEmpty()) {
+    action->setShortcut(description.shortcut);
+    switch (description.scope) {
     case TShortcutScope::Window:
       action->setShortcutContext(Qt::WindowShortcut);
       break;
@@ -34,7 +35,7 @@ QAction* MakeGuardedAction(QWidget& owner, const TActionSpec& spec, std::functio
   // A shortcut works only for an action that a shown widget holds: the owner
   // holds it, so the key works wherever the focus is in the owner's window,
   // also for actions offered only in a pop-up menu.
-  if (spec.scope != TShortcutScope::ShownOnly)
+  if (description.scope != TShortcutScope::ShownOnly)
     owner.addAction(action);
   QPointer<QWidget> parent(&owner);
   QObject::connect(action, &QAction::triggered, &owner, [parent, command = std::move(command)] {

@@ -40,4 +40,5 @@ struct TActionSpec {
 };
 
 // The action belongs to `owner`, whose window shows the command's errors.
-QAction* MakeGuardedAction(QWidget& owner, const TActionSpec& spec, std::function<void()> command);
+QAction* MakeGuardedAction(QWidget& owner, const TActionSpec& description,
+                           std::function<void()> command);
