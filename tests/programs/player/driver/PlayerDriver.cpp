@@ -174,8 +174,8 @@ class TPlayerDriverPlugin final : public QGenericPlugin {
   Q_OBJECT
   Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "PlayerDriver.json")
 public:
-  QObject* create(const QString&, const QString& specification) override {
-    return new TPlayerDriver(specification);
+  QObject* create(const QString&, const QString& report) override {
+    return new TPlayerDriver(report);
   }
 };
 
