@@ -45,18 +45,9 @@ int RunImport(const std::vector<std::string>& arguments) {
   }
   if (line.Files.empty())
     throw EUsageError("не указан файл банка вопросов");
-  const auto option = [&](const char* name) {
-    const auto found = line.Options.find(name);
-    return found == line.Options.end() ? std::string() : found->second;
-  };
-  const std::string output = option("--output"), folder = option("--dir");
-  if (!output.empty() && !folder.empty())
-    throw EUsageError("параметры -o и --dir нельзя указать вместе");
-  if (!output.empty() && line.Files.size() > 1)
-    throw EUsageError("для нескольких файлов вместо -o нужен --dir");
-  const fs::path into = !output.empty()  ? fs::path(output).parent_path()
-                        : folder.empty() ? fs::path(".")
-                                         : fs::path(folder);
+  const TOutputPlace place = OutputPlaceOf(line);
+  const std::string& output = place.File;
+  const fs::path& into = place.Folder;
   try {
     if (!into.empty())
       CreateFolders(into);

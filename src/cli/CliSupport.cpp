@@ -163,3 +163,19 @@ AnsiString KindLabel(const TQuestion& question) {
 AnsiString KindTitle(const TQuestion& question) {
   return CatQuestionValue(question, "Title");
 }
+
+TOutputPlace OutputPlaceOf(const TCommandLine& line) {
+  const auto option = [&](const char* name) {
+    const auto found = line.Options.find(name);
+    return found == line.Options.end() ? std::string() : found->second;
+  };
+  const std::string output = option("--output"), folder = option("--dir");
+  if (!output.empty() && !folder.empty())
+    throw EUsageError("параметры -o и --dir нельзя указать вместе");
+  if (!output.empty() && line.Files.size() > 1)
+    throw EUsageError("для нескольких файлов вместо -o нужен --dir");
+  const std::filesystem::path into = !output.empty()  ? std::filesystem::path(output).parent_path()
+                                     : folder.empty() ? std::filesystem::path(".")
+                                                      : std::filesystem::path(folder);
+  return {output, into};
+}

@@ -47,6 +47,15 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                               const std::vector<std::vector<std::string>>& options,
                               const std::vector<std::string>& flags = {});
 
+// Where a command writes its files: `File` from -o (one input file only), else
+// none and the names are made in `Folder`, --dir or the current folder. -o and
+// --dir together, or -o with several files, are usage errors.
+struct TOutputPlace {
+  std::string File;
+  std::filesystem::path Folder;
+};
+TOutputPlace OutputPlaceOf(const TCommandLine& line);
+
 // Program text to standard output and standard error in UTF-8, each as one
 // line; line breaks of messages ("\r\n") become the terminal's.
 void PrintLine(const AnsiString& text);
